@@ -1,0 +1,358 @@
+#include "sysex_protocol.h"
+
+#include <array>
+
+namespace Sysex {
+namespace {
+
+constexpr int kLastLibraryKind = 11;
+constexpr int kAutomixLibraryKind = 11;
+
+// Console library code → library kind.
+constexpr std::array<int, 12> kKindOfConsoleCode = {0, 4, 2, 3, 6, 5, 1, 7, 8, 9, 10, 11};
+// Library kind → bulk data type letter.
+constexpr std::array<char, 12> kLetterOfKind = {'m', 'H', 'G', 'Y', 'Q', 'F', 'E', 'R', 'O', 'J', 'K', 'a'};
+
+constexpr int kUndoEntry = 0;
+constexpr int kUndoEntryOnWire = 0x2000;
+constexpr int kSharedTargetCode = 256;
+constexpr int kCurrentDataBase = 256;
+constexpr int kCurrentDataFlag = 8192;
+
+bool keepsEntryNumbers(int libraryKind)
+{
+    // gate, compressor, EQ, effect and the automix store number their entries as the console does
+    return libraryKind == 2 || libraryKind == 3 || libraryKind == 4 || libraryKind == 6
+        || libraryKind == kAutomixLibraryKind;
+}
+
+bool isChannelLibrary(int libraryKind) { return libraryKind >= 1 && libraryKind <= 4; }
+bool isUnitLibrary(int libraryKind) { return libraryKind == 5 || libraryKind == 6; }
+bool isChannelKind(int channelKind) { return channelKind >= 0 && channelKind <= 4; }
+
+Bytes header(uint8_t messageClass, int device)
+{
+    return Bytes{kStart, kManufacturer, statusByte(messageClass, device), kModelGroup};
+}
+
+Bytes parameterMessage(uint8_t messageClass, int device, int area, int areaLocalElement, int param, int channel)
+{
+    Bytes out = header(messageClass, device);
+    out.reserve(16);
+    out.push_back(area == 1 ? kAreaByteScene : kAreaByteOther);
+    out.push_back(uint8_t(area & 0x7F));
+    appendElementField(out, areaLocalElement);
+    out.push_back(uint8_t(param & 0x7F));
+    out.push_back(uint8_t(channel & 0x7F));
+    return out;
+}
+
+bool startsWith(std::span<const uint8_t> message, uint8_t status, uint8_t modelGroup)
+{
+    return message.size() > 4 && message[0] == kStart && message[1] == kManufacturer && message[2] == status
+        && message[3] == modelGroup && message.back() == kEnd;
+}
+
+} // namespace
+
+void appendElementField(Bytes& out, int areaLocalElement)
+{
+    const int e = areaLocalElement + 1;
+    if (e <= 127) {
+        out.push_back(uint8_t(e));
+        return;
+    }
+    out.push_back(0x00);
+    out.push_back(uint8_t(((e - 127) >> 7) & 0x7F));
+    out.push_back(uint8_t((e - 127) & 0x7F));
+}
+
+std::optional<ElementField> readElementField(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    if (bytes[0] != 0) {
+        return ElementField{(bytes[0] & 0x7F) - 1, 1};
+    }
+    if (bytes.size() < 3) {
+        return std::nullopt;
+    }
+    const int e = read14(bytes[1], bytes[2]) + 127;
+    return ElementField{e - 1, 3};
+}
+
+void appendValue28(Bytes& out, int32_t value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    out.push_back(uint8_t((bits >> 21) & 0x7F));
+    out.push_back(uint8_t((bits >> 14) & 0x7F));
+    out.push_back(uint8_t((bits >> 7) & 0x7F));
+    out.push_back(uint8_t(bits & 0x7F));
+}
+
+int32_t decodeValue28(const uint8_t bytes[4])
+{
+    uint32_t bits = uint32_t(bytes[0] & 0x7F) << 21 | uint32_t(bytes[1] & 0x7F) << 14
+        | uint32_t(bytes[2] & 0x7F) << 7 | uint32_t(bytes[3] & 0x7F);
+    if (bits & (1u << 27)) {
+        bits |= 0xF0000000u; // extend the sign from bit 27
+    }
+    return static_cast<int32_t>(bits);
+}
+
+uint8_t checksum(std::span<const uint8_t> data)
+{
+    unsigned sum = 0;
+    for (uint8_t byte : data) {
+        sum += byte;
+    }
+    return uint8_t((0u - sum) & 0x7F);
+}
+
+size_t pack7BitData(std::span<const uint8_t> source, std::span<uint8_t> destination)
+{
+    if (destination.size() < packed7BitLength(source.size())) {
+        return 0;
+    }
+    size_t out = 0;
+    for (size_t group = 0; group < source.size(); group += 7) {
+        const size_t lead = out++;
+        uint8_t leading = 0;
+        for (size_t i = 0; i < 7 && group + i < source.size(); ++i) {
+            const uint8_t byte = source[group + i];
+            if (byte & 0x80) {
+                leading |= uint8_t(0x40 >> i);
+            }
+            destination[out++] = byte & 0x7F;
+        }
+        destination[lead] = leading;
+    }
+    return out;
+}
+
+Bytes pack7BitData(std::span<const uint8_t> source)
+{
+    Bytes out(packed7BitLength(source.size()));
+    out.resize(pack7BitData(source, out));
+    return out;
+}
+
+size_t unpack7BitData(std::span<const uint8_t> source, std::span<uint8_t> destination)
+{
+    size_t out = 0;
+    size_t in = 0;
+    while (in < source.size()) {
+        const uint8_t leading = source[in++];
+        for (int i = 0; i < 7 && in < source.size(); ++i) {
+            if (out >= destination.size()) {
+                return out;
+            }
+            const uint8_t high = (leading & (0x40 >> i)) ? 0x80 : 0x00;
+            destination[out++] = uint8_t((source[in++] & 0x7F) | high);
+        }
+    }
+    return out;
+}
+
+Bytes unpack7BitData(std::span<const uint8_t> source)
+{
+    Bytes out(source.size());
+    out.resize(unpack7BitData(source, out));
+    return out;
+}
+
+Bytes parameterChange(int device, int area, int areaLocalElement, int param, int channel, int32_t value)
+{
+    Bytes out = parameterMessage(kClassData, device, area, areaLocalElement, param, channel);
+    appendValue28(out, value);
+    out.push_back(kEnd);
+    return out;
+}
+
+Bytes parameterRequest(int device, int area, int areaLocalElement, int param, int channel)
+{
+    Bytes out = parameterMessage(kClassRequest, device, area, areaLocalElement, param, channel);
+    out.push_back(kEnd);
+    return out;
+}
+
+Bytes heartbeat(int device)
+{
+    Bytes out = header(kClassData, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionHeartbeat, kEnd});
+    return out;
+}
+
+Bytes timeStreamRequest(int device, bool start)
+{
+    Bytes out = header(kClassRequest, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionTime, uint8_t(start ? 0x00 : 0x7F), kEnd});
+    return out;
+}
+
+Bytes libraryBlockRequest(int device, uint8_t code)
+{
+    Bytes out = header(kClassRequest, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionLibraryBlock, uint8_t(code & 0x7F), kEnd});
+    return out;
+}
+
+Bytes libraryBlock(int device, uint8_t code, std::span<const uint8_t> table)
+{
+    Bytes out = header(kClassData, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionLibraryBlock, uint8_t(code & 0x7F)});
+    const Bytes packed = pack7BitData(table);
+    out.insert(out.end(), packed.begin(), packed.end());
+    out.push_back(kEnd);
+    return out;
+}
+
+void append14(Bytes& out, int value)
+{
+    out.push_back(uint8_t((value >> 7) & 0x7F));
+    out.push_back(uint8_t(value & 0x7F));
+}
+
+Bytes libraryOperation(int device, int functionCode, int subFunction, int wireEntry, std::span<const uint8_t> payload)
+{
+    Bytes out = header(kClassData, device);
+    out.push_back(0x7F);
+    out.push_back(uint8_t((functionCode >> 8) & 0x7F));
+    out.push_back(uint8_t(subFunction & 0x7F));
+    append14(out, wireEntry);
+    for (uint8_t byte : payload) {
+        out.push_back(byte & 0x7F);
+    }
+    out.push_back(kEnd);
+    return out;
+}
+
+Bytes pairRequest(int device, bool on, int channelA, int channelB)
+{
+    Bytes out = header(kClassData, device);
+    out.insert(out.end(), {0x7F, 0x11, uint8_t(on ? 1 : 0)});
+    append14(out, channelA);
+    append14(out, channelB);
+    out.push_back(kEnd);
+    return out;
+}
+
+bool isDataMessage(std::span<const uint8_t> message, int device)
+{
+    return startsWith(message, statusByte(kClassData, device), kModelGroup);
+}
+
+bool isHeartbeat(std::span<const uint8_t> message, int device)
+{
+    return message.size() == kHeartbeatLength && isDataMessage(message, device) && message[4] == kAreaByteOther
+        && message[5] == kFunctionHeartbeat;
+}
+
+bool isBulkDump(std::span<const uint8_t> message, int device)
+{
+    return startsWith(message, statusByte(kClassBulkDump, device), kBulkModelGroup);
+}
+
+int libraryLetter(int libraryKind)
+{
+    if (libraryKind < 0 || libraryKind > kLastLibraryKind) {
+        return 'm';
+    }
+    return kLetterOfKind[size_t(libraryKind)];
+}
+
+bool isBulkItemLetter(int letter)
+{
+    for (char candidate : kLetterOfKind) {
+        if (candidate == letter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int libraryTargetCode(int libraryKind, int channelKind, int index)
+{
+    if (isChannelLibrary(libraryKind)) {
+        return isChannelKind(channelKind) ? 128 * channelKind + index : index;
+    }
+    if (isUnitLibrary(libraryKind)) {
+        return index;
+    }
+    return kSharedTargetCode;
+}
+
+bool splitLibraryTargetCode(int libraryKind, int code, int& channelKind, int& index)
+{
+    if (libraryKind < 0 || libraryKind > kLastLibraryKind) {
+        return false;
+    }
+    if (isChannelLibrary(libraryKind)) {
+        channelKind = code >> 7;
+        index = code & 0x7F;
+    } else if (isUnitLibrary(libraryKind)) {
+        channelKind = 0;
+        index = code;
+    } else {
+        channelKind = 0;
+        index = kSharedTargetCode;
+    }
+    return true;
+}
+
+int libraryNumberToConsole(int libraryKind, int entry)
+{
+    if (libraryKind == kAutomixLibraryKind) {
+        return entry; // automix slots travel unchanged, slot 0 included
+    }
+    if (entry == kUndoEntry) {
+        return kUndoEntryOnWire;
+    }
+    return keepsEntryNumbers(libraryKind) ? entry : entry - 1;
+}
+
+int libraryNumberFromConsole(int libraryKind, int number)
+{
+    if (libraryKind == kAutomixLibraryKind) {
+        return number;
+    }
+    if (number == kUndoEntryOnWire) {
+        return kUndoEntry;
+    }
+    return keepsEntryNumbers(libraryKind) ? number : number + 1;
+}
+
+int currentDataEntryNumber(int libraryKind, int channelKind, int index, bool flag)
+{
+    if (libraryKind == kAutomixLibraryKind) {
+        return kCurrentDataBase;
+    }
+    int number = kCurrentDataBase;
+    if (isChannelLibrary(libraryKind)) {
+        number += isChannelKind(channelKind) ? 128 * channelKind + index : index;
+    } else if (isUnitLibrary(libraryKind)) {
+        number += index;
+    }
+    return flag ? number + kCurrentDataFlag : number;
+}
+
+int consoleLibraryCode(int libraryKind)
+{
+    for (size_t code = 0; code < kKindOfConsoleCode.size(); ++code) {
+        if (kKindOfConsoleCode[code] == libraryKind) {
+            return static_cast<int>(code);
+        }
+    }
+    return -1;
+}
+
+int libraryKindOfConsoleCode(int code)
+{
+    if (code < 0 || code >= static_cast<int>(kKindOfConsoleCode.size())) {
+        return -1;
+    }
+    return kKindOfConsoleCode[size_t(code)];
+}
+
+} // namespace Sysex

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The console's system-exclusive byte formats: framing, element and value fields, the 8-to-7 data
+// coding, the checksum and the library numbering. Plain functions over bytes, shared by the memory
+// API's reader and senders and by the console emulator, so that both sides speak one codec.
+namespace Sysex {
+
+constexpr uint8_t kStart = 0xF0;
+constexpr uint8_t kEnd = 0xF7;
+constexpr uint8_t kManufacturer = 0x43;
+constexpr uint8_t kModelGroup = 0x3E;     // parameter, library, meter and time messages
+constexpr uint8_t kBulkModelGroup = 0x7E; // bulk dumps and requests
+
+// Status byte classes; the low nibble is the device number.
+constexpr uint8_t kClassData = 0x10;
+constexpr uint8_t kClassRequest = 0x30;
+constexpr uint8_t kClassBulkDump = 0x00;
+constexpr uint8_t kClassBulkRequest = 0x20;
+
+constexpr uint8_t kAreaByteScene = 0x7F; // byte 4 of a parameter message in area 1
+constexpr uint8_t kAreaByteOther = 0x06; // byte 4 for areas 2-4 and most other data messages
+
+constexpr uint8_t kFunctionLibraryBlock = 0x13;
+constexpr uint8_t kFunctionMeter = 0x21;
+constexpr uint8_t kFunctionTime = 0x22;
+constexpr uint8_t kFunctionHeartbeat = 0x7F;
+
+constexpr int kHeartbeatLength = 7;
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t statusByte(uint8_t messageClass, int device) { return uint8_t(messageClass | (device & 0x0F)); }
+
+// --- fields
+
+// The element field: e = area-local element + 1 as one byte up to 127, otherwise 00 hi lo with
+// (hi << 7 | lo) = e - 127.
+void appendElementField(Bytes& out, int areaLocalElement);
+
+// Reads an element field from the front of `bytes`: the area-local element and the field's length,
+// or nothing when the field is cut short or names no element (e = 0).
+struct ElementField {
+    int areaLocalElement;
+    int length;
+};
+std::optional<ElementField> readElementField(std::span<const uint8_t> bytes);
+
+// A signed 28-bit value as four 7-bit bytes, most significant first.
+void appendValue28(Bytes& out, int32_t value);
+int32_t decodeValue28(const uint8_t bytes[4]);
+
+// --- checksum and 8-to-7 coding
+
+// (0 - sum of the bytes) & 0x7F.
+uint8_t checksum(std::span<const uint8_t> data);
+
+// Encoded length of n raw bytes: one leading byte per group of up to seven.
+constexpr size_t packed7BitLength(size_t n) { return n + (n + 6) / 7; }
+
+// Encodes `source` into `destination`, which must hold packed7BitLength(source.size()) bytes;
+// answers the encoded length, or 0 when the destination is too small.
+size_t pack7BitData(std::span<const uint8_t> source, std::span<uint8_t> destination);
+Bytes pack7BitData(std::span<const uint8_t> source);
+
+// Decodes `source` into `destination` (which may be the source itself: decoding never overtakes the
+// reader). Answers the decoded length; decoding stops where the destination is full.
+size_t unpack7BitData(std::span<const uint8_t> source, std::span<uint8_t> destination);
+Bytes unpack7BitData(std::span<const uint8_t> source);
+
+// --- messages the editor sends
+
+// Parameter change (14 or 16 bytes) for a `MemAddress`-style address: area 1-4 (5 only from the
+// console), area-local element, parameter and channel (both & 0x7F).
+Bytes parameterChange(int device, int area, int areaLocalElement, int param, int channel, int32_t value);
+Bytes parameterRequest(int device, int area, int areaLocalElement, int param, int channel);
+Bytes heartbeat(int device);
+Bytes timeStreamRequest(int device, bool start);
+Bytes libraryBlockRequest(int device, uint8_t code);
+Bytes libraryBlock(int device, uint8_t code, std::span<const uint8_t> table);
+
+// Library operation: function code 0x10xx / 0x14xx, the sub-function byte (function low byte plus
+// the console library code), the entry number as sent on the wire and the payload.
+Bytes libraryOperation(int device, int functionCode, int subFunction, int wireEntry, std::span<const uint8_t> payload);
+
+// Pair request for the channel numbers already offset by pair element (inputs 0, buses 128, AUX 256,
+// matrices 384, stereo 512).
+Bytes pairRequest(int device, bool on, int channelA, int channelB);
+
+// 14-bit number as two 7-bit bytes (bits 13-7, bits 6-0).
+void append14(Bytes& out, int value);
+constexpr int read14(uint8_t high, uint8_t low) { return (high & 0x7F) << 7 | (low & 0x7F); }
+
+// --- recognising messages
+
+// A complete data message of this console and device: F0 43 10+n 3E ... F7, more than 4 bytes.
+bool isDataMessage(std::span<const uint8_t> message, int device);
+bool isHeartbeat(std::span<const uint8_t> message, int device);
+bool isBulkDump(std::span<const uint8_t> message, int device);
+
+// --- library numbering
+
+int libraryLetter(int libraryKind);
+bool isBulkItemLetter(int letter);
+int libraryTargetCode(int libraryKind, int channelKind, int index);
+bool splitLibraryTargetCode(int libraryKind, int code, int& channelKind, int& index);
+int libraryNumberToConsole(int libraryKind, int entry);
+int libraryNumberFromConsole(int libraryKind, int number);
+int currentDataEntryNumber(int libraryKind, int channelKind, int index, bool flag);
+
+// Console library code of a library kind and back; -1 when there is none.
+int consoleLibraryCode(int libraryKind);
+int libraryKindOfConsoleCode(int code);
+
+} // namespace Sysex

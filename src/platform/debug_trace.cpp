@@ -1,0 +1,5 @@
+#include "platform/debug_trace.h"
+
+void debugTrace(const char*, ...)
+{
+}

@@ -1,5 +1,6 @@
 #include "sysex_protocol.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Sysex {
@@ -252,6 +253,192 @@ bool isHeartbeat(std::span<const uint8_t> message, int device)
 bool isBulkDump(std::span<const uint8_t> message, int device)
 {
     return startsWith(message, statusByte(kClassBulkDump, device), kBulkModelGroup);
+}
+
+Bytes parameterRun(int device, int area, int areaLocalElement, int param, int channel,
+                   std::span<const int32_t> values)
+{
+    Bytes out = parameterMessage(kClassData, device, area, areaLocalElement, param, channel);
+    out.reserve(out.size() + 4 * values.size() + 1);
+    for (int32_t value : values) {
+        appendValue28(out, value);
+    }
+    out.push_back(kEnd);
+    return out;
+}
+
+std::optional<ParameterMessage> readParameterMessage(std::span<const uint8_t> message, int device)
+{
+    constexpr size_t kElementOffset = 6;
+    if (message.size() <= kElementOffset) {
+        return std::nullopt;
+    }
+    ParameterMessage result;
+    if (startsWith(message, statusByte(kClassData, device), kModelGroup)) {
+        result.messageClass = kClassData;
+    } else if (startsWith(message, statusByte(kClassRequest, device), kModelGroup)) {
+        result.messageClass = kClassRequest;
+    } else {
+        return std::nullopt;
+    }
+    result.areaByte = message[4];
+    result.area = message[5];
+    if ((result.areaByte != kAreaByteScene && result.areaByte != kAreaByteOther) || result.area < 1
+        || result.area > kLastParameterArea) {
+        return std::nullopt;
+    }
+    // The element field, parameter and channel bytes all lie before the final F7.
+    const std::span<const uint8_t> body = message.subspan(kElementOffset, message.size() - kElementOffset - 1);
+    const std::optional<ElementField> field = readElementField(body);
+    if (!field || field->areaLocalElement < 0 || body.size() < size_t(field->length) + 2) {
+        return std::nullopt;
+    }
+    result.areaLocalElement = field->areaLocalElement;
+    result.param = body[size_t(field->length)] & 0x7F;
+    result.channel = body[size_t(field->length) + 1] & 0x7F;
+    result.valueBytes = body.subspan(size_t(field->length) + 2);
+    return result;
+}
+
+std::vector<RunValue> runValues(const ParameterMessage& message, int paramCount, int channelCount)
+{
+    std::vector<RunValue> values;
+    const bool paramRun = message.param == kRunAll && paramCount <= 127;
+    const bool channelRun = message.channel == kRunAll && channelCount <= 127;
+    const size_t available = message.valueCount();
+    if (paramRun && channelRun) {
+        return values; // what the console would mean by it is not defined
+    }
+    if (paramRun) {
+        if (message.channel >= channelCount) {
+            return values;
+        }
+        const size_t count = std::min(available, size_t(std::max(paramCount, 0)));
+        for (size_t i = 0; i < count; ++i) {
+            values.push_back({int(i), message.channel, message.value(i)});
+        }
+        return values;
+    }
+    if (channelRun) {
+        if (message.param >= paramCount) {
+            return values;
+        }
+        const size_t count = std::min(available, size_t(std::max(channelCount, 0)));
+        for (size_t i = 0; i < count; ++i) {
+            values.push_back({message.param, int(i), message.value(i)});
+        }
+        return values;
+    }
+    if (available > 0 && message.param < paramCount && message.channel < channelCount) {
+        values.push_back({message.param, message.channel, message.value(0)});
+    }
+    return values;
+}
+
+Bytes meterRequest(int device, int kind, int param, int firstChannel, int count)
+{
+    Bytes out = header(kClassRequest, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionMeter, uint8_t(kind & 0x7F), uint8_t(param & 0x7F),
+                           uint8_t(firstChannel & 0x7F), 0x00, uint8_t(count & 0x7F), kEnd});
+    return out;
+}
+
+Bytes meterStopRequest(int device)
+{
+    Bytes out = header(kClassRequest, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionMeter, kMeterStop, 0x00, 0x00, 0x00, 0x00, kEnd});
+    return out;
+}
+
+Bytes meterData(int device, int kind, int param, int firstChannel, std::span<const uint16_t> samples)
+{
+    Bytes out = header(kClassData, device);
+    out.reserve(10 + 2 * samples.size());
+    out.insert(out.end(), {kAreaByteOther, kFunctionMeter, uint8_t(kind & 0x7F), uint8_t(param & 0x7F),
+                           uint8_t(firstChannel & 0x7F)});
+    for (uint16_t sample : samples) {
+        out.push_back(uint8_t((sample >> 7) & 0x7F));
+        out.push_back(uint8_t(sample & 0x7F));
+    }
+    out.push_back(kEnd);
+    return out;
+}
+
+std::optional<MeterRequest> readMeterRequest(std::span<const uint8_t> message, int device)
+{
+    constexpr size_t kLength = 12;
+    if (message.size() != kLength || !startsWith(message, statusByte(kClassRequest, device), kModelGroup)
+        || message[4] != kAreaByteOther || message[5] != kFunctionMeter || !isWellFormed(message)) {
+        return std::nullopt;
+    }
+    MeterRequest request;
+    if (message[6] == kMeterStop) {
+        request.stop = true;
+        return request;
+    }
+    request.kind = message[6];
+    request.param = message[7];
+    request.firstChannel = message[8];
+    request.count = message[10];
+    return request;
+}
+
+Bytes timeData(int device, std::span<const uint8_t, kTimeDataLength> time)
+{
+    Bytes out = header(kClassData, device);
+    out.insert(out.end(), {kAreaByteOther, kFunctionTime});
+    for (uint8_t byte : time) {
+        out.push_back(byte & 0x7F);
+    }
+    out.push_back(kEnd);
+    return out;
+}
+
+std::optional<bool> readTimeStreamRequest(std::span<const uint8_t> message, int device)
+{
+    if (message.size() != 8 || !startsWith(message, statusByte(kClassRequest, device), kModelGroup)
+        || message[4] != kAreaByteOther || message[5] != kFunctionTime) {
+        return std::nullopt;
+    }
+    if (message[6] == 0x00) {
+        return true;
+    }
+    if (message[6] == 0x7F) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint8_t> readLibraryBlockRequest(std::span<const uint8_t> message, int device)
+{
+    if (message.size() != 8 || !startsWith(message, statusByte(kClassRequest, device), kModelGroup)
+        || message[4] != kAreaByteOther || message[5] != kFunctionLibraryBlock || message[6] > 0x7F) {
+        return std::nullopt;
+    }
+    return message[6];
+}
+
+std::optional<LibraryBlock> readLibraryBlock(std::span<const uint8_t> message, int device)
+{
+    constexpr size_t kDataOffset = 7;
+    if (message.size() < kDataOffset + 1 || !isDataMessage(message, device) || message[4] != kAreaByteOther
+        || message[5] != kFunctionLibraryBlock || message[6] > 0x7F) {
+        return std::nullopt;
+    }
+    return LibraryBlock{message[6], message.subspan(kDataOffset, message.size() - kDataOffset - 1)};
+}
+
+bool isWellFormed(std::span<const uint8_t> message)
+{
+    if (message.size() < 2 || message.front() != kStart || message.back() != kEnd) {
+        return false;
+    }
+    for (size_t i = 1; i + 1 < message.size(); ++i) {
+        if (message[i] & 0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int libraryLetter(int libraryKind)

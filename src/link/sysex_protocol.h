@@ -103,6 +103,111 @@ bool isDataMessage(std::span<const uint8_t> message, int device);
 bool isHeartbeat(std::span<const uint8_t> message, int device);
 bool isBulkDump(std::span<const uint8_t> message, int device);
 
+// --- parameter messages and runs
+
+// The parameter or channel byte that, from the console, means "all of them" (see runValues).
+constexpr uint8_t kRunAll = 0x7F;
+constexpr uint8_t kLastParameterArea = 5; // areas 1-4, and 5 for the console's window requests
+
+// Parameter change (class data) carrying several values in four-byte groups: a run, when the
+// parameter or the channel byte is kRunAll. One value gives the same bytes as parameterChange.
+Bytes parameterRun(int device, int area, int areaLocalElement, int param, int channel,
+                   std::span<const int32_t> values);
+
+// A parameter change or request of this device, read without interpreting its addresses: the
+// status class (kClassData or kClassRequest), byte 4 (7F or 06), the area byte (1-5), the element
+// field, the parameter and channel bytes, and the bytes between the channel byte and F7.
+struct ParameterMessage {
+    uint8_t messageClass = 0;
+    uint8_t areaByte = 0;
+    int area = 0;
+    int areaLocalElement = 0;
+    int param = 0;
+    int channel = 0;
+    std::span<const uint8_t> valueBytes;
+
+    // Whole four-byte value groups; bytes of a group cut short by F7 are not counted.
+    size_t valueCount() const { return valueBytes.size() / 4; }
+    int32_t value(size_t index) const { return decodeValue28(valueBytes.data() + 4 * index); }
+    // True when byte 4 is the one the sender must use for the area: 7F for area 1, 06 otherwise.
+    bool hasCanonicalAreaByte() const { return areaByte == (area == 1 ? kAreaByteScene : kAreaByteOther); }
+};
+
+// Reads a complete message (F0 ... F7) of the given device with class data or request, model group
+// 3E, byte 4 of 7F or 06 and an area byte of 1-5. Nothing for any other message, or when the
+// element field is cut short, names no element or leaves no room for the parameter and channel
+// bytes. The returned spans point into `message`.
+std::optional<ParameterMessage> readParameterMessage(std::span<const uint8_t> message, int device);
+
+// One value of a parameter change with the address it goes to.
+struct RunValue {
+    int param;
+    int channel;
+    int32_t value;
+};
+
+// The values of a parameter change for an element of paramCount parameters and channelCount
+// channels, in the order the console sends them. A parameter byte of kRunAll on an element of at
+// most 127 parameters addresses parameters 0 to paramCount-1 of the message's channel; a channel
+// byte of kRunAll on an element of at most 127 channels addresses channels 0 to channelCount-1 of
+// the message's parameter; both at once address nothing. Otherwise the bytes are ordinary indexes
+// and only the first value is read. A run ends at F7 or at the end of the range, whichever comes
+// first; addresses outside the element give nothing.
+std::vector<RunValue> runValues(const ParameterMessage& message, int paramCount, int channelCount);
+
+// --- meters and time code
+
+constexpr uint8_t kMeterStop = 0x7F; // the kind byte of the stop request
+constexpr int kMeterKindCount = 7;
+constexpr int kTimeDataLength = 5;
+
+// Meter request (12 bytes): kind, parameter, first channel, 00, count.
+Bytes meterRequest(int device, int kind, int param, int firstChannel, int count);
+Bytes meterStopRequest(int device);
+// Meter data: kind, parameter, first channel, then each 14-bit sample as two bytes, high 7 bits first.
+Bytes meterData(int device, int kind, int param, int firstChannel, std::span<const uint16_t> samples);
+
+struct MeterRequest {
+    bool stop = false;
+    int kind = 0;
+    int param = 0;
+    int firstChannel = 0;
+    int count = 0;
+};
+// A meter request or stop request of this device, exactly 12 bytes; nothing otherwise. A kind byte of
+// 7F is the stop request whatever the other bytes hold.
+std::optional<MeterRequest> readMeterRequest(std::span<const uint8_t> message, int device);
+
+// Time data: the five time bytes (mode; hours, minutes, seconds, frames for a time code) after 06 22.
+Bytes timeData(int device, std::span<const uint8_t, kTimeDataLength> time);
+
+// The time-stream request of this device: true to start (00), false to stop (7F); nothing for any
+// other message or switch byte.
+std::optional<bool> readTimeStreamRequest(std::span<const uint8_t> message, int device);
+
+// --- library blocks
+
+constexpr uint8_t kLibraryBlockSceneDirectory = 0x00;
+constexpr uint8_t kLibraryBlockAutomixOrder = 0x0B;
+constexpr size_t kSceneDirectorySize = 202;
+constexpr size_t kAutomixOrderSize = 34;
+
+// The table code of a library block request of this device (exactly 8 bytes); nothing otherwise.
+std::optional<uint8_t> readLibraryBlockRequest(std::span<const uint8_t> message, int device);
+
+// A library block (data message 06 13 cc) of this device: its code and the encoded table between
+// the code and F7, pointing into `message`.
+struct LibraryBlock {
+    uint8_t code = 0;
+    std::span<const uint8_t> packed;
+};
+std::optional<LibraryBlock> readLibraryBlock(std::span<const uint8_t> message, int device);
+
+// --- framing
+
+// F0, then only 7-bit bytes, then F7: a complete system-exclusive message as a MIDI port delivers it.
+bool isWellFormed(std::span<const uint8_t> message);
+
 // --- library numbering
 
 int libraryLetter(int libraryKind);

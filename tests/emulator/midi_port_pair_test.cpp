@@ -1,0 +1,153 @@
+#include "emulator_test_support.h"
+
+#include "emulator/midi_port_pair.h"
+#include "memory/element.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using EmulatorTest::Bytes;
+using EmulatorTest::toQByteArray;
+
+struct Listener {
+    explicit Listener(TMidiEndpoint* endpoint)
+    {
+        QObject::connect(endpoint, &TMidiEndpoint::received,
+                         [this](const QByteArray& message) { received.push_back(EmulatorTest::toBytes(message)); });
+    }
+    std::vector<Bytes> received;
+};
+
+TEST(MidiPortPair, DeliversLaterAndInOrder)
+{
+    TMidiPortPair pair;
+    ASSERT_EQ(pair.editorSide()->peer(), pair.consoleSide());
+    ASSERT_EQ(pair.consoleSide()->peer(), pair.editorSide());
+    Listener console(pair.consoleSide());
+    Listener editor(pair.editorSide());
+
+    for (uint8_t i = 0; i < 20; ++i) {
+        pair.editorSide()->send(toQByteArray({0xF0, i, 0xF7}));
+    }
+    pair.consoleSide()->send(toQByteArray({0xF0, 0x43, 0xF7}));
+    EXPECT_THAT(console.received, IsEmpty()) << "nothing arrives before the event loop runs";
+    EXPECT_EQ(pair.editorSide()->sentCount(), 20);
+
+    ASSERT_TRUE(EmulatorTest::waitUntil([&] { return console.received.size() == 20 && editor.received.size() == 1; }));
+    for (uint8_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(console.received[i], (Bytes{0xF0, i, 0xF7}));
+    }
+    EXPECT_THAT(editor.received, ElementsAre(Bytes{0xF0, 0x43, 0xF7}));
+}
+
+TEST(MidiPortPair, PassesDamagedMessagesAsTheyAre)
+{
+    TMidiPortPair pair;
+    Listener console(pair.consoleSide());
+    pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x10}));
+    pair.editorSide()->send(QByteArray());
+    ASSERT_TRUE(EmulatorTest::waitUntil([&] { return console.received.size() == 2; }));
+    EXPECT_THAT(console.received, ElementsAre(Bytes{0xF0, 0x43, 0x10}, Bytes{}));
+}
+
+TEST(MidiPortPair, AMessageOnItsWayToADeletedEndIsDropped)
+{
+    auto pair = std::make_unique<TMidiPortPair>();
+    TMidiEndpoint* editor = pair->editorSide();
+    editor->send(toQByteArray({0xF0, 0x01, 0xF7}));
+    pair.reset(); // both ends go; the queued delivery must not touch them
+    EmulatorTest::waitUntil([] { return false; }, 20);
+    SUCCEED();
+}
+
+TEST(MidiPortPair, AnEndWithoutAPeerSendsNothing)
+{
+    TMidiEndpoint lonely;
+    lonely.send(toQByteArray({0xF0, 0xF7}));
+    EXPECT_EQ(lonely.sentCount(), 0);
+    EXPECT_EQ(lonely.peer(), nullptr);
+}
+
+TEST(MidiPortPair, TheEmulatorAnswersThroughThePair)
+{
+    TMidiPortPair pair;
+    TConsoleEmulator emulator;
+    emulator.setHeartbeatInterval(0);
+    emulator.memory().element(27)->setValue(5, 0, 823, 0);
+    pair.attachConsole(&emulator);
+    pair.attachConsole(&emulator); // once is enough: no doubled answers
+    Listener editor(pair.editorSide());
+    std::vector<TConsoleEmulator::EReceiveResult> results;
+    QObject::connect(&emulator, &TConsoleEmulator::messageHandled,
+                     [&](const QByteArray&, TConsoleEmulator::EReceiveResult result) { results.push_back(result); });
+
+    // kInputFader channel 5, then a change of channel 6, then the request for channel 6
+    pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x30, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0xF7}));
+    pair.editorSide()->send(
+        toQByteArray({0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x06, 0x00, 0x00, 0x00, 0x2A, 0xF7}));
+    pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x30, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x06, 0xF7}));
+    ASSERT_TRUE(EmulatorTest::waitUntil([&] { return editor.received.size() == 2; }));
+    EXPECT_THAT(editor.received,
+                ElementsAre(Bytes{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7},
+                            Bytes{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x06, 0x00, 0x00, 0x00, 0x2A, 0xF7}));
+    EXPECT_THAT(results, ElementsAre(TConsoleEmulator::kAnswered, TConsoleEmulator::kApplied, TConsoleEmulator::kAnswered));
+
+    pair.detachConsole(&emulator);
+    pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x30, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0xF7}));
+    emulator.heartbeatTick();
+    EmulatorTest::waitUntil([] { return false; }, 20);
+    EXPECT_EQ(results.size(), 3u);
+    EXPECT_EQ(editor.received.size(), 2u);
+}
+
+// Qt's queued calls hand their arguments from thread to thread under Qt's own locks, which the thread
+// sanitizer cannot see in an uninstrumented Qt: it reports every such hand-over as a race. The
+// emulator shares nothing across threads by other means, so the sanitizer build skips this test.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+TEST(MidiPortPair, TheEmulatorMayRunOnItsOwnThread)
+{
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "queued hand-over between threads is invisible to the thread sanitizer";
+    }
+    TMidiPortPair pair;
+    QThread thread;
+    auto* emulator = new TConsoleEmulator;
+    emulator->setHeartbeatInterval(5);
+    emulator->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, emulator, &QObject::deleteLater);
+    pair.attachConsole(emulator);
+    Listener editor(pair.editorSide());
+    thread.start();
+    QMetaObject::invokeMethod(emulator, &TConsoleEmulator::start, Qt::QueuedConnection);
+
+    pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x30, 0x3E, 0x06, 0x04, 0x24, 0x00, 0x00, 0xF7}));
+    const Bytes beat = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x7F, 0xF7};
+    const Bytes answer = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x04, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0xF7};
+    auto count = [&](const Bytes& message) { return std::count(editor.received.begin(), editor.received.end(), message); };
+    EXPECT_TRUE(EmulatorTest::waitUntil([&] { return count(beat) >= 3 && count(answer) == 1; }));
+
+    QMetaObject::invokeMethod(emulator, &TConsoleEmulator::stop, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+
+} // namespace

@@ -144,20 +144,6 @@ void clearBit(uint8_t* bitmap, uint32_t bit)
     bitmap[bit >> 3] = static_cast<uint8_t>(bitmap[bit >> 3] & ~(1u << (bit & 7)));
 }
 
-bool isPairElement(int element)
-{
-    switch (element) {
-    case kInputPair:
-    case kBusPair:
-    case kAUXPair:
-    case kMatrixPair:
-    case kStereoPair:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isChannelOnElement(int element)
 {
     switch (element) {
@@ -559,6 +545,10 @@ int CElement::setValue(int channel, int param, int value, uint32_t marks)
         return kMemNoChange;
     }
 
+    // A rule may make a nested full write; when that ends, the marks of the write around it are pending
+    // again, not all marks, so that what the outer rule writes with the pending marks stays as local as
+    // the outer write.
+    const uint32_t outerMarks = m_memory.pendingMarks();
     m_memory.setPendingMarks(marks);
     uint32_t element = static_cast<uint32_t>(m_elementNumber);
     uint32_t writeChannel = static_cast<uint32_t>(channel);
@@ -583,7 +573,7 @@ int CElement::setValue(int channel, int param, int value, uint32_t marks)
     if (result == kMemOk && m_memory.markOnWrite()) {
         target->setMarks(static_cast<int>(writeChannel), static_cast<int>(writeParam), marks);
     }
-    m_memory.setPendingMarks(MarkMasks::kAll);
+    m_memory.setPendingMarks(outerMarks);
     return result;
 }
 
@@ -1094,27 +1084,7 @@ bool CElement::callAuxPairingHook(int channel) { return callHook(m_memory, m_mem
 
 // ---- Pairing -----------------------------------------------------------------------------------
 
-// The pairing steps of the five pair elements (range lists, pan and AUX send set-up) are installed
-// with the change rules; until then a pair element answers kMemErrNotReady and nothing is written.
-int CElement::pairChannels(int pairElement, int channel, int partner, bool reset, uint32_t marks)
-{
-    (void)channel;
-    (void)partner;
-    (void)reset;
-    (void)marks;
-    if (!isPairElement(pairElement)) {
-        return kMemErrRange;
-    }
-    return kMemErrNotReady;
-}
-
-void CElement::pairAuxSends(int aux, int partner, bool reset, uint32_t marks)
-{
-    (void)aux;
-    (void)partner;
-    (void)reset;
-    (void)marks;
-}
+// pairChannels and pairAuxSends live in pairing.cpp with the range lists of the five pair elements.
 
 void CElement::copyLinkedRanges(std::span<const LinkedRange> ranges, int channel, int partner, bool reset,
                                 uint32_t marks)

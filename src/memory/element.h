@@ -157,9 +157,10 @@ public:
     virtual void setLinksEnabled(bool on);
     virtual bool linksEnabled() const;
     // Joins two channels of one kind into a pair, copying the channel's settings to the partner or
-    // setting both to defaults (reset). kMemErrRange for an element that is not one of the five pair
-    // elements. The pairing steps come with the change rules; until they are installed a pair element
-    // answers kMemErrNotReady and nothing is written.
+    // setting both to defaults (reset); the memory's pairing flag is raised meanwhile. The pair
+    // switches themselves are not written. kMemErrRange for an element that is not one of the five
+    // pair elements, or a channel or partner outside it (nothing is written then); kMemErrNotReady for
+    // a memory without the console's elements.
     virtual int pairChannels(int pairElement, int channel, int partner, bool reset, uint32_t marks);
     virtual uint32_t markKinds() const;
     // kMemErrRange for a bad index; kMemOk and nothing without a hold bitmap.
@@ -213,6 +214,8 @@ public:
     // index, kMemNoChange and kMemErrReadOnly from the store as they are.
     virtual int setOtherValue(int element, int channel, int param, int value, uint32_t marks);
     virtual void setChangeRule(ChangeRule rule);
+    // The installed rule; nullptr for none.
+    ChangeRule changeRule() const { return m_changeRule; }
     // True without a rule, otherwise the rule's answer for this element's write; stores nothing and
     // does not consult the rules-enabled flag.
     virtual bool applyChangeRule(int channel, int param, int value, uint32_t marks);

@@ -3,7 +3,7 @@
 #include "mem_result.h"
 
 #include <array>
-#include <cstdlib>
+#include <cstddef>
 
 namespace FaderLaw {
 namespace {
@@ -55,6 +55,9 @@ consteval bool isLaw(const LawRow (&rows)[kPositionCount])
 static_assert(isLaw(kInputRows), "input fader law rows must be a rising law");
 static_assert(isLaw(kOutputRows), "output fader law rows must be a rising law");
 
+// std::abs is not constexpr on every standard library we build with.
+constexpr int distance(int a, int b) { return a > b ? a - b : b - a; }
+
 // Each value maps to the position whose value is nearest, the higher position on a tie, so that
 // a position's own value maps back to it and value 0 maps to position 1.
 consteval ValueTable inverseTable(const PositionTable& law)
@@ -63,7 +66,7 @@ consteval ValueTable inverseTable(const PositionTable& law)
     int position = 0;
     for (int value = 0; value < kValueCount; ++value) {
         while (position + 1 < kPositionCount
-               && std::abs(law[position + 1] - value) <= std::abs(law[position] - value)) {
+               && distance(law[position + 1], value) <= distance(law[position], value)) {
             ++position;
         }
         table[value] = static_cast<uint8_t>(position);

@@ -1,5 +1,7 @@
 #include "mixer_memory.h"
 
+#include "console_memory_extensions.h"
+#include "change_rules.h"
 #include "element_desc_parser.h"
 #include "element_numbers.h"
 #include "element_tables.h"
@@ -46,9 +48,11 @@ MemoryTables MemoryTables::builtIn()
     return {ElementTables::descriptorTable(), ElementTables::paramTypeTable(), builtInSceneOrder()};
 }
 
+// The console's tables come with the parts of the console's memory built on them.
 CMixerMemory::CMixerMemory()
     : CMixerMemory(MemoryTables::builtIn())
 {
+    setExtensions(std::make_unique<CConsoleMemoryExtensions>());
 }
 
 CMixerMemory::CMixerMemory(const MemoryTables& tables)
@@ -319,6 +323,8 @@ void CMixerMemory::initialize()
     m_pairingHooksEnabled = true;
     m_editFlagSuppressed = m_recalling = m_sceneRecalling = m_rawAccess = false;
 
+    // The rules belong to the memory itself; extensions may add to them before the initial values.
+    ChangeRules::installChangeRules(*this);
     if (m_extensions) {
         m_extensions->installChangeRules(*this);
         m_extensions->applyInitialSetupValues(*this);

@@ -83,7 +83,9 @@ public:
     // The console's module counts, written into kNumModules at initialisation.
     static constexpr std::array<int, kModuleCountParams> kModuleCounts = {96, 8, 12, 8, 2, 6, 8, 8, 4, 12};
 
+    // The console's memory: the built-in tables with the console's extensions (CConsoleMemoryExtensions).
     CMixerMemory();
+    // A memory of other tables has no extensions until setExtensions().
     explicit CMixerMemory(const MemoryTables& tables);
     virtual ~CMixerMemory();
 

@@ -1,0 +1,144 @@
+// The widest change-rule writes: those whose rules reach all 96 inputs. One write each iteration,
+// alternating between two values so that every write changes the value and runs its rule.
+#include "memory/element.h"
+#include "memory/mixer_memory.h"
+#include "memory/rule_elements.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace RuleElements;
+
+namespace {
+
+// Every input in fader, mute, dynamics and EQ group 1 with a solo on in fader-release mode, every AUX
+// paired with its pan linked: the state in which the rules do the most work.
+std::unique_ptr<CMixerMemory> memoryWithEveryInputGrouped()
+{
+    auto memory = std::make_unique<CMixerMemory>(MemoryTables::builtIn());
+    memory->initialize();
+    memory->factoryReset();
+    memory->setRulesEnabled(false);
+    CElement& group = *memory->element(kInputGroup);
+    for (int input = 0; input < kInputCount; ++input) {
+        for (const int param : {kInGroupFader1, kInGroupMute1, kInGroupDynamics1, kInGroupEQ1}) {
+            group.setValue(input, param, 1, 0);
+        }
+        group.setValue(input, kInGroupLevel, 100 + input * 9, 0);
+        memory->element(kSetupSoloChOn)->setValue(input, kSoloChOn, 1, 0);
+    }
+    memory->element(kSetupSolo)->setValue(0, kSoloFaderRelease, 1, 0);
+    for (int aux = 0; aux < kAUXCount; ++aux) {
+        memory->element(kAUXPair)->setValue(aux, kPair, 1, 0);
+    }
+    for (int panPair = 0; panPair < 6; ++panPair) {
+        memory->element(kScenePanLink)->setValue(0, panPair, 1, 0);
+    }
+    memory->setRulesEnabled(true);
+    return memory;
+}
+
+void runWrites(benchmark::State& state, int element, int channel, int param, int first, int second)
+{
+    const auto memory = memoryWithEveryInputGrouped();
+    CElement& target = *memory->element(element);
+    bool toggle = false;
+    for (auto _ : state) {
+        toggle = !toggle;
+        benchmark::DoNotOptimize(target.setValue(channel, param, toggle ? first : second, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A grouped input fader: 95 members follow on the level law, each releasing its solo.
+void BM_InputFaderGroupOf96(benchmark::State& state)
+{
+    runWrites(state, kInputFader, 0, kFader, 900, 400);
+}
+BENCHMARK(BM_InputFaderGroupOf96)->Unit(benchmark::kMicrosecond);
+
+// The same with every solo on again before each write, so that each move releases 96 solos through
+// their full writes.
+void BM_InputFaderGroupReleasingSolos(benchmark::State& state)
+{
+    const auto memory = memoryWithEveryInputGrouped();
+    CElement& fader = *memory->element(kInputFader);
+    CElement& solos = *memory->element(kSetupSoloChOn);
+    bool toggle = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int input = 0; input < kInputCount; ++input) {
+            solos.writeValue(input, kSoloChOn, 1, false);
+        }
+        state.ResumeTiming();
+        toggle = !toggle;
+        benchmark::DoNotOptimize(fader.setValue(0, kFader, toggle ? 900 : 400, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InputFaderGroupReleasingSolos)->Unit(benchmark::kMicrosecond);
+
+// A grouped input channel-on: 95 members toggle through their mute switches.
+void BM_InputMuteGroupOf96(benchmark::State& state)
+{
+    runWrites(state, kInputChannelOn, 0, kChannelOn, 0, 1);
+}
+BENCHMARK(BM_InputMuteGroupOf96)->Unit(benchmark::kMicrosecond);
+
+// A grouped compressor setting: 95 members take it and the other settings.
+void BM_InputDynamicsGroupOf96(benchmark::State& state)
+{
+    runWrites(state, kInputComp, 0, 4, 30, 40);
+}
+BENCHMARK(BM_InputDynamicsGroupOf96)->Unit(benchmark::kMicrosecond);
+
+void BM_InputEQGroupOf96(benchmark::State& state)
+{
+    runWrites(state, kInputEQ, 0, 2, 50, 60);
+}
+BENCHMARK(BM_InputEQGroupOf96)->Unit(benchmark::kMicrosecond);
+
+// The type of a paired AUX: both AUX sends of all 96 inputs are reset.
+void BM_AuxTypeOfPairedAux(benchmark::State& state)
+{
+    runWrites(state, kAUXType, 2, kAUXTypeIndex, 1, 0);
+}
+BENCHMARK(BM_AuxTypeOfPairedAux)->Unit(benchmark::kMicrosecond);
+
+// An AUX pair switch with pan link: every input's AUX pan takes its channel pan.
+void BM_AuxPairWithPanLink(benchmark::State& state)
+{
+    runWrites(state, kAUXPair, 4, kPair, 0, 1);
+}
+BENCHMARK(BM_AuxPairWithPanLink)->Unit(benchmark::kMicrosecond);
+
+// The input fader-master enable: every input's assignment and solo, then every group level.
+void BM_InputFaderMasterEnable(benchmark::State& state)
+{
+    runWrites(state, kSceneInputGroup, 0, kInFaderGrpMasterEnable, 1, 0);
+}
+BENCHMARK(BM_InputFaderMasterEnable)->Unit(benchmark::kMicrosecond);
+
+void BM_InputMuteMasterEnable(benchmark::State& state)
+{
+    runWrites(state, kSceneInputGroup, 0, kInMuteGrpMasterEnable, 1, 0);
+}
+BENCHMARK(BM_InputMuteMasterEnable)->Unit(benchmark::kMicrosecond);
+
+// A fader group's enable: all 96 members join or leave it.
+void BM_InputFaderGroupEnable(benchmark::State& state)
+{
+    runWrites(state, kSceneInputGroup, 0, kInFaderGroup1, 0, 1);
+}
+BENCHMARK(BM_InputFaderGroupEnable)->Unit(benchmark::kMicrosecond);
+
+// An input leaving and joining a fader group of 95 other members: on joining their group levels are
+// taken first.
+void BM_JoinFaderGroupOf95(benchmark::State& state)
+{
+    runWrites(state, kInputGroup, 5, kInGroupFader1, 0, 1);
+}
+BENCHMARK(BM_JoinFaderGroupOf95)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,1004 @@
+#include "link/mem_api.h"
+
+#include "link/channel_mapping.h"
+#include "link/effect_param_info.h"
+#include "link/library_entry_store.h"
+#include "link/sync_selection.h"
+#include "link/sysex_protocol.h"
+#include "memory/element.h"
+#include "memory/element_numbers.h"
+#include "memory/mem_result.h"
+#include "memory/memory_areas.h"
+#include "memory/mixer_memory.h"
+#include "memory/named_address_registry.h"
+#include "platform/hresult.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace {
+
+using Locker = QMutexLocker<TRecursiveLock>;
+
+// Elements and parameters the memory API treats specially, by global element number.
+constexpr int kInputChannelPan = 26;
+constexpr int kInputGate = 29;
+constexpr int kGateType = 5;
+constexpr int kCompType = 3;
+constexpr int kCompKnee = 8;
+constexpr int kEffectFirstParam = 16; // kEffectParam1 .. kEffectParam32
+constexpr int kEffectLastParam = 47;
+constexpr int kBackupKeySelect = 264;
+constexpr int kKeySelectLayer = 23;
+constexpr int kKeySelectSelCh = 24;
+constexpr int kKeySelectSelRmt4 = 28;
+constexpr int kKeySelectSelMtrx1 = 29;
+constexpr int kKeySelectSelStereo = 33;
+constexpr int kBackupCurrentFs = 291;
+constexpr int kCurrentFs = 0;
+constexpr int kBackupEffect = 300;
+constexpr int kEffectPlayFlag = 2;
+constexpr int kEffectRecFlag = 3;
+constexpr int kEffectVUAdjust = 46;
+constexpr int kOstrlWindow = 414;
+
+constexpr int kLibraryScene = 0;
+constexpr int kLibraryGate = 2;
+constexpr int kLibraryComp = 3;
+
+constexpr int kRequestInterval = 3000;
+constexpr int kEffectVUAdjustMaximum = 20;
+constexpr int kNominalLevel = 823;
+constexpr int kSelectedChannelUnknown = -3;
+
+// The five compressor elements: kInputComp, kBusComp, kAUXComp, kMatrixComp, kStereoComp.
+constexpr std::array<int, 5> kCompressorElements = {30, 44, 58, 70, 80};
+
+bool isCompressor(int element)
+{
+    return std::find(kCompressorElements.begin(), kCompressorElements.end(), element) != kCompressorElements.end();
+}
+
+// The kGEQ band-gain range by kGEQLimitType; an unknown type has the range of type 0.
+struct GainRange {
+    int minimum;
+    int maximum;
+};
+// clang-format off
+constexpr std::array<GainRange, 4> kGEQGainRanges = {{
+    // minimum maximum      kGEQLimitType
+    {-150,     150},     // 0
+    {-120,     120},     // 1
+    { -60,      60},     // 2
+    {-240,       0},     // 3
+}};
+// clang-format on
+
+const GainRange& gainRangeOfLimitType(int limitType)
+{
+    return kGEQGainRanges[limitType >= 0 && limitType < static_cast<int>(kGEQGainRanges.size())
+                              ? static_cast<size_t>(limitType)
+                              : 0];
+}
+
+bool isGEQGain(int element, int parameter)
+{
+    return element == Elements::kGEQ && parameter >= Elements::kGEQFirstGain && parameter <= Elements::kGEQLastGain;
+}
+
+// The level parameters with a nominal value: parameters first, first + step, ... last of an element.
+struct NominalRow {
+    int element;
+    int firstParameter;
+    int lastParameter;
+    int step;
+};
+// clang-format off
+constexpr std::array<NominalRow, 5> kNominalLevels = {{
+    // element first last step
+    {27,      0,     0,   1},  // kInputFader: kFader
+    {34,      2,    35,   3},  // kInputAUX: kAUX1Level .. kAUX12Level
+    {47,      1,    15,   2},  // kBusToMatrix: the send levels to matrix 1-8
+    {61,      1,    15,   2},  // kAUXToMatrix: the same
+    {83,      1,    15,   2},  // kStereoToMatrix: the same
+}};
+// clang-format on
+
+// The gate and compressor presets that give a channel's defaults, by its type.
+int gatePresetEntry(int gateType)
+{
+    return gateType == 1 ? 2 : 1;
+}
+
+int compressorPresetEntry(int compType)
+{
+    switch (compType) {
+    case 1: return 2;
+    case 2: return 3;
+    case 3: return 4;
+    default: return 1;
+    }
+}
+
+// A negative channel -c addresses channel c; the most negative int stays out of every range.
+int absoluteChannel(int channel)
+{
+    if (channel >= 0) {
+        return channel;
+    }
+    return channel == INT_MIN ? INT_MAX : -channel;
+}
+
+uint32_t writeMarksOf(int marks)
+{
+    return static_cast<uint32_t>(marks) & MarkMasks::kAll & ~MarkMasks::kTransmit;
+}
+
+} // namespace
+
+// ---- Construction and lifecycle ------------------------------------------------------------------------
+
+TMemAPI::TMemAPI(IMIDIPortAccessor* portAccessor)
+    : TMemAPIBasic(QStringLiteral("Calvan"), portAccessor)
+{
+    m_requestTimer = new QTimer(this);
+    m_requestTimer->setSingleShot(true);
+    m_requestTimer->setInterval(kRequestInterval);
+    connect(m_requestTimer, &QTimer::timeout, this, &TMemAPI::externStoreProcess);
+
+    // Built under the lock. The document types, the value-text tables, the automix store, the meter
+    // hub and the controller's layer notifier join these steps as they come into being.
+    Locker locker(&mutex());
+    m_registryOpen = openNamedAddressRegistry() > 0;
+    m_memory = std::make_unique<CMixerMemory>();
+    beginDeferredNotification();
+    m_memory->initialize();
+    resetMemory();
+    endDeferredNotification();
+}
+
+TMemAPI::~TMemAPI()
+{
+    {
+        Locker requests(&m_requestMutex);
+        m_requestStack.clear();
+    }
+    shutDown();
+    {
+        Locker locker(&mutex());
+        m_memory.reset();
+    }
+    if (m_registryOpen) {
+        closeNamedAddressRegistry();
+    }
+}
+
+void TMemAPI::resetMemory()
+{
+    TMemAPIBasic::resetMemory();
+    {
+        Locker locker(&mutex());
+        beginDeferredNotification();
+        // The effect-unit rules, the effect parameter model and the automix store are reset here too
+        // once they exist.
+        m_memory->factoryReset();
+        for (int number = m_memory->elementCount() - 1; number >= 0; --number) {
+            if (CElement* element = m_memory->element(number); element != nullptr && element->channelCount() > 0) {
+                element->clearMarks(MarkMasks::kAll);
+            }
+        }
+        m_currentLayer.store(0, std::memory_order_release);
+        {
+            Locker requests(&m_requestMutex);
+            stopRequestTimer();
+            m_requestStack.clear();
+        }
+        endDeferredNotification();
+    }
+    wakeMemAPITask(-1, false);
+}
+
+// The timer belongs to the user-interface thread; a reset on another thread stops it from there.
+void TMemAPI::stopRequestTimer()
+{
+    if (QThread::currentThread() == m_requestTimer->thread()) {
+        m_requestTimer->stop();
+    } else {
+        QMetaObject::invokeMethod(m_requestTimer, &QTimer::stop, Qt::QueuedConnection);
+    }
+}
+
+CElement* TMemAPI::elementAt(int element) const
+{
+    return m_memory ? m_memory->element(element) : nullptr;
+}
+
+// ---- Documents ---------------------------------------------------------------------------------------
+
+QString TMemAPI::consoleFileExtension() const
+{
+    return QStringLiteral(".Q7X");
+}
+
+// ---- Channel copy and paste ------------------------------------------------------------------------
+
+// The parameter memory's channel copy buffer serves these once it is built; until then there is
+// nothing to copy into or paste from.
+bool TMemAPI::canPasteChannel()
+{
+    return false;
+}
+
+int TMemAPI::copyChannel(int channel)
+{
+    (void)channel;
+    return E_FAIL;
+}
+
+int TMemAPI::pasteChannel(int channel)
+{
+    (void)channel;
+    return E_FAIL;
+}
+
+// ---- Channel and layer mapping -----------------------------------------------------------------------
+
+int TMemAPI::validMixChannel(int channel) const
+{
+    return ChannelMapping::validMixChannel(channel);
+}
+
+int TMemAPI::kindIndexOfChannel(int channel) const
+{
+    return ChannelMapping::kindIndexOfChannel(channel);
+}
+
+int TMemAPI::channelOfLayerStrip(int layer, int position, int* kind, int* index) const
+{
+    return ChannelMapping::channelOfLayerStrip(layer, position, kind, index);
+}
+
+int TMemAPI::layerStripOfChannel(int channel, int* kind, int* layer) const
+{
+    return ChannelMapping::layerStripOfChannel(channel, kind, layer);
+}
+
+int TMemAPI::kindOfChannel(int channel, int* index) const
+{
+    return ChannelMapping::kindOfChannel(channel, index);
+}
+
+int TMemAPI::bindingChannelOf(int channel) const
+{
+    return ChannelMapping::bindingChannelOf(channel);
+}
+
+int TMemAPI::kindIndexOfChannel2(int channel) const
+{
+    return ChannelMapping::kindIndexOfChannel(channel);
+}
+
+int TMemAPI::splitMixChannel(int channel, short* kind, short* index) const
+{
+    return ChannelMapping::splitMixChannel(channel, kind, index);
+}
+
+int TMemAPI::faderPositionToValue(int element, int parameter, int position) const
+{
+    return ChannelMapping::faderPositionToValue(element, parameter, position);
+}
+
+int TMemAPI::faderValueToPosition(int element, int parameter, int value) const
+{
+    return ChannelMapping::faderValueToPosition(element, parameter, value);
+}
+
+double TMemAPI::samplingFrequency() const
+{
+    return ChannelMapping::samplingFrequencyOfCode(getValue(kBackupCurrentFs, kCurrentFs, 0));
+}
+
+void TMemAPI::setInternalLayer(int layer)
+{
+    if (layer >= 0 && layer < ChannelMapping::kLayerCount) {
+        m_currentLayer.store(layer, std::memory_order_release);
+    }
+}
+
+// ---- Selection ---------------------------------------------------------------------------------------
+
+int TMemAPI::selectedChannel() const
+{
+    return getValue(kBackupKeySelect, kKeySelectSelCh, 0);
+}
+
+void TMemAPI::selectChannel(int channel)
+{
+    using namespace ChannelMapping;
+    if (channel < 0 || channel >= kSelectableChannelCount) {
+        return;
+    }
+    const int kind = kindOfChannel(channel, nullptr);
+    if (kind == kKindMatrix) {
+        setValue(kBackupKeySelect, kKeySelectSelMtrx1 + (channel - 116) / 2, 0, channel & 1, kAllMarks, 1);
+    } else if (kind == kKindStereo) {
+        setValue(kBackupKeySelect, kKeySelectSelStereo, 0, channel & 1, kAllMarks, 1);
+    }
+    if (channel == selectedChannel()) {
+        return;
+    }
+    if (kind == kKindRemote) {
+        const int layer = (channel - kFirstRemoteChannel) / kStripsPerLayer + kFirstRemoteLayer;
+        m_currentLayer.store(layer, std::memory_order_release);
+        setValue(kBackupKeySelect, layer + 20, 0, (channel - kFirstRemoteChannel) % kStripsPerLayer, kAllMarks, 1);
+        return;
+    }
+    m_currentLayer.store(std::min(channel / kStripsPerLayer, kMasterLayer), std::memory_order_release);
+    setValue(kBackupKeySelect, kKeySelectSelCh, 0, channel, kAllMarks, 1);
+    emit channelChanged(selectedChannel());
+}
+
+void TMemAPI::selectNextChannel()
+{
+    const int selected = selectedChannel();
+    selectChannel(selected == kSelectedChannelUnknown ? 0
+                                                      : (selected + 1) % ChannelMapping::kSelectableChannelCount);
+}
+
+void TMemAPI::selectPreviousChannel()
+{
+    const int selected = selectedChannel();
+    if (selected == kSelectedChannelUnknown) {
+        selectChannel(0);
+    } else if (selected <= 0) {
+        selectChannel(ChannelMapping::kSelectableChannelCount - 1);
+    } else {
+        selectChannel(selected - 1);
+    }
+}
+
+// ---- Addresses and marks ---------------------------------------------------------------------------
+
+int TMemAPI::elementIndex(int area, int areaElement) const
+{
+    if (area == MemoryAreas::kAreaWindowRequest) {
+        return areaElement == 0 ? kOstrlWindow : -1;
+    }
+    return MemoryAreas::globalElement(area, areaElement);
+}
+
+bool TMemAPI::elementAddress(int element, int parameter, MemAddress* out) const
+{
+    if (element < 0 || element >= kOstrlWindow || out == nullptr) {
+        return false;
+    }
+    const int area = MemoryAreas::areaOfElement(element);
+    out->element = static_cast<uint16_t>(element - MemoryAreas::areaBase(area));
+    out->param = static_cast<uint8_t>(parameter);
+    out->area = static_cast<uint8_t>(area);
+    return true;
+}
+
+bool TMemAPI::testMark(int element, int parameter, int channel, int marks, bool clear)
+{
+    Locker locker(&mutex());
+    CElement* target = elementAt(element);
+    return target != nullptr
+        && target->testMark(absoluteChannel(channel), parameter, static_cast<uint32_t>(marks), clear);
+}
+
+// CElement::hasMarks decides on the lowest kind of a set; asking kind by kind answers for the whole
+// set, so a value that carries only the transmit mark is not passed over.
+bool TMemAPI::hasMarks(int element, int marks) const
+{
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    if (target == nullptr) {
+        return false;
+    }
+    for (uint32_t kinds = static_cast<uint32_t>(marks) & MarkMasks::kAll; kinds != 0; kinds &= kinds - 1) {
+        if (target->hasMarks(kinds & (~kinds + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int TMemAPI::elementCount() const
+{
+    Locker locker(&mutex());
+    return m_memory ? m_memory->elementCount() : 0;
+}
+
+int TMemAPI::parameterCount(int element) const
+{
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    return target != nullptr ? target->paramCount() : 0;
+}
+
+int TMemAPI::channelCount(int element) const
+{
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    return target != nullptr ? target->channelCount() : 0;
+}
+
+// ---- Value access --------------------------------------------------------------------------------------
+
+int TMemAPI::getValue(int element, int parameter, int channel, int ignored) const
+{
+    (void)ignored;
+    channel = absoluteChannel(channel);
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    if (target == nullptr) {
+        return 0;
+    }
+    if (element == Elements::kEffect) {
+        EffectParamInfo info;
+        if (effectParameterInfo(&info, element, parameter, channel, EffectParamInfo::kValue)) {
+            return info.value;
+        }
+    }
+    return target->value(channel, parameter);
+}
+
+int TMemAPI::storedValue(int element, int parameter, int channel, int ignored) const
+{
+    (void)ignored;
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    return target != nullptr ? target->value(channel, parameter) : 0;
+}
+
+bool TMemAPI::mayTransmit(int element, int parameter) const
+{
+    if (element == kBackupKeySelect) {
+        if (parameter >= kKeySelectSelCh && parameter <= kKeySelectSelRmt4) {
+            return settings().flag(TEditorSettings::kFlagChannelSelectPcToConsole);
+        }
+        if (parameter == kKeySelectLayer) {
+            return settings().flag(TEditorSettings::kFlagLayerSelectPcToConsole);
+        }
+    }
+    return !(element == kBackupEffect && (parameter == kEffectPlayFlag || parameter == kEffectRecFlag));
+}
+
+// The transmit mark goes on while the lock is still held, so that a scanner on another thread sees the
+// value's marks complete.
+int TMemAPI::setValue(int element, int parameter, int channel, int value, int marks, int send)
+{
+    channel = absoluteChannel(channel);
+    const uint32_t writeMarks = writeMarksOf(marks);
+    int result = kMemOk;
+    {
+        Locker locker(&mutex());
+        CElement* target = elementAt(element);
+        if (target == nullptr) {
+            return kMemErrRange;
+        }
+        const int old = getValue(element, parameter, channel);
+        if (old == value) {
+            return kMemOk;
+        }
+        if (element != kBackupKeySelect && element != kOstrlWindow) {
+            markDocumentModified();
+        }
+        if (element == Elements::kEffect
+            && setEffectParameter(element, parameter, channel, value, static_cast<int>(writeMarks | kTransmitMark))) {
+            result = kMemOk;
+        } else if (element == kBackupEffect && (parameter == kEffectPlayFlag || parameter == kEffectRecFlag)) {
+            result = kMemOk; // only the console changes them
+        } else {
+            result = target->setValueMarked(channel, parameter, value, writeMarks);
+        }
+        if (send == 1 && getValue(element, parameter, channel) != old && mayTransmit(element, parameter)) {
+            target->markValue(channel, parameter, writeMarks | MarkMasks::kTransmit);
+        }
+    }
+    if (holdCount() > 0) {
+        return result;
+    }
+    if (deferralCount() > 0) {
+        postNotifyChange(element, parameter, channel);
+    } else {
+        notifyChange(element, parameter, channel);
+    }
+    return result;
+}
+
+int TMemAPI::storeReceivedValue(int element, int parameter, int channel, int value, int marks)
+{
+    const bool raw = channel < 0;
+    if (raw) {
+        channel = -(channel + 1);
+    }
+    const uint32_t writeMarks = writeMarksOf(marks);
+    int result = kMemOk;
+    {
+        Locker locker(&mutex());
+        CElement* target = elementAt(element);
+        if (target == nullptr) {
+            return kMemErrRange;
+        }
+        if (element != kBackupKeySelect && element != kOstrlWindow) {
+            markDocumentModified();
+        }
+        if (!raw && element == Elements::kEffect && parameter >= kEffectFirstParam && parameter <= kEffectLastParam) {
+            result = storeReceivedEffectParameter(parameter, channel, value, static_cast<int>(writeMarks));
+        } else {
+            result = target->setValueMarked(channel, parameter, value, writeMarks);
+        }
+    }
+    if (result == kMemOk || (result == kMemNoChange && element == kOstrlWindow)) {
+        receivedValueStored(element, parameter, channel);
+    }
+    return result;
+}
+
+// Told through the transmit thread once it exists: it scans the element (or, with the change rules
+// off, the scene edit flag) and notifies the observers of the address.
+void TMemAPI::receivedValueStored(int element, int parameter, int channel)
+{
+    (void)element;
+    (void)parameter;
+    (void)channel;
+}
+
+int TMemAPI::setPair(int pairElement, int channelA, int channelB, bool on)
+{
+    int result = kMemErrRange;
+    {
+        Locker locker(&mutex());
+        if (CElement* target = elementAt(pairElement)) {
+            result = target->pairChannels(pairElement, channelA, channelB, on, MarkMasks::kLocal);
+        }
+    }
+    sendPairRequest(pairElement, channelA, channelB, on);
+    wakeExistingMemAPITask();
+    return result;
+}
+
+// ---- Limits and defaults -------------------------------------------------------------------------------
+
+int TMemAPI::minimumValue(int element, int parameter, int channel) const
+{
+    channel = absoluteChannel(channel);
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    if (target == nullptr) {
+        return 0;
+    }
+    if (isGEQGain(element, parameter)) {
+        return gainRangeOfLimitType(target->value(channel, Elements::kGEQLimitType)).minimum;
+    }
+    if (element == Elements::kEffect) {
+        EffectParamInfo info;
+        return effectParameterInfo(&info, element, parameter, channel, EffectParamInfo::kMinimum) ? info.minimum : 0;
+    }
+    return target->minValue(parameter, channel);
+}
+
+int TMemAPI::maximumValue(int element, int parameter, int channel) const
+{
+    channel = absoluteChannel(channel);
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    if (target == nullptr) {
+        return 0;
+    }
+    const int elementMaximum = target->maxValue(parameter, channel);
+    if (isCompressor(element) && parameter == kCompKnee) {
+        return target->value(channel, kCompType) < 2 ? 5 : elementMaximum;
+    }
+    if (isGEQGain(element, parameter)) {
+        return gainRangeOfLimitType(target->value(channel, Elements::kGEQLimitType)).maximum;
+    }
+    if (element == Elements::kEffect) {
+        EffectParamInfo info;
+        return effectParameterInfo(&info, element, parameter, channel, EffectParamInfo::kMaximum) ? info.maximum
+                                                                                                   : elementMaximum;
+    }
+    if (element == kBackupEffect && parameter == kEffectVUAdjust) {
+        return kEffectVUAdjustMaximum;
+    }
+    return elementMaximum;
+}
+
+int TMemAPI::defaultValue(int element, int parameter, int channel) const
+{
+    channel = absoluteChannel(channel);
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    if (target == nullptr) {
+        return 0;
+    }
+    if (element == Elements::kEffect) {
+        EffectParamInfo info;
+        if (effectParameterInfo(&info, element, parameter, channel, EffectParamInfo::kDefault)) {
+            return info.defaultValue;
+        }
+    } else if (int fromLibrary = 0; libraryDefault(element, parameter, channel, &fromLibrary)) {
+        return fromLibrary;
+    }
+    return target->defaultValue(parameter);
+}
+
+bool TMemAPI::nominalValue(int element, int parameter, int channel, int* out) const
+{
+    (void)channel;
+    for (const NominalRow& row : kNominalLevels) {
+        if (row.element == element && parameter >= row.firstParameter && parameter <= row.lastParameter
+            && (parameter - row.firstParameter) % row.step == 0) {
+            if (out != nullptr) {
+                *out = kNominalLevel;
+            }
+            return true;
+        }
+    }
+    if (out != nullptr) {
+        *out = 0;
+    }
+    return false;
+}
+
+bool TMemAPI::libraryDefault(int element, int parameter, int channel, int* out) const
+{
+    channel = absoluteChannel(channel);
+    Locker locker(&mutex());
+    const CElement* target = elementAt(element);
+    if (target == nullptr || out == nullptr) {
+        return false;
+    }
+    int library = -1;
+    int entry = 1;
+    int entryChannel = 0;
+    if (element == kInputChannelPan || element == Elements::kStereoToMatrixPan) {
+        library = kLibraryScene;
+        entryChannel = channel;
+    } else if (element == kInputGate) {
+        library = kLibraryGate;
+        entry = gatePresetEntry(target->value(channel, kGateType));
+    } else if (isCompressor(element)) {
+        library = kLibraryComp;
+        entry = compressorPresetEntry(target->value(channel, kCompType));
+    }
+    TLibraryEntryStore* store = library >= 0 ? libraryEntryStore(library) : nullptr;
+    if (store == nullptr) {
+        return false;
+    }
+    int value = 0;
+    if (store->entryValue(entry, element, parameter, entryChannel, value) != kMemOk) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+// ---- The effect parameter model --------------------------------------------------------------------
+
+// Element-87 addresses map to effect parameters through the effect parameter model; until it is built
+// no address maps, and element 87 reads and writes as stored.
+bool TMemAPI::effectParameterInfo(EffectParamInfo* out, int element, int parameter, int unit, int fieldMask) const
+{
+    (void)out;
+    (void)element;
+    (void)parameter;
+    (void)unit;
+    (void)fieldMask;
+    return false;
+}
+
+bool TMemAPI::setEffectParameter(int element, int parameter, int unit, int value, int marks)
+{
+    Locker locker(&mutex());
+    markDocumentModified();
+    (void)element;
+    (void)parameter;
+    (void)unit;
+    (void)value;
+    (void)marks;
+    return false;
+}
+
+bool TMemAPI::isEffectParameterUnused(int unit, int index) const
+{
+    (void)unit;
+    (void)index;
+    return false;
+}
+
+int TMemAPI::storeReceivedEffectParameter(int parameter, int unit, int value, int marks)
+{
+    (void)parameter;
+    (void)unit;
+    (void)value;
+    (void)marks;
+    return kErrEffectParamUnmapped;
+}
+
+// ---- Library entries -------------------------------------------------------------------------------
+
+TLibraryEntryStore* TMemAPI::libraryEntryStore(int library) const
+{
+    (void)library;
+    return nullptr;
+}
+
+int TMemAPI::libraryOperationCheck(int library, int entry) const
+{
+    if (library < 0 || library > kAutomixLibrary || entry < 0) {
+        return kMemErrRange;
+    }
+    return libraryEntryStore(library) != nullptr ? kMemOk : kMemErrNotReady;
+}
+
+int TMemAPI::readLibraryEntry(int library, int entry, void* buffer, int size)
+{
+    Locker locker(&mutex());
+    if (buffer == nullptr || size < 0) {
+        return kMemErrRange;
+    }
+    const int check = libraryOperationCheck(library, entry);
+    return check != kMemOk ? check : libraryEntryStore(library)->readEntry(entry, buffer, size);
+}
+
+int TMemAPI::writeLibraryEntry(int library, int entry, const void* data, int length, int token, bool ignoreProtect,
+                               bool automixFlag)
+{
+    Locker locker(&mutex());
+    if (data == nullptr || length < 0) {
+        return kMemErrRange;
+    }
+    const int check = libraryOperationCheck(library, entry);
+    if (check != kMemOk) {
+        return check;
+    }
+    markDocumentModified();
+    return libraryEntryStore(library)->writeEntry(entry, data, length, token, ignoreProtect, automixFlag);
+}
+
+int TMemAPI::eraseLibraryEntry(int library, int entry, int marks)
+{
+    Locker locker(&mutex());
+    const int check = libraryOperationCheck(library, entry);
+    if (check != kMemOk) {
+        return check;
+    }
+    TLibraryEntryStore* store = libraryEntryStore(library);
+    const int unprotected = store->setEntryProtected(entry, false, marks);
+    return unprotected == kMemOk ? store->clearEntry(entry, marks) : unprotected;
+}
+
+bool TMemAPI::libraryEntryUsed(int library, int entry)
+{
+    Locker locker(&mutex());
+    return libraryOperationCheck(library, entry) == kMemOk && libraryEntryStore(library)->entryUsed(entry);
+}
+
+CAutomixLibrary* TMemAPI::automixLibrary()
+{
+    return nullptr;
+}
+
+// ---- Library numbering -----------------------------------------------------------------------------
+
+int TMemAPI::libraryTargetCode(int library, int channelKind, int index) const
+{
+    return Sysex::libraryTargetCode(library, channelKind, index);
+}
+
+int TMemAPI::libraryNumberToConsole(int library, int entry) const
+{
+    return Sysex::libraryNumberToConsole(library, entry);
+}
+
+bool TMemAPI::splitLibraryTargetCode(int library, int code, int* channelKind, int* index) const
+{
+    int kind = 0;
+    int within = 0;
+    if (!Sysex::splitLibraryTargetCode(library, code, kind, within)) {
+        return false;
+    }
+    if (channelKind != nullptr) {
+        *channelKind = kind;
+    }
+    if (index != nullptr) {
+        *index = within;
+    }
+    return true;
+}
+
+int TMemAPI::libraryNumberFromConsole(int library, int number) const
+{
+    return Sysex::libraryNumberFromConsole(library, number);
+}
+
+int TMemAPI::currentDataEntryNumber(int library, int channelKind, int index, bool flag) const
+{
+    return Sysex::currentDataEntryNumber(library, channelKind, index, flag);
+}
+
+int TMemAPI::libraryLetter(int library) const
+{
+    return Sysex::libraryLetter(library);
+}
+
+// ---- Messages to the console -----------------------------------------------------------------------
+
+// The senders build their messages with the protocol's codec and hand them to the MIDI output once
+// the protocol's senders are in place; until then nothing goes out.
+int TMemAPI::sendLibraryBlock(int library)
+{
+    (void)library;
+    return 0;
+}
+
+int TMemAPI::sendPairRequest(int pairElement, int channelA, int channelB, bool on)
+{
+    (void)pairElement;
+    (void)channelA;
+    (void)channelB;
+    (void)on;
+    return 0;
+}
+
+int TMemAPI::sendLibraryOperation(int library, int channelKind, int index, int entry, int functionCode)
+{
+    (void)library;
+    (void)channelKind;
+    (void)index;
+    (void)entry;
+    (void)functionCode;
+    return 0;
+}
+
+void TMemAPI::requestCurrentTime(bool on, TMemProxyBasic* receiver)
+{
+    (void)on;
+    (void)receiver;
+}
+
+// Every incoming message is taken and dropped until the protocol reader is in place.
+int TMemAPI::receiveMIDI(int length, const UINT8* data)
+{
+    (void)data;
+    return std::max(length, 0);
+}
+
+// ---- Meters ------------------------------------------------------------------------------------------
+
+// The meter hub comes with meter observation; until then metering is off and subscriptions do nothing.
+bool TMemAPI::meteringEnabled()
+{
+    return false;
+}
+
+void TMemAPI::setMeteringEnabled(bool on)
+{
+    (void)on;
+}
+
+void TMemAPI::subscribeMeter(bool on, TMemProxyBasic* widget, int element, int parameter, int channel)
+{
+    (void)on;
+    (void)widget;
+    (void)element;
+    (void)parameter;
+    (void)channel;
+}
+
+// ---- Online state --------------------------------------------------------------------------------------
+
+// The automix store follows the console's size accounting while online once it exists.
+void TMemAPI::updateOnlineState()
+{
+    TMemAPIBasic::updateOnlineState();
+}
+
+// ---- Value texts ---------------------------------------------------------------------------------------
+
+// The value-text and scale tables are filled with the display formats; until then every lookup finds
+// nothing and every format leaves the text empty.
+const quint16* TMemAPI::scaleTable(int key, int& lastIndex)
+{
+    (void)key;
+    lastIndex = 0;
+    return nullptr;
+}
+
+const char* const* TMemAPI::valueTextTable(int kind)
+{
+    (void)kind;
+    return nullptr;
+}
+
+int TMemAPI::valueTextCount(int kind)
+{
+    (void)kind;
+    return 0;
+}
+
+bool TMemAPI::formatValue(int channel, int kind, QString& text, QPixmap& image, int value, int flags)
+{
+    (void)channel;
+    (void)kind;
+    (void)image;
+    (void)value;
+    (void)flags;
+    text.clear();
+    return true;
+}
+
+bool TMemAPI::formatEffectAddress(int element, int parameter, int unit, QString& text, QPixmap& image, int value)
+{
+    (void)element;
+    (void)parameter;
+    (void)unit;
+    (void)image;
+    (void)value;
+    text = QStringLiteral("None");
+    return true;
+}
+
+bool TMemAPI::formatEffectParameter(int unit, int index, QString& text, QPixmap& image, int value)
+{
+    (void)unit;
+    (void)index;
+    (void)image;
+    (void)value;
+    text.clear();
+    return true;
+}
+
+// ---- Bulk transfer and the request queue -------------------------------------------------------------
+
+// The bulk-transfer thread runs transfers and synchronisations once it exists; until then none is
+// running, a transfer is refused and a selection handed over is released.
+bool TMemAPI::isSynchronizing() const
+{
+    return false;
+}
+
+int TMemAPI::transmitToConsole(bool allItems, IMPClientProgressHandler* progress, SyncSelection* selection)
+{
+    (void)allItems;
+    (void)progress;
+    delete selection;
+    return E_FAIL;
+}
+
+int TMemAPI::receiveFromConsole(bool allItems, IMPClientProgressHandler* progress, SyncSelection* selection)
+{
+    (void)allItems;
+    (void)progress;
+    delete selection;
+    return E_FAIL;
+}
+
+void TMemAPI::cancelSyncrohnization(int code)
+{
+    (void)code;
+}
+
+// Selections wait here for the request timer, which the request queue starts on the user-interface
+// thread once it is in place; until then a queued selection waits until the memory is reset.
+void TMemAPI::queueSelection(SyncSelection* selection)
+{
+    if (selection == nullptr) {
+        return;
+    }
+    Locker requests(&m_requestMutex);
+    m_requestStack.emplace_back(selection);
+}
+
+void TMemAPI::externStoreProcess()
+{
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "link/mem_api_basic.h"
+#include "link/recursive_lock.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CElement;
+class CMixerMemory;
+class QTimer;
+class TLibraryEntryStore;
+struct EffectParamInfo;
+
+// The concrete memory API: it owns the parameter memory and implements the value operations, the
+// channel and layer mapping, the selection and the library entry operations. One exists per editor
+// object, created on the first connect.
+//
+// Lock order: the bulk-transfer thread's mutex before the memory API lock, the memory API lock
+// before the request queue's mutex.
+//
+// Addresses are (element index 0-414, parameter, channel). Every operation answers the parameter
+// memory's result codes widened to int; an element index that names no element answers kMemErrRange
+// (reads answer 0) and touches nothing.
+class TMemAPI : public TMemAPIBasic {
+    Q_OBJECT
+
+public:
+    // The library number of the automix store in the library entry operations; 0-10 are the
+    // parameter memory's libraries.
+    static constexpr int kAutomixLibrary = 11;
+    // What storeReceivedValue answers for an effect parameter that the unit's effect type does not use.
+    static constexpr int kErrEffectParamUnmapped = -108;
+
+    // Builds the parameter memory in factory state with no marks. The port accessor may be null.
+    explicit TMemAPI(IMIDIPortAccessor* portAccessor);
+    ~TMemAPI() override;
+
+    // ---- TMemAPIBasic's operations -----------------------------------------------------------------
+
+    QString consoleFileExtension() const override;
+    bool canPasteChannel() override;
+    int copyChannel(int channel) override;
+    int pasteChannel(int channel) override;
+    int validMixChannel(int channel) const override;
+    int kindIndexOfChannel(int channel) const override;
+    int channelOfLayerStrip(int layer, int position, int* kind, int* index) const override;
+    int layerStripOfChannel(int channel, int* kind, int* layer) const override;
+    int kindOfChannel(int channel, int* index) const override;
+    bool meteringEnabled() override;
+    void setMeteringEnabled(bool on) override;
+    int bindingChannelOf(int channel) const override;
+    int kindIndexOfChannel2(int channel) const override;
+    CAutomixLibrary* automixLibrary() override;
+    // The factory reset of the whole mirror: every value at its factory state, every mark of every
+    // element cleared, the current layer 0 and the queued fetches dropped; notification is deferred
+    // while it runs.
+    void resetMemory() override;
+    double samplingFrequency() const override;
+    const quint16* scaleTable(int key, int& lastIndex) override;
+    const char* const* valueTextTable(int kind) override;
+    int valueTextCount(int kind) override;
+    bool formatValue(int channel, int kind, QString& text, QPixmap& image, int value, int flags) override;
+    bool formatEffectAddress(int element, int parameter, int unit, QString& text, QPixmap& image,
+                             int value) override;
+    bool formatEffectParameter(int unit, int index, QString& text, QPixmap& image, int value) override;
+    // The area's base (areas 1-5: 0, 105, 128, 256, 414) plus the area-local element; -1 for an area
+    // outside 1-5 or a local element outside the area.
+    int elementIndex(int area, int areaElement) const override;
+    // The area-local address of an element; false (out untouched) for element 414 and above and for
+    // negative elements: those are received but never transmitted.
+    bool elementAddress(int element, int parameter, MemAddress* out) const override;
+    int notifyMark() const override { return kNotifyMark; }
+    int transmitMark() const override { return kTransmitMark; }
+    int allMarks() const override { return kAllMarks; }
+    int localMarks() const override { return kLocalMarks; }
+    void requestCurrentTime(bool on, TMemProxyBasic* receiver) override;
+    void subscribeMeter(bool on, TMemProxyBasic* widget, int element, int parameter, int channel) override;
+    void updateOnlineState() override;
+    int selectedChannel() const override;
+    // Selects a channel 0-221 on the console (written with allMarks and sent); other channels are
+    // ignored. A matrix or stereo channel also selects its side of the pair; a remote strip selects its
+    // layer and strip; a mixer channel selects itself and its layer (at most the master layer) and
+    // announces channelChanged.
+    void selectChannel(int channel) override;
+    void selectNextChannel() override;
+    void selectPreviousChannel() override;
+    int splitMixChannel(int channel, short* kind, short* index) const override;
+    int libraryTargetCode(int library, int channelKind, int index) const override;
+    int libraryNumberToConsole(int library, int entry) const override;
+    bool splitLibraryTargetCode(int library, int code, int* channelKind, int* index) const override;
+    int libraryNumberFromConsole(int library, int number) const override;
+    int sendLibraryBlock(int library) override;
+    int sendPairRequest(int pairElement, int channelA, int channelB, bool on) override;
+    int currentDataEntryNumber(int library, int channelKind, int index, bool flag) const override;
+    int libraryLetter(int library) const override;
+    int sendLibraryOperation(int library, int channelKind, int index, int entry, int functionCode) override;
+    int faderPositionToValue(int element, int parameter, int position) const override;
+    int faderValueToPosition(int element, int parameter, int value) const override;
+    int minimumValue(int element, int parameter, int channel) const override;
+    int maximumValue(int element, int parameter, int channel) const override;
+    int defaultValue(int element, int parameter, int channel) const override;
+    // True and 823 (0 dB) for the 37 level parameters: the input faders, the twelve AUX send levels
+    // of the inputs and the eight matrix send levels of the buses, AUX and stereo channels; else
+    // false and 0.
+    bool nominalValue(int element, int parameter, int channel, int* out) const override;
+    int getValue(int element, int parameter, int channel, int ignored = 0) const override;
+    int storedValue(int element, int parameter, int channel, int ignored = 0) const override;
+    // The write of a control, a window or an operator. An unchanged value answers 0 and nothing is
+    // written, marked, notified or modified. Otherwise the value is written with the caller's marks
+    // (the transmit mark removed), marked for transmission when send is 1 and the value changed, and
+    // notified (deferred to the user-interface thread while notification is deferred, not at all
+    // while held) - also when the write was refused. Answers the element's result code.
+    int setValue(int element, int parameter, int channel, int value, int marks, int send) override;
+    bool testMark(int element, int parameter, int channel, int marks, bool clear) override;
+    // Whether any value of the element carries a mark of any kind of the set.
+    bool hasMarks(int element, int marks) const override;
+    // A value from the console or from received data, stored with the marks but never with the
+    // transmit mark. A negative channel -c-1 addresses channel c raw (no effect-parameter mapping).
+    // Answers the element's result code.
+    int storeReceivedValue(int element, int parameter, int channel, int value, int marks) override;
+    int setPair(int pairElement, int channelA, int channelB, bool on) override;
+    int elementCount() const override;
+    int parameterCount(int element) const override;
+    int channelCount(int element) const override;
+    bool isSynchronizing() const override;
+    void queueSelection(SyncSelection* selection) override;
+    int transmitToConsole(bool allItems, IMPClientProgressHandler* progress, SyncSelection* selection) override;
+    int receiveFromConsole(bool allItems, IMPClientProgressHandler* progress, SyncSelection* selection) override;
+    // The library entry operations answer kMemErrRange for a library outside 0-11, an entry below 0, a
+    // missing buffer or a negative size, and kMemErrNotReady for a library that does not exist.
+    int readLibraryEntry(int library, int entry, void* buffer, int size) override;
+    int writeLibraryEntry(int library, int entry, const void* data, int length, int token, bool ignoreProtect,
+                          bool automixFlag) override;
+    // Removes the entry's protection, and when that succeeds clears the entry.
+    int eraseLibraryEntry(int library, int entry, int marks) override;
+    bool libraryEntryUsed(int library, int entry) override;
+    void cancelSyncrohnization(int code) override;
+
+    // The reader of the console's messages.
+    int receiveMIDI(int length, const UINT8* data) override;
+
+    // ---- Further operations ------------------------------------------------------------------------
+
+    // The parameter memory; callers hold the lock while they use it.
+    CMixerMemory* mixerMemory() const { return m_memory.get(); }
+
+    // The layer the mixer view follows, 0-8.
+    int currentLayer() const { return m_currentLayer.load(std::memory_order_acquire); }
+
+    // The description of an element-87 address for the effect type of a unit; false when the address
+    // does not map to a parameter of that type.
+    bool effectParameterInfo(EffectParamInfo* out, int element, int parameter, int unit, int fieldMask) const;
+    // Writes an element-87 address through the effect parameter model; false when it does not map.
+    bool setEffectParameter(int element, int parameter, int unit, int value, int marks);
+    bool isEffectParameterUnused(int unit, int index) const;
+    // The default a library entry gives a value: the initial scene for pans, the gate and compressor
+    // presets for their types. False when the element has none or the entry cannot be read.
+    bool libraryDefault(int element, int parameter, int channel, int* out) const;
+
+public Q_SLOTS:
+    // Follows the console's layer; values outside 0-8 are ignored.
+    void setInternalLayer(int layer);
+    // Fetches the newest queued selection of entries stored on the console.
+    void externStoreProcess();
+
+protected:
+    // The entry store of a library (0-10) or of the automix store (11); null while it does not exist.
+    virtual TLibraryEntryStore* libraryEntryStore(int library) const;
+
+    // A received value was stored (or a repeated window request arrived): the transmit thread scans
+    // the element and the observers of the address are told.
+    virtual void receivedValueStored(int element, int parameter, int channel);
+
+private:
+    CElement* elementAt(int element) const;
+    bool mayTransmit(int element, int parameter) const;
+    int storeReceivedEffectParameter(int parameter, int unit, int value, int marks);
+    int libraryOperationCheck(int library, int entry) const;
+    void stopRequestTimer();
+
+    std::unique_ptr<CMixerMemory> m_memory;
+    std::atomic<int> m_currentLayer{0};
+    bool m_registryOpen = false;
+
+    // The request queue: entries the console stored without sending them, fetched later. Guarded by
+    // its own mutex, taken after the memory API lock when both are needed.
+    mutable TRecursiveLock m_requestMutex;
+    std::vector<std::unique_ptr<SyncSelection>> m_requestStack;
+    QTimer* m_requestTimer = nullptr;
+};

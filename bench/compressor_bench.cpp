@@ -16,8 +16,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kSceneBytes = 14186;
 
-// Like an edited scene: repeated channel strips with scattered changed settings (harder to compress
-// than a default scene).
+// Channel strips of 48 bytes repeated with scattered changes: long periodic matches that are broken
+// often, the hardest shape for the match finder.
 Bytes sceneRecord()
 {
     std::mt19937 random(42);
@@ -40,6 +40,20 @@ Bytes defaultScene()
     memory.factoryReset();
     const uint8_t* image = memory.sceneRegionStart();
     return Bytes(image + 20, image + 20 + kSceneBytes);
+}
+
+// The default scene with a tenth of its 16-bit values set to other values, as a mix would.
+Bytes editedScene()
+{
+    Bytes bytes = defaultScene();
+    std::mt19937 random(10);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (random() % 10 == 0) {
+            bytes[i] = static_cast<uint8_t>(random() % 4);
+            bytes[i + 1] = static_cast<uint8_t>(random());
+        }
+    }
+    return bytes;
 }
 
 Bytes randomBytes(size_t size)
@@ -93,17 +107,21 @@ void expandBench(benchmark::State& state, const Bytes& input)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
-void BM_CompressScene(benchmark::State& state) { compressBench(state, sceneRecord()); }
-void BM_ExpandScene(benchmark::State& state) { expandBench(state, sceneRecord()); }
+void BM_CompressStripScene(benchmark::State& state) { compressBench(state, sceneRecord()); }
+void BM_ExpandStripScene(benchmark::State& state) { expandBench(state, sceneRecord()); }
 void BM_CompressDefaultScene(benchmark::State& state) { compressBench(state, defaultScene()); }
 void BM_ExpandDefaultScene(benchmark::State& state) { expandBench(state, defaultScene()); }
+void BM_CompressEditedScene(benchmark::State& state) { compressBench(state, editedScene()); }
+void BM_ExpandEditedScene(benchmark::State& state) { expandBench(state, editedScene()); }
 void BM_CompressZeroScene(benchmark::State& state) { compressBench(state, Bytes(kSceneBytes, 0)); }
 void BM_CompressRandomScene(benchmark::State& state) { compressBench(state, randomBytes(kSceneBytes)); }
 void BM_ExpandRandomScene(benchmark::State& state) { expandBench(state, randomBytes(kSceneBytes)); }
-BENCHMARK(BM_CompressScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExpandScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompressStripScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExpandStripScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompressDefaultScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExpandDefaultScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompressEditedScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExpandEditedScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompressZeroScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompressRandomScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExpandRandomScene)->Unit(benchmark::kMicrosecond);

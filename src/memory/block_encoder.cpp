@@ -103,8 +103,8 @@ private:
 // free list through next), 1024-1279 the roots for the first byte, and leaves are numbered by their
 // position in the text, 1024-2047. Children of node q hang in the hash chain headed at
 // next[hash(q, c)] for byte c. An inner node keeps its level (common prefix length), its child
-// count and the last position that passed through it; a position at or beyond pos stands for the
-// position 1024 lower (the text moved down since).
+// count and the last position that passed through it (positionOf); a position at or beyond pos
+// stands for the position 1024 lower (the text moved down since).
 class Encoder {
 public:
     Encoder(std::span<const uint8_t> input, uint8_t* out, size_t capacity)
@@ -226,13 +226,61 @@ private:
         m_prev[static_cast<size_t>(t)] = static_cast<int16_t>(node);
         m_parent[static_cast<size_t>(node)] = m_parent[static_cast<size_t>(old)];
         m_level[static_cast<size_t>(node)] = static_cast<uint8_t>(m_matchLength);
-        m_position[static_cast<size_t>(node)] = static_cast<int16_t>(m_pos);
+        m_onLatestPath[static_cast<size_t>(node)] = 0;
         makeChild(node, m_text[static_cast<size_t>(m_matchPosition + m_matchLength)], old);
         makeChild(node, m_text[static_cast<size_t>(m_pos + m_matchLength)], m_pos);
     }
 
     // Inserts position pos and leaves the longest match in matchLength / matchPosition.
     void insertNode()
+    {
+        searchAndInsert();
+        promoteLatestPath();
+    }
+
+    // The last position that passed through an inner node.
+    int positionOf(int node) const
+    {
+        return m_onLatestPath[static_cast<size_t>(node)] ? m_latestPosition : m_position[static_cast<size_t>(node)];
+    }
+
+    // After pos is inserted, every inner node on its path from the root has pos as its last
+    // position. Stamping the whole path each time costs its depth, and a run of equal bytes builds
+    // a path as deep as the run; so the latest path is kept as flagged nodes that read the latest
+    // position, and only the part where the new path leaves the previous one is touched: new nodes
+    // are flagged up to the first flagged one (where the paths meet), and the previous path's
+    // nodes below that point are given its position and unflagged.
+    void promoteLatestPath()
+    {
+        if (++m_generation == 0) { // only after 2^32 insertions, but then the old marks must not match
+            m_flaggedIn.fill(0);
+            m_generation = 1;
+        }
+        int meeting = -1;
+        for (int t = m_parent[static_cast<size_t>(m_pos)]; t < kDictSize; t = m_parent[static_cast<size_t>(t)]) {
+            if (m_onLatestPath[static_cast<size_t>(t)]) {
+                meeting = t;
+                break;
+            }
+            m_onLatestPath[static_cast<size_t>(t)] = 1;
+            m_flaggedIn[static_cast<size_t>(t)] = m_generation;
+        }
+        // A node split off the previous path during this insertion is on both paths: it was
+        // flagged just now, so the walk up the previous path stops there too. A previous leaf
+        // replaced by pos has no parent any more: its path is the new one.
+        if (m_latestLeaf != kNil) {
+            for (int u = m_parent[static_cast<size_t>(m_latestLeaf)];
+                 u != kNil && u < kDictSize && u != meeting && m_flaggedIn[static_cast<size_t>(u)] != m_generation;
+                 u = m_parent[static_cast<size_t>(u)]) {
+                m_onLatestPath[static_cast<size_t>(u)] = 0;
+                m_position[static_cast<size_t>(u)] = static_cast<int16_t>(m_latestPosition);
+            }
+        }
+        m_latestPosition = m_pos;
+        m_latestLeaf = m_pos;
+    }
+
+    void searchAndInsert()
     {
         int q;
         int r;
@@ -248,9 +296,6 @@ private:
             while (m_level[static_cast<size_t>(q)] >= m_matchLength) {
                 r = q;
                 q = m_parent[static_cast<size_t>(q)];
-            }
-            for (int t = q; t < kDictSize; t = m_parent[static_cast<size_t>(t)]) {
-                m_position[static_cast<size_t>(t)] = static_cast<int16_t>(m_pos);
             }
         } else {
             q = m_text[static_cast<size_t>(m_pos)] + kDictSize;
@@ -269,7 +314,7 @@ private:
                 m_matchPosition = r;
             } else {
                 limit = m_level[static_cast<size_t>(r)];
-                m_matchPosition = m_position[static_cast<size_t>(r)];
+                m_matchPosition = positionOf(r);
             }
             if (m_matchPosition >= m_pos) {
                 m_matchPosition -= kDictSize;
@@ -288,7 +333,6 @@ private:
             if (m_matchLength >= kMaxMatch) {
                 break;
             }
-            m_position[static_cast<size_t>(r)] = static_cast<int16_t>(m_pos);
             q = r;
             if ((r = child(q, *t1)) == kNil) {
                 makeChild(q, *t1, m_pos);
@@ -324,7 +368,7 @@ private:
         if (r >= kDictSize || --m_childCount[static_cast<size_t>(r)] > 1) {
             return;
         }
-        int t = m_position[static_cast<size_t>(r)];
+        int t = positionOf(r);
         if (t >= m_pos) {
             t -= kDictSize;
         }
@@ -341,6 +385,7 @@ private:
         m_next[static_cast<size_t>(s)] = static_cast<int16_t>(t);
         m_parent[static_cast<size_t>(s)] = m_parent[static_cast<size_t>(r)];
         m_parent[static_cast<size_t>(r)] = kNil;
+        m_onLatestPath[static_cast<size_t>(r)] = 0;
         m_next[static_cast<size_t>(r)] = static_cast<int16_t>(m_avail);
         m_avail = r;
     }
@@ -566,6 +611,12 @@ private:
     std::array<int16_t, 2 * kDictSize> m_parent{};
     std::array<int16_t, 2 * kDictSize> m_prev{};
     std::array<int16_t, kMaxHash + 1> m_next{};
+    // The latest path: flagged inner nodes read m_latestPosition instead of m_position.
+    std::array<uint8_t, kDictSize> m_onLatestPath{};
+    std::array<uint32_t, kDictSize> m_flaggedIn{};
+    uint32_t m_generation = 0;
+    int m_latestPosition = 0;
+    int m_latestLeaf = kNil;
     int m_pos = 0;
     int m_matchPosition = 0;
     int m_matchLength = 0;

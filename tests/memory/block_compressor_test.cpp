@@ -2,6 +2,7 @@
 // brute-force reference encoder, and the decoder against damaged streams.
 #include "memory/block_compressor.h"
 #include "memory/mem_result.h"
+#include "memory/mixer_memory.h"
 #include "reference_block_encoder.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,30 @@ Bytes copies(size_t size, uint32_t seed)
     return bytes;
 }
 
+// Runs of equal bytes of many lengths, separated by short markers: they build the deepest tries.
+Bytes runs(size_t size, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes;
+    while (bytes.size() < size) {
+        const size_t run = 1 + random() % (random() % 4 == 0 ? 400 : 40);
+        bytes.insert(bytes.end(), run, random() % 3 == 0 ? static_cast<uint8_t>(random()) : 0);
+        bytes.push_back(static_cast<uint8_t>(1 + random() % 3));
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+// The compressed part of a scene record at factory defaults: bytes 20 on of the scene image.
+Bytes defaultScene()
+{
+    CMixerMemory memory(MemoryTables::builtIn());
+    memory.initialize();
+    memory.factoryReset();
+    const uint8_t* image = memory.sceneRegionStart();
+    return Bytes(image + 20, image + 20 + 14186);
+}
+
 // ---- The format's golden streams ---------------------------------------------------------------
 
 TEST(BlockCompressorFormatTest, GoldenStreams)
@@ -238,6 +263,10 @@ std::vector<NamedInput> referenceInputs()
     }
     inputs.push_back({"words 9000", words(9000, 1)});
     inputs.push_back({"scene-like 14186", sceneLike(14186, 2)});
+    inputs.push_back({"factory-default scene", defaultScene()});
+    for (uint32_t seed = 0; seed < 6; ++seed) {
+        inputs.push_back({"runs seed " + std::to_string(seed), runs(2000 + seed * 1500, seed)});
+    }
     for (uint32_t seed = 0; seed < 40; ++seed) {
         inputs.push_back({"copies seed " + std::to_string(seed), copies(300 + seed * 173, seed)});
     }

@@ -141,4 +141,151 @@ void BM_JoinFaderGroupOf95(benchmark::State& state)
 }
 BENCHMARK(BM_JoinFaderGroupOf95)->Unit(benchmark::kMicrosecond);
 
+// ---- Solo, user layers, pan and setup ----------------------------------------------------------
+
+// Every strip of the four user layers holds a fader-group master (codes 125-136), the remote with
+// target 5 owns the layers, every AUX is paired, and the solos of all 96 inputs are on.
+std::unique_ptr<CMixerMemory> memoryWithMastersOnEveryStrip()
+{
+    auto memory = std::make_unique<CMixerMemory>(MemoryTables::builtIn());
+    memory->initialize();
+    memory->factoryReset();
+    memory->setRulesEnabled(false);
+    CElement& layers = *memory->element(kUserAssignableLayer);
+    for (int layer = 0; layer < kUserLayerCount; ++layer) {
+        for (int strip = 0; strip < kUserLayerStrips; ++strip) {
+            layers.setValue(layer, strip, 125 + (layer * kUserLayerStrips + strip) % 12, 0);
+        }
+    }
+    for (int input = 0; input < kInputCount; ++input) {
+        memory->element(kSetupSoloChOn)->setValue(input, kSoloChOn, 1, 0);
+        memory->element(kSetupSoloChOn)->setValue(input, kSoloChTotalOn, 1, 0);
+    }
+    for (int aux = 0; aux < kAUXCount; ++aux) {
+        memory->element(kAUXPair)->setValue(aux, kPair, 1, 0);
+    }
+    memory->element(kSetupRemote)->setValue(0, kSetupRemoteTarget, 5, 0);
+    memory->element(kBackupSolo)->setValue(0, kSoloLocal, 1, 0);
+    memory->element(kBackupSolo)->setValue(0, kSoloInOutLocal, 0, 0);
+    memory->setRulesEnabled(true);
+    return memory;
+}
+
+void runLayerWrites(benchmark::State& state, int element, int channel, int param, int first, int second)
+{
+    const auto memory = memoryWithMastersOnEveryStrip();
+    CElement& target = *memory->element(element);
+    bool toggle = false;
+    for (auto _ : state) {
+        toggle = !toggle;
+        benchmark::DoNotOptimize(target.setValue(channel, param, toggle ? first : second, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A user-layer strip leaving a master and taking it again: the other 95 strips are searched for the
+// master, and the layer for the channel taken.
+void BM_UserLayerStripLeavesAMaster(benchmark::State& state)
+{
+    runLayerWrites(state, kUserAssignableLayer, 0, 0, 5, 125);
+}
+BENCHMARK(BM_UserLayerStripLeavesAMaster)->Unit(benchmark::kMicrosecond);
+
+// The remote leaving the user layers: every strip of the four layers releases its master's solo,
+// each through the master's full solo write (the masters soloed again before each write).
+void BM_RemoteLeavesTheUserLayers(benchmark::State& state)
+{
+    const auto memory = memoryWithMastersOnEveryStrip();
+    CElement& remote = *memory->element(kSetupRemote);
+    CElement& inputMasters = *memory->element(kSetupGroupSoloChOn);
+    CElement& outputMasters = *memory->element(kSetupGroupSoloMasterOn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int master = 0; master < kInFaderMasterCount; ++master) {
+            inputMasters.writeValue(master, kSoloChOn, 1, false);
+        }
+        for (int master = 0; master < kOutFaderMasterCount; ++master) {
+            outputMasters.writeValue(master, kSoloMasterOn, 1, false);
+        }
+        remote.writeValue(0, kSetupRemoteTarget, 5, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(remote.setValue(0, kSetupRemoteTarget, 0, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RemoteLeavesTheUserLayers)->Unit(benchmark::kMicrosecond);
+
+// The exclusive-solo switch clearing 96 input solos with their totals (soloed again before each write).
+void BM_ExclusiveModeClearsEverySolo(benchmark::State& state)
+{
+    const auto memory = memoryWithMastersOnEveryStrip();
+    CElement& setup = *memory->element(kSetupSolo);
+    CElement& solos = *memory->element(kSetupSoloChOn);
+    bool toggle = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int input = 0; input < kInputCount; ++input) {
+            solos.writeValue(input, kSoloChOn, 1, false);
+            solos.writeValue(input, kSoloChTotalOn, 1, false);
+        }
+        state.ResumeTiming();
+        toggle = !toggle;
+        benchmark::DoNotOptimize(setup.setValue(0, kSoloSel, toggle ? 1 : 0, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExclusiveModeClearsEverySolo)->Unit(benchmark::kMicrosecond);
+
+// The console's solo kind moving from inputs to outputs: 96 input solos cleared, the 28 saved output
+// solos restored and forgotten (the solos set up again before each write).
+void BM_GlobalSoloKindSwitch(benchmark::State& state)
+{
+    const auto memory = memoryWithMastersOnEveryStrip();
+    CElement& soloState = *memory->element(kBackupSolo);
+    CElement& inputs = *memory->element(kSetupSoloChOn);
+    CElement& outputs = *memory->element(kSetupSoloMasterOn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int input = 0; input < kInputCount; ++input) {
+            inputs.writeValue(input, kSoloChOn, 1, false);
+        }
+        for (int output = 0; output < kOutputSoloCount; ++output) {
+            outputs.writeValue(output, kSoloMasterOn, 0, false);
+            outputs.writeValue(output, kSoloMasterOnBK, 1, false);
+        }
+        soloState.writeValue(0, kSoloLocal, 1, false);
+        soloState.writeValue(0, kSoloInOutLocal, 2, false);
+        soloState.writeValue(0, kSoloInOutGlobal, 0, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(soloState.setValue(0, kSoloInOutGlobal, 1, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GlobalSoloKindSwitch)->Unit(benchmark::kMicrosecond);
+
+// An AUX pair joining the pan link: every input's AUX pan takes its channel pan.
+void BM_PanLinkOfAnAuxPair(benchmark::State& state)
+{
+    runLayerWrites(state, kScenePanLink, 0, 3, 1, 0);
+}
+BENCHMARK(BM_PanLinkOfAnAuxPair)->Unit(benchmark::kMicrosecond);
+
+// The output trim reset: 118 ports.
+void BM_OutputTrimReset(benchmark::State& state)
+{
+    const auto memory = memoryWithMastersOnEveryStrip();
+    CElement& trim = *memory->element(kOutPortTrimParam);
+    CElement& levels = *memory->element(kOutPortTrimLevel);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int port = 0; port < levels.channelCount(); ++port) {
+            levels.writeValue(port, kOutPortLevel, -10, false);
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(trim.setValue(0, kOutPortTrimInit, 1, MarkMasks::kAll));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OutputTrimReset)->Unit(benchmark::kMicrosecond);
+
 } // namespace

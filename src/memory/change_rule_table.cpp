@@ -1,6 +1,10 @@
 #include "change_rules.h"
 #include "group_rules.h"
 #include "pair_rules.h"
+#include "processing_rules.h"
+#include "setup_rules.h"
+#include "solo_rules.h"
+#include "surround_rules.h"
 
 #include <array>
 #include <iterator>

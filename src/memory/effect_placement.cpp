@@ -3,6 +3,7 @@
 #include "element_numbers.h"
 #include "mem_result.h"
 
+#include <algorithm>
 #include <array>
 
 namespace EffectPlacement {
@@ -46,6 +47,20 @@ bool unitWorks(int unit, int typeOfUnit1, int typeOfUnit2)
     return kResourceMap[static_cast<size_t>(configuration)][static_cast<size_t>(unit)] != kNotWorking;
 }
 
+// The units that stop working when a unit of the first two moves to a type of a higher class, by the
+// class of its present type, the class of the other unit's type and the class of the new type.
+struct SacrificeRow {
+    uint8_t present;
+    uint8_t other;
+    uint8_t next;
+    char text[14];
+};
+constexpr SacrificeRow kSacrifices[] = {
+    {1, 1, 2, "Effect 8.    "}, {1, 1, 4, "Effect 6,7,8."}, {1, 2, 2, "Effect 7.    "},
+    {1, 2, 4, "Effect 5,6,7."}, {1, 4, 2, "Effect 5.    "}, {1, 4, 4, "Effect 3,4,5."},
+    {2, 1, 4, "Effect 6,7.  "}, {2, 2, 4, "Effect 5,6.  "}, {2, 4, 4, "Effect 3,4.  "},
+};
+
 } // namespace
 
 int usageClass(int type)
@@ -78,6 +93,41 @@ int checkEffectTypeForUnit(int unit, int type, int typeOfUnit1, int typeOfUnit2)
         return firstTwoUnits ? whenWorking : kMemErrEffectPlacement;
     }
     return whenWorking;
+}
+
+int effectTypePlacement(int unit, int type)
+{
+    if (type < 0 || type > kLastType || unit < 0 || unit >= kUnitCount) {
+        return kPlacementRefused;
+    }
+    const bool firstTwoUnits = unit <= 1;
+    if (type == 43 || type == 44 || type == 50 || type == 51) {
+        return firstTwoUnits ? kPlacementSacrifices : kPlacementRefused;
+    }
+    if ((type >= 45 && type <= 48) || (type >= 62 && type <= 64)) {
+        return firstTwoUnits ? kPlacementFits : kPlacementRefused;
+    }
+    return type == 61 ? kPlacementRefused : kPlacementFits;
+}
+
+int effectToSacrifice(int which, int newType, int typeOfUnit1, int typeOfUnit2, SacrificeText& text)
+{
+    if (which < 0 || which > 1) {
+        return kSacrificeUnknown;
+    }
+    const int present = usageClass(which == 0 ? typeOfUnit1 : typeOfUnit2);
+    const int other = usageClass(which == 0 ? typeOfUnit2 : typeOfUnit1);
+    const int next = usageClass(newType);
+    if (present >= next) {
+        return kSacrificeNothing;
+    }
+    for (const SacrificeRow& row : kSacrifices) {
+        if (row.present == present && row.other == other && row.next == next) {
+            std::copy_n(row.text, text.size(), text.begin());
+            return kSacrificeUnits;
+        }
+    }
+    return kSacrificeUnknown;
 }
 
 } // namespace EffectPlacement

@@ -2,6 +2,7 @@
 
 #include "element.h"
 
+#include <array>
 #include <span>
 
 // Where an effect type may run. The eight effect units share the console's signal-processing
@@ -20,6 +21,23 @@ int usageClass(int type);
 // kMemErrEffectPlacement (not on this unit) or kMemErrEffectUnavailable (the unit does not work with
 // those two types).
 int checkEffectTypeForUnit(int unit, int type, int typeOfUnit1, int typeOfUnit2);
+
+// How loading type on unit is offered to the user, before any question of resources.
+enum Placement : int {
+    kPlacementFits = 0,       // the type may go there
+    kPlacementRefused = 1,    // it may not (or the type or unit does not exist)
+    kPlacementSacrifices = 2, // it may, but other units stop working: ask first
+};
+int effectTypePlacement(int unit, int type);
+
+// What loading newType costs: which = 0 for unit 1, 1 for unit 2, the other unit keeping its type.
+enum Sacrifice : int {
+    kSacrificeNothing = 1,    // no unit stops working
+    kSacrificeUnits = 2,      // text names the units that stop working
+    kSacrificeUnknown = 8,    // no such combination, or which above 1
+};
+using SacrificeText = std::array<char, 13>;
+int effectToSacrifice(int which, int newType, int typeOfUnit1, int typeOfUnit2, SacrificeText& text);
 
 } // namespace EffectPlacement
 

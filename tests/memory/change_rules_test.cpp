@@ -99,10 +99,11 @@ TEST(ChangeRuleTable, EachRowIsInstalledOnItsElement)
     }
 }
 
-// The groups' and pairs' own rows carry real rules; only the families still to come pass through.
+// The built families' rows carry real rules; only the families still to come pass through.
 TEST(ChangeRuleTable, PassThroughRowsAreTheFamiliesStillToCome)
 {
-    constexpr int kBuiltRows = 55 + 29; // the pair and group rows open the list
+    // Pairs, groups, solo, pan and surround, processing, setup: everything but the three mode rows.
+    constexpr int kBuiltRows = 55 + 29 + 8 + 12 + 22 + 31;
     const std::set<std::string> built(std::begin(kRuleElementKeys), std::begin(kRuleElementKeys) + kBuiltRows);
     for (const ChangeRules::ChangeRuleRow& row : ChangeRules::changeRuleTable()) {
         const std::string key = ElementKeys::elementKey(static_cast<int>(row.element));
@@ -570,8 +571,8 @@ TEST(PairRules, AcceptedAndRefusedWrites)
          {{kStereoChannelDSPOn, 1, kChannelOn, 1}}},
         {"effect inputs are accepted", {}, {kEffectInput, 2, 3, 40}, kMemOk, {{kEffectInput, 2, 3, 40}}},
         {"automix info is accepted", {}, {kAutomixInfo, 0, 1, 4096}, kMemOk, {{kAutomixInfo, 0, 1, 4096}}},
-        {"a row of a family still to come lets the write through", {}, {kInputGate, 4, kGateLink, 1}, kMemOk,
-         {{kInputGate, 4, kGateLink, 1}, {kInputGate, 5, kGateLink, 0}}},
+        {"a row of a family still to come lets the write through", {}, {kSceneRecallSafeEnable, 0, 0, 1}, kMemOk,
+         {{kSceneRecallSafeEnable, 0, 0, 1}}},
     });
 }
 

@@ -406,8 +406,11 @@ TEST_F(CollectionsTest, SetupRecordOfVersion0IsConvertedKeepingWhatItLacks)
     EXPECT_EQ(element(kSetupPreference).value(50, 0), element(kSetupPreference).typeMaxValue(0));
     EXPECT_EQ(element(kSetupAutomixSetup).value(0, 20), element(kSetupAutomixSetup).typeMaxValue(20));
 
-    // Apart from the one changed value, the memory is as it was.
+    // Apart from the one changed value, the memory is as it was. The value is put back with the
+    // rules off, as the record wrote it, so that no preference rule adds changes of its own.
+    memory.setRulesEnabled(false);
     element(kSetupPreference).setValue(5, 0, newValue == 0 ? 1 : 0, MarkMasks::kAll);
+    memory.setRulesEnabled(true);
     EXPECT_EQ(regions(), before);
 }
 

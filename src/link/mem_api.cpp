@@ -3,6 +3,7 @@
 #include "link/channel_mapping.h"
 #include "link/effect_param_info.h"
 #include "link/library_entry_store.h"
+#include "link/meter_observer_proxy.h"
 #include "link/sync_selection.h"
 #include "link/sysex_protocol.h"
 #include "memory/element.h"
@@ -161,6 +162,7 @@ TMemAPI::TMemAPI(IMIDIPortAccessor* portAccessor)
     m_memory->initialize();
     resetMemory();
     endDeferredNotification();
+    m_meterHub = std::make_unique<TMeterObserverProxy>(this);
 }
 
 TMemAPI::~TMemAPI()
@@ -543,15 +545,6 @@ int TMemAPI::storeReceivedValue(int element, int parameter, int channel, int val
     return result;
 }
 
-// Told through the transmit thread once it exists: it scans the element (or, with the change rules
-// off, the scene edit flag) and notifies the observers of the address.
-void TMemAPI::receivedValueStored(int element, int parameter, int channel)
-{
-    (void)element;
-    (void)parameter;
-    (void)channel;
-}
-
 int TMemAPI::setPair(int pairElement, int channelA, int channelB, bool on)
 {
     int result = kMemErrRange;
@@ -831,78 +824,6 @@ int TMemAPI::libraryLetter(int library) const
     return Sysex::libraryLetter(library);
 }
 
-// ---- Messages to the console -----------------------------------------------------------------------
-
-// The senders build their messages with the protocol's codec and hand them to the MIDI output once
-// the protocol's senders are in place; until then nothing goes out.
-int TMemAPI::sendLibraryBlock(int library)
-{
-    (void)library;
-    return 0;
-}
-
-int TMemAPI::sendPairRequest(int pairElement, int channelA, int channelB, bool on)
-{
-    (void)pairElement;
-    (void)channelA;
-    (void)channelB;
-    (void)on;
-    return 0;
-}
-
-int TMemAPI::sendLibraryOperation(int library, int channelKind, int index, int entry, int functionCode)
-{
-    (void)library;
-    (void)channelKind;
-    (void)index;
-    (void)entry;
-    (void)functionCode;
-    return 0;
-}
-
-void TMemAPI::requestCurrentTime(bool on, TMemProxyBasic* receiver)
-{
-    (void)on;
-    (void)receiver;
-}
-
-// Every incoming message is taken and dropped until the protocol reader is in place.
-int TMemAPI::receiveMIDI(int length, const UINT8* data)
-{
-    (void)data;
-    return std::max(length, 0);
-}
-
-// ---- Meters ------------------------------------------------------------------------------------------
-
-// The meter hub comes with meter observation; until then metering is off and subscriptions do nothing.
-bool TMemAPI::meteringEnabled()
-{
-    return false;
-}
-
-void TMemAPI::setMeteringEnabled(bool on)
-{
-    (void)on;
-}
-
-void TMemAPI::subscribeMeter(bool on, TMemProxyBasic* widget, int element, int parameter, int channel)
-{
-    (void)on;
-    (void)widget;
-    (void)element;
-    (void)parameter;
-    (void)channel;
-}
-
-// ---- Online state --------------------------------------------------------------------------------------
-
-// The automix store follows the console's size accounting while online once it exists.
-void TMemAPI::updateOnlineState()
-{
-    TMemAPIBasic::updateOnlineState();
-}
-
 // ---- Value texts ---------------------------------------------------------------------------------------
 
 // The value-text and scale tables are filled with the display formats; until then every lookup finds
@@ -988,17 +909,3 @@ void TMemAPI::cancelSyncrohnization(int code)
     (void)code;
 }
 
-// Selections wait here for the request timer, which the request queue starts on the user-interface
-// thread once it is in place; until then a queued selection waits until the memory is reset.
-void TMemAPI::queueSelection(SyncSelection* selection)
-{
-    if (selection == nullptr) {
-        return;
-    }
-    Locker requests(&m_requestMutex);
-    m_requestStack.emplace_back(selection);
-}
-
-void TMemAPI::externStoreProcess()
-{
-}

@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CElement;
 class CMixerMemory;
 class QTimer;
 class TLibraryEntryStore;
+class TMeterObserverProxy;
 struct EffectParamInfo;
 
 // The concrete memory API: it owns the parameter memory and implements the value operations, the
@@ -141,6 +143,45 @@ public:
     // The reader of the console's messages.
     int receiveMIDI(int length, const UINT8* data) override;
 
+    // ---- The system-exclusive protocol (mem_api_protocol.cpp) ------------------------------------
+
+    // What became of one incoming message. kReceiveApplied to kReceiveHandedOn: taken; from
+    // kReceiveRefused on, the message changed nothing in the mirror or the libraries.
+    enum EReceiveResult : int {
+        kReceiveApplied,     // a parameter change, library operation or library block applied
+        kReceiveHeartbeat,   // a heartbeat, handed to the online state
+        kReceiveHandedOn,    // meter or time data given to its hub, a dump block to the bulk transfer
+        kReceiveRefused,     // addressed to the editor and understood, but nothing stored: held back by a
+                             // setting, refused by the mirror or the library, or a table of the wrong size
+        kReceiveOffline,     // the user has switched the editor offline
+        kReceiveMalformed,   // cut short, no F7, a byte above 7F between F0 and F7, or fields that do not
+                             // fit the message (a value group cut short, a byte count that disagrees)
+        kReceiveOtherDevice, // another manufacturer, model group or device number
+        kReceiveBadChecksum, // a bulk dump whose checksum does not match
+        kReceiveBadAddress,  // a parameter change naming no element, or no value inside the element
+        kReceiveUnknown,     // a message or function the editor does not take from the console
+        kReceiveNoReceiver,  // meter or time data without a hub, a dump without a bulk data type
+    };
+
+    // The reader behind receiveMIDI: checks one complete message (length bytes, F0 to F7) against its
+    // length before it reads a field, applies it and answers what became of it. Runs on the host's
+    // MIDI input thread; takes the lock for the parts that touch the mirror.
+    EReceiveResult receiveMessage(int length, const UINT8* data);
+    // A parameter change or library operation: body points at byte 4 of the message (the byte after
+    // 3E) and length counts the bytes from there up to and including F7. Runs under the lock. True
+    // after a parameter change, false otherwise.
+    bool handleParameterMessage(const UINT8* body, int length);
+
+    // A parameter change and a parameter request to the console, for an element index, parameter and
+    // channel. Nothing is sent (false) for an element without a wire address (414 and above), without
+    // a MIDI output, while the user has switched the editor offline, or when the output refuses.
+    // Any thread.
+    bool sendParameterChange(int element, int parameter, int channel, int value);
+    bool sendParameterRequest(int element, int parameter, int channel);
+
+    // Replaces the MIDI output; a send in progress on the old one ends before it is destroyed.
+    void setMidiOutput(TMIDIProxyInOut* output) override;
+
     // ---- Further operations ------------------------------------------------------------------------
 
     // The parameter memory; callers hold the lock while they use it.
@@ -159,6 +200,32 @@ public:
     // presets for their types. False when the element has none or the entry cannot be read.
     bool libraryDefault(int element, int parameter, int channel, int* out) const;
 
+    // ---- Online requests, the request queue and meters (mem_api_online.cpp, mem_api_task.cpp,
+    // mem_api_meters.cpp) --------------------------------------------------------------------------
+
+    // Ask the console for its automix state and its current sampling rate.
+    void requestAutomixInfo();
+    void requestSamplingRate();
+    // Out of the online state, kCurrentFs follows the word-clock master setting: written and
+    // notified, never sent.
+    void updateOfflineSamplingRate();
+
+    static constexpr int kDefaultRequestInterval = 3000;
+    // The console reported that it stored an entry without its data: the entry joins the newest
+    // queued selection (or a new one, which starts the request timer). Any thread.
+    void noteRemoteStore(int library, int entry);
+    // Fetches one entry from the console (or sends it, toConsole) on the user-interface thread.
+    void postFetchRemoteStore(int library, int entry, bool toConsole);
+    QTimer* requestTimer() const { return m_requestTimer; }
+    // The request timer's interval in milliseconds (above 0).
+    void setRequestInterval(int milliseconds);
+    int queuedSelectionCount() const;
+
+    // The meter hub; lives as long as the memory API.
+    TMeterObserverProxy* meterHub() const { return m_meterHub.get(); }
+    // Sends a meter request or stop message; false when nothing was sent. Any thread.
+    bool sendMeterMessage(const std::vector<uint8_t>& message);
+
 public Q_SLOTS:
     // Follows the console's layer; values outside 0-8 are ignored.
     void setInternalLayer(int layer);
@@ -173,12 +240,51 @@ protected:
     // the element and the observers of the address are told.
     virtual void receivedValueStored(int element, int parameter, int channel);
 
+    // ---- Where the protocol reader hands over (mem_api_protocol.cpp) ------------------------------
+    // Each default does what the editor can do so far; the parts that own the rest complete them.
+
+    // A heartbeat arrived (host's MIDI input thread): the online state is told.
+    virtual void heartbeatReceived();
+    // Meter data (hub key 0xBEAFDEAD) or time data (0xDEADBEEF) for the hub under that key. message
+    // is the whole checked message, F0 first, and two more F7 bytes follow its length, so that a hub
+    // reading it in pairs up to F7 stays inside it. False when no hub takes it.
+    virtual bool dataMessageReceived(quint32 hubKey, const UINT8* message, int length);
+    // The console answered a request: kind 0 a parameter request (element index, parameter byte,
+    // channel byte), kind 1 a bulk request (letter, the editor's number), kind 2 a library block
+    // request (0x13, table code). A sender waiting for that answer is released.
+    virtual void answerReceived(int kind, int first, int second, int third);
+    // One block of a bulk dump, checked and decoded, for the bulk data type of the letter and its
+    // number as the editor counts it. Reassembling the blocks and handing them to the type's accessor
+    // under the lock belong to the bulk transfer. False when no bulk data type takes the block.
+    virtual bool bulkBlockReceived(int letter, int number, int blockIndex, int lastBlockIndex, const UINT8* data,
+                                   int length);
+    // The console selected a channel (kBackupKeySelect 24-28 stored): the windows follow.
+    virtual void receivedChannelSelection();
+    // The console recalled a library entry into a channel or unit: the undo lists are deleted on the
+    // user-interface thread. After a recall of the effect library the controller also opens the
+    // unit's dedicated editor there (its part of this hand-over).
+    virtual void receivedLibraryRecall(int library, int channelKind, int index);
+    // The console stored an entry that the editor fetches from it: later (noted), or at once (the
+    // automix store).
+    virtual void receivedRemoteStore(int library, int entry, bool fetchNow);
+    // Received library data changed what the windows show: the controller reloads every window
+    // (nothing to do while there are none).
+    virtual void refreshAfterReceive();
+    // While true, the console's window requests (kOstrlWindow) are not stored.
+    virtual bool windowRequestsBlocked() const;
+
 private:
     CElement* elementAt(int element) const;
     bool mayTransmit(int element, int parameter) const;
     int storeReceivedEffectParameter(int parameter, int unit, int value, int marks);
     int libraryOperationCheck(int library, int entry) const;
     void stopRequestTimer();
+    bool sendMessage(const std::vector<uint8_t>& message);
+    EReceiveResult handleParameterBody(const UINT8* body, int length);
+    EReceiveResult handleLibraryOperation(const UINT8* body, int length);
+    EReceiveResult handleLibraryBlock(const UINT8* data, int length);
+    EReceiveResult handleBulkDump(const UINT8* data, int length);
+    EReceiveResult handleDataMessage(const UINT8* data, int length);
 
     std::unique_ptr<CMixerMemory> m_memory;
     std::atomic<int> m_currentLayer{0};
@@ -189,4 +295,14 @@ private:
     mutable TRecursiveLock m_requestMutex;
     std::vector<std::unique_ptr<SyncSelection>> m_requestStack;
     QTimer* m_requestTimer = nullptr;
+
+    static void restartRequestTimer(TMemAPI* api);
+    static void fetchRemoteStore(TMemAPI* api, int library, int entry, int toConsole);
+    std::unique_ptr<TMeterObserverProxy> m_meterHub;
+
+    // The output the senders use, a copy of the MIDI output kept under its own mutex: a send holds only
+    // this mutex while the output works, so the output is never destroyed under a send and a send
+    // never waits for the memory API lock.
+    std::mutex m_sendMutex;
+    TMIDIProxyInOut* m_sendOutput = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <span>
@@ -57,11 +58,15 @@ void TMemAPIBasic::shutDown()
         }
     }
     stopMemAPITask();
+    // Every transmit thread has ended before the hubs go, also one that a stop under the lock left.
+    joinRetiredTasks();
+    clearObservers();
 
     setMidiOutput(nullptr);
     setPortAccessor(nullptr);
     deleteOwnedObject();
     killUndo();
+    delete std::exchange(m_offlineTimer, nullptr);
 }
 
 void TMemAPIBasic::resetMemory()
@@ -155,29 +160,6 @@ void TMemAPIBasic::setPortAccessor(IMIDIPortAccessor* accessor)
     m_portAccessor = accessor;
 }
 
-// ---- Online state ----------------------------------------------------------------------------------
-
-void TMemAPIBasic::setOnline(bool on)
-{
-    if (m_userOnline.exchange(on) == on) {
-        return;
-    }
-    if (!isClosing()) {
-        emit onlineChanged(on);
-    }
-    updateOnlineState();
-}
-
-// The requests that entering the online state sends (automix state, sampling rate) come with the
-// online-state handling of the heartbeat.
-void TMemAPIBasic::updateOnlineState()
-{
-    if (isClosing()) {
-        return;
-    }
-    emit onlineStateChanged(isConsoleOnline());
-}
-
 // ---- Effect unit -----------------------------------------------------------------------------------
 
 int TMemAPIBasic::currentEffectUnit() const
@@ -245,34 +227,6 @@ void TMemAPIBasic::setSysexInterval(int milliseconds)
 }
 
 // ---- Transmission and notification -------------------------------------------------------------------
-
-// The marks a write left stay on its values until the transmit thread's scan consumes them: the scan
-// of the written element and the observers of the address are run from here once the transmit
-// thread and the observer hubs exist.
-void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
-{
-    (void)parameter;
-    (void)channel;
-    if (isClosing()) {
-        return;
-    }
-    wakeMemAPITask(element, false);
-}
-
-// Created, woken and scanned by the transmit thread once it exists; until then the marks wait.
-void TMemAPIBasic::wakeMemAPITask(int element, bool direct)
-{
-    (void)element;
-    (void)direct;
-}
-
-void TMemAPIBasic::wakeExistingMemAPITask()
-{
-}
-
-void TMemAPIBasic::stopMemAPITask()
-{
-}
 
 void TMemAPIBasic::postNotifyChange(int element, int parameter, int channel)
 {

@@ -2,22 +2,28 @@
 
 #include "link/editor_settings.h"
 #include "link/midi_reader_ref_con_interface.h"
+#include "link/observer_proxy.h"
 #include "link/recursive_lock.h"
 #include "platform/types.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 class CAppServer;
 class CAutomixLibrary;
 class IMIDIPortAccessor;
 class IMPClientProgressHandler;
+class MemAPITask;
 class QBuffer;
 class QPixmap;
+class QTimer;
 class SyncSelection;
 class TMIDIProxyInOut;
 class TMemProxyBasic;
@@ -133,6 +139,10 @@ public Q_SLOTS:
     // The user's online switch: stored when it changes, announced with onlineChanged (unless closing),
     // then the online state is re-evaluated.
     virtual void setOnline(bool on);
+    // One heartbeat of the console; from any thread (carried to the user-interface thread).
+    void setHardOnline();
+    // The heartbeat was lost (the offline timer expired); from any thread.
+    void setHardOffline();
 
 public:
     // Re-evaluates the online state (user switch and console heartbeat) and announces it.
@@ -218,8 +228,52 @@ public:
     void wakeMemAPITask(int element, bool direct);
     // Wakes the transmit thread only when it exists.
     void wakeExistingMemAPITask();
-    // Stops the transmit thread and waits for it; the next wake-up creates a new one.
+    // Stops the transmit thread and waits for it; the next wake-up creates a new one. A caller that
+    // holds the lock does not wait (the thread may be waiting for the lock): the stopped thread is
+    // joined by the next stop without the lock, at the latest by shut-down.
     void stopMemAPITask();
+    // Whether the transmit thread exists.
+    bool hasMemAPITask() const;
+    // Tells the observer hub of an address, unless notifications are held; true when the address
+    // has a hub. Off the user-interface thread the hub is told under the lock (it only posts its
+    // delivery there), so that no hub goes away while it is told.
+    bool notifyObservers(int element, int parameter, int channel);
+
+    // ---- Observer hubs --------------------------------------------------------------------------
+
+    // The keys of the hubs that carry message data instead of value changes.
+    static constexpr quint32 kMeterObserverKey = 0xBEAFDEAD;
+    static constexpr quint32 kTimeObserverKey = 0xDEADBEEF;
+    // ((element << 8) | channel) << 12 | parameter: element << 20 | channel << 12 | parameter for the
+    // memory's addresses.
+    static quint32 makeObserverKey(int element, int parameter, int channel);
+    // Under the lock, unless closing: when the key has no hub, hub (or, when null, a new hub of the
+    // delivery given) goes under the key; then the key's hub is connected to the receiver's process()
+    // when the receiver is a QObject. Connecting again replaces the earlier connection. The hubs made
+    // here, and hubs given for other keys than the meter key, belong to the memory API until shut-down.
+    void registerObserver(TMemProxyBasic* receiver, quint32 key, TObserverProxy* hub,
+                          TObserverProxy::EDelivery delivery = TObserverProxy::kDeferredDelivery);
+    // Under the lock: disconnects the receiver (when given) from the key's hub. The hub stays, except
+    // under the meter key, whose hub is taken out (not deleted).
+    void unregisterObserver(TMemProxyBasic* receiver, quint32 key);
+    // The hub under a key, null when none; valid until shut-down.
+    TObserverProxy* findObserver(quint32 key) const;
+    // Hands message data (F0 first) to the hub under a key, under the lock; false when there is none.
+    bool notifyObserverHub(quint32 key, const UINT8* data);
+    // Carries a refresh of the proxy to the user-interface thread: nothing while closing, for a null
+    // proxy or one that is not a QObject, or while a refresh of the proxy is on its way.
+    void postObserverEvent(TMemProxyBasic* proxy);
+    bool event(QEvent* event) override;
+
+    // ---- Online state ---------------------------------------------------------------------------
+
+    static constexpr int kDefaultOfflineInterval = 10000;
+    // The single-shot timer that declares the console absent when no heartbeat restarts it; made on
+    // first use, on the user-interface thread.
+    QTimer* offlineTimer();
+    // How long after the last heartbeat the console counts as absent, in milliseconds (above 0).
+    int offlineInterval() const { return m_offlineInterval.load(std::memory_order_relaxed); }
+    void setOfflineInterval(int milliseconds);
 
     // ---- State ------------------------------------------------------------------------------------
 
@@ -275,7 +329,9 @@ Q_SIGNALS:
 
 protected:
     // Takes the memory API down: closing flag, transmit thread, MIDI output, owned object, undo lists.
-    // The destructors run it (TMemAPI's first); running it again does nothing more.
+    // The destructors run it (TMemAPI's first); running it again does nothing more. A class deriving
+    // from TMemAPI runs it in its own destructor: the transmit thread calls the memory API's virtual
+    // operations and must have stopped before an override goes away.
     void shutDown();
 
     // Carries a deferred notification to the user-interface thread.
@@ -288,6 +344,14 @@ protected:
 
 private:
     static void deferredNotifyChange(TMemAPIBasic* api, int element, int parameter, int channel);
+    // Creates the transmit thread when none exists, scans the element (0 or more) and wakes it.
+    static void startMemAPITask(TMemAPIBasic* api, int element);
+    static void postedHardOnline(TMemAPIBasic* api);
+    static void postedHardOffline(TMemAPIBasic* api);
+    // Joins every stopped transmit thread; the caller must not hold the lock.
+    void joinRetiredTasks();
+    // Empties the observer dictionary, deleting the hubs it owns.
+    void clearObservers();
 
     // Held from construction to destruction: the application server names the user-interface thread
     // for the whole process, and when no application object exists yet, the thread that first took it.
@@ -308,4 +372,13 @@ private:
     std::atomic<bool> m_userOnline{true};
     std::atomic<bool> m_heartbeat{false};
     std::atomic<bool> m_documentModified{false};
+
+    // The transmit thread, guarded by m_lock; held shared so that a writer scanning on its own
+    // thread keeps it alive while a stop runs. Stopped threads not yet joined wait in m_retiredTasks.
+    std::shared_ptr<MemAPITask> m_task;
+    std::vector<std::shared_ptr<MemAPITask>> m_retiredTasks;
+    bool m_taskStartPosted = false; // guarded by m_lock
+    QHash<quint32, TObserverProxy*> m_observers; // guarded by m_lock
+    QTimer* m_offlineTimer = nullptr; // user-interface thread
+    std::atomic<int> m_offlineInterval{kDefaultOfflineInterval};
 };

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QRecursiveMutex>
+#include <QThread>
 #include <QtCore/qtsan_impl.h>
+
+#include <atomic>
 
 // A QRecursiveMutex that ThreadSanitizer sees. Qt's recursive mutex locks and unlocks inside the Qt
 // library, which is not built with the sanitizer, so without these marks every access it guards
 // reads as a data race in a sanitizer build. Outside such a build the marks compile to nothing.
 //
 // Lock it with QMutexLocker<TRecursiveLock> or through lock()/unlock(); the same thread may lock it
-// again while it holds it.
+// again while it holds it. isHeldByCurrentThread() lets a thread that is about to wait for another
+// thread find out whether it would wait while holding this lock.
 class TRecursiveLock {
 public:
     TRecursiveLock() = default;
@@ -20,15 +24,30 @@ public:
         QtTsan::mutexPreLock(this, QtTsan::MutexWriteReentrant);
         m_mutex.lock();
         QtTsan::mutexPostLock(this, QtTsan::MutexWriteReentrant, 0);
+        if (m_depth++ == 0) {
+            m_owner.store(QThread::currentThreadId(), std::memory_order_relaxed);
+        }
     }
 
     void unlock()
     {
+        if (--m_depth == 0) {
+            m_owner.store(nullptr, std::memory_order_relaxed);
+        }
         QtTsan::mutexPreUnlock(this, 0);
         m_mutex.unlock();
         QtTsan::mutexPostUnlock(this, 0);
     }
 
+    // Only the owner stores its own id, and clears it before it lets go, so the answer is exact for
+    // the calling thread.
+    bool isHeldByCurrentThread() const
+    {
+        return m_owner.load(std::memory_order_relaxed) == QThread::currentThreadId();
+    }
+
 private:
     QRecursiveMutex m_mutex;
+    int m_depth = 0; // guarded by m_mutex
+    std::atomic<Qt::HANDLE> m_owner{nullptr};
 };

@@ -269,34 +269,45 @@ Bytes parameterRun(int device, int area, int areaLocalElement, int param, int ch
 
 std::optional<ParameterMessage> readParameterMessage(std::span<const uint8_t> message, int device)
 {
-    constexpr size_t kElementOffset = 6;
-    if (message.size() <= kElementOffset) {
-        return std::nullopt;
-    }
-    ParameterMessage result;
+    constexpr size_t kBodyOffset = 4;
+    uint8_t messageClass = 0;
     if (startsWith(message, statusByte(kClassData, device), kModelGroup)) {
-        result.messageClass = kClassData;
+        messageClass = kClassData;
     } else if (startsWith(message, statusByte(kClassRequest, device), kModelGroup)) {
-        result.messageClass = kClassRequest;
+        messageClass = kClassRequest;
     } else {
         return std::nullopt;
     }
-    result.areaByte = message[4];
-    result.area = message[5];
+    std::optional<ParameterMessage> result = readParameterBody(message.subspan(kBodyOffset));
+    if (result) {
+        result->messageClass = messageClass;
+    }
+    return result;
+}
+
+std::optional<ParameterMessage> readParameterBody(std::span<const uint8_t> body)
+{
+    constexpr size_t kElementOffset = 2;
+    if (body.size() <= kElementOffset || body.back() != kEnd) {
+        return std::nullopt;
+    }
+    ParameterMessage result;
+    result.areaByte = body[0];
+    result.area = body[1];
     if ((result.areaByte != kAreaByteScene && result.areaByte != kAreaByteOther) || result.area < 1
         || result.area > kLastParameterArea) {
         return std::nullopt;
     }
     // The element field, parameter and channel bytes all lie before the final F7.
-    const std::span<const uint8_t> body = message.subspan(kElementOffset, message.size() - kElementOffset - 1);
-    const std::optional<ElementField> field = readElementField(body);
-    if (!field || field->areaLocalElement < 0 || body.size() < size_t(field->length) + 2) {
+    const std::span<const uint8_t> fields = body.subspan(kElementOffset, body.size() - kElementOffset - 1);
+    const std::optional<ElementField> field = readElementField(fields);
+    if (!field || field->areaLocalElement < 0 || fields.size() < size_t(field->length) + 2) {
         return std::nullopt;
     }
     result.areaLocalElement = field->areaLocalElement;
-    result.param = body[size_t(field->length)] & 0x7F;
-    result.channel = body[size_t(field->length) + 1] & 0x7F;
-    result.valueBytes = body.subspan(size_t(field->length) + 2);
+    result.param = fields[size_t(field->length)] & 0x7F;
+    result.channel = fields[size_t(field->length) + 1] & 0x7F;
+    result.valueBytes = fields.subspan(size_t(field->length) + 2);
     return result;
 }
 
@@ -426,6 +437,151 @@ std::optional<LibraryBlock> readLibraryBlock(std::span<const uint8_t> message, i
         return std::nullopt;
     }
     return LibraryBlock{message[6], message.subspan(kDataOffset, message.size() - kDataOffset - 1)};
+}
+
+std::optional<uint8_t> librarySubFunction(int functionCode, int libraryKind)
+{
+    const int code = consoleLibraryCode(libraryKind);
+    if (code < 0) {
+        return std::nullopt;
+    }
+    switch (functionCode) {
+    case kFunctionRecall:
+    case kFunctionStore:
+    case kFunctionTitle:
+    case kFunctionClear:
+        return uint8_t((functionCode & 0xFF) + code);
+    case kFunctionProtect:
+    case kFunctionMove:
+        if (libraryKind == 0 || libraryKind == kAutomixLibraryKind) {
+            return uint8_t((functionCode & 0xFF) + code);
+        }
+        return std::nullopt;
+    case kFunctionPatchLink:
+        if (libraryKind == 0) {
+            return uint8_t(functionCode & 0xFF);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+size_t libraryOperationPayloadLength(int functionCode)
+{
+    switch (functionCode) {
+    case kFunctionRecall:
+    case kFunctionStore:
+    case kFunctionProtect:
+    case kFunctionMove: return 2;
+    case kFunctionTitle: return kTitleLength;
+    case kFunctionPatchLink: return 4;
+    default: return 0;
+    }
+}
+
+std::optional<LibraryOperation> readLibraryOperation(std::span<const uint8_t> body)
+{
+    // 7F, group, sub-function, number (2 bytes), payload, F7
+    constexpr size_t kPayloadOffset = 5;
+    if (body.size() < kPayloadOffset + 1 || body.back() != kEnd) {
+        return std::nullopt;
+    }
+    const uint8_t subFunction = body[2];
+    LibraryOperation operation;
+    operation.functionCode = body[1] << 8 | (subFunction & 0xE0);
+    operation.libraryKind = libraryKindOfConsoleCode(subFunction & 0x1F);
+    const std::optional<uint8_t> expected = librarySubFunction(operation.functionCode, operation.libraryKind);
+    if (operation.libraryKind < 0 || !expected || *expected != subFunction) {
+        return std::nullopt;
+    }
+    operation.number = read14(body[3], body[4]);
+    operation.payload = body.subspan(kPayloadOffset, body.size() - kPayloadOffset - 1);
+    if (operation.payload.size() < libraryOperationPayloadLength(operation.functionCode)) {
+        return std::nullopt;
+    }
+    return operation;
+}
+
+std::optional<BulkDump> readBulkDump(std::span<const uint8_t> message, int device, BulkDumpError* error)
+{
+    const auto fail = [error](BulkDumpError reason) -> std::optional<BulkDump> {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return std::nullopt;
+    };
+    if (error != nullptr) {
+        *error = BulkDumpError::kNone;
+    }
+    constexpr size_t kLetterOffset = kBulkBodyOffset + kBulkIdentifierLength; // 14
+    if (message.size() < kLetterOffset + 1 || !isWellFormed(message) || message[1] != kManufacturer
+        || message[3] != kBulkModelGroup || (message[2] & 0xF0) != kClassBulkDump) {
+        return fail(BulkDumpError::kMalformed);
+    }
+    if (message[2] != statusByte(kClassBulkDump, device)) {
+        return fail(BulkDumpError::kOtherDevice);
+    }
+    const size_t count = size_t(read14(message[kBulkCountOffset], message[kBulkCountOffset + 1]));
+    const uint8_t letter = message[kLetterOffset];
+    const size_t header = bulkCountedHeaderLength(letter);
+    // F0 43 0n 7E, two count bytes, the counted bytes, the checksum and F7: nothing more, nothing less.
+    if (count < header || message.size() != kBulkBodyOffset + count + 2) {
+        return fail(BulkDumpError::kMalformed);
+    }
+    if (checksum(message.subspan(kBulkBodyOffset, count)) != message[kBulkBodyOffset + count]) {
+        return fail(BulkDumpError::kBadChecksum);
+    }
+    BulkDump dump;
+    dump.letter = letter;
+    dump.identifier = message.subspan(kBulkBodyOffset, kBulkIdentifierLength);
+    dump.number = read14(message[kLetterOffset + 1], message[kLetterOffset + 2]);
+    const size_t fields = kLetterOffset + 3; // 17
+    if (letter == 'a' || letter == 'N') {
+        dump.blockIndex = read14(message[fields], message[fields + 1]);
+        dump.lastBlockIndex = read14(message[fields + 2], message[fields + 3]);
+    } else {
+        dump.lastBlockIndex = message[fields];
+        dump.blockIndex = message[fields + 1];
+    }
+    const size_t dataOffset = kBulkBodyOffset + header;
+    dump.packed = message.subspan(dataOffset, count - header);
+    return dump;
+}
+
+Bytes bulkDump(int device, uint8_t letter, int consoleNumber, int blockIndex, int lastBlockIndex,
+               std::span<const uint8_t> data, const char* identifier)
+{
+    const char* name = identifier != nullptr ? identifier : kBulkIdentifier;
+    Bytes out = {kStart, kManufacturer, statusByte(kClassBulkDump, device), kBulkModelGroup, 0x00, 0x00};
+    for (size_t i = 0; i < kBulkIdentifierLength; ++i) {
+        out.push_back(uint8_t(name[i] & 0x7F));
+    }
+    out.push_back(letter & 0x7F);
+    append14(out, consoleNumber);
+    if (letter == 'a' || letter == 'N') {
+        append14(out, blockIndex);
+        append14(out, lastBlockIndex);
+        if (letter == 'N') {
+            out.insert(out.end(), 4, 0x00);
+        }
+    } else {
+        out.push_back(uint8_t(lastBlockIndex & 0x7F));
+        out.push_back(uint8_t(blockIndex & 0x7F));
+    }
+    const Bytes packed = pack7BitData(data);
+    out.insert(out.end(), packed.begin(), packed.end());
+    const size_t count = out.size() - kBulkBodyOffset;
+    out[kBulkCountOffset] = uint8_t((count >> 7) & 0x7F);
+    out[kBulkCountOffset + 1] = uint8_t(count & 0x7F);
+    out.push_back(checksum(std::span<const uint8_t>(out).subspan(kBulkBodyOffset, count)));
+    out.push_back(kEnd);
+    return out;
+}
+
+int bulkNumberFromConsole(int letter, int consoleNumber)
+{
+    return consoleNumber < 256 && isBulkItemLetter(letter) ? consoleNumber + 1 : consoleNumber;
 }
 
 bool isWellFormed(std::span<const uint8_t> message)

@@ -139,6 +139,11 @@ struct ParameterMessage {
 // bytes. The returned spans point into `message`.
 std::optional<ParameterMessage> readParameterMessage(std::span<const uint8_t> message, int device);
 
+// The same for the part of a message that follows the model-group byte: `body` runs from byte 4 (7F
+// or 06) up to and including the final F7. The message class is left 0: the caller has read the
+// status byte.
+std::optional<ParameterMessage> readParameterBody(std::span<const uint8_t> body);
+
 // One value of a parameter change with the address it goes to.
 struct RunValue {
     int param;
@@ -202,6 +207,81 @@ struct LibraryBlock {
     std::span<const uint8_t> packed;
 };
 std::optional<LibraryBlock> readLibraryBlock(std::span<const uint8_t> message, int device);
+
+// --- library operations
+
+constexpr uint8_t kLibraryGroupEntries = 0x10;  // recall, store, title, clear
+constexpr uint8_t kLibraryGroupScene = 0x14;    // protect, scene patch links, move and exchange
+constexpr int kFunctionRecall = 0x1000;
+constexpr int kFunctionStore = 0x1020;
+constexpr int kFunctionTitle = 0x1040;
+constexpr int kFunctionClear = 0x1060;
+constexpr int kFunctionProtect = 0x1400;
+constexpr int kFunctionPatchLink = 0x1420;
+constexpr int kFunctionMove = 0x1440; // move (scenes) or exchange (automix slots); from the console only
+constexpr int kStoreWithoutTarget = 0x3FFF; // store target: the console stored what the editor cannot rebuild
+constexpr size_t kTitleLength = 16;
+
+// The sub-function byte of a library operation for a library kind: the function code's low byte plus
+// the library's console code. Nothing when the library has no such operation: the entry functions
+// (0x1000-0x1060) exist for all twelve libraries, protect and move for the scene memory and the
+// automix store, the patch links for the scene memory only.
+std::optional<uint8_t> librarySubFunction(int functionCode, int libraryKind);
+
+// Payload bytes the reader needs after the entry number: the target code (recall, store), the
+// title, the two patch links, the 14-bit value (protect, move); 0 for clear and for unknown codes.
+size_t libraryOperationPayloadLength(int functionCode);
+
+// A library operation as it arrives, read from `body` (byte 4, 7F, up to and including F7):
+// function group and sub-function give the function code (group << 8 | sub-function & E0) and the
+// library kind (from sub-function & 1F). Nothing when the body is cut short, when the function is
+// not one of the seven defined codes, when the sub-function names no library that has the
+// function, or when the payload is shorter than the function needs.
+struct LibraryOperation {
+    int functionCode = 0;
+    int libraryKind = 0;
+    int number = 0;                     // the 14-bit entry number as on the wire
+    std::span<const uint8_t> payload;   // the bytes between the number and F7
+    // The 14-bit value right after the number (target code, protection, move target).
+    int value() const { return payload.size() >= 2 ? read14(payload[0], payload[1]) : 0; }
+};
+std::optional<LibraryOperation> readLibraryOperation(std::span<const uint8_t> body);
+
+// --- bulk dumps
+
+constexpr size_t kBulkIdentifierLength = 8;
+constexpr char kBulkIdentifier[] = "LM  8C12";
+constexpr size_t kBulkCountOffset = 4;  // the 14-bit byte count
+constexpr size_t kBulkBodyOffset = 6;   // the byte count counts from here to the end of the data
+constexpr size_t kBulkMaxBlock = 3072;  // raw bytes per dump message
+
+// Header bytes of a dump counted in its byte count: identifier, letter, number and the block
+// fields (13; 15 for 'a'; 19 for 'N').
+constexpr size_t bulkCountedHeaderLength(int letter) { return letter == 'a' ? 15 : letter == 'N' ? 19 : 13; }
+
+// One bulk dump message of this device, checked completely: F0 43 0n 7E, the byte count, the header
+// fields of the letter, the encoded data, the checksum over the counted bytes and F7 as the last
+// byte, with exactly 6 + count + 2 bytes in all and only 7-bit bytes between F0 and F7. The
+// identifier is passed as it came.
+struct BulkDump {
+    uint8_t letter = 0;
+    int number = 0;          // the console's number (14 bits), see bulkNumberFromConsole
+    int blockIndex = 0;
+    int lastBlockIndex = 0;
+    std::span<const uint8_t> identifier;
+    std::span<const uint8_t> packed;  // the block's data in 8-to-7 coding
+};
+enum class BulkDumpError { kNone, kMalformed, kOtherDevice, kBadChecksum };
+std::optional<BulkDump> readBulkDump(std::span<const uint8_t> message, int device, BulkDumpError* error = nullptr);
+
+// A dump message of one block (the raw data, at most kBulkMaxBlock bytes, are encoded here); the
+// identifier defaults to kBulkIdentifier.
+Bytes bulkDump(int device, uint8_t letter, int consoleNumber, int blockIndex, int lastBlockIndex,
+               std::span<const uint8_t> data, const char* identifier = nullptr);
+
+// The editor's number of a block from the console's: numbers below 256 of the library letters count
+// from 1 in the editor and from 0 on the wire.
+int bulkNumberFromConsole(int letter, int consoleNumber);
 
 // --- framing
 

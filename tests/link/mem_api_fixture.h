@@ -117,6 +117,8 @@ public:
         : TMemAPI(nullptr)
     {
     }
+    // The transmit thread calls the memory API's operations: it stops before the overrides go.
+    ~RecordingMemAPI() override { shutDown(); }
 
     void notifyChange(int element, int parameter, int channel) override
     {

@@ -437,6 +437,209 @@ TEST(SysexLibraryBlocks, RequestAndBlockFraming)
     EXPECT_FALSE(Sysex::readLibraryBlock(Bytes{0xF0, 0x43, 0x10, 0x3E, 0x06, 0x13, 0xF7}, 0).has_value());
 }
 
+TEST(SysexParameterMessages, ReadsTheBodyAfterTheModelGroup)
+{
+    // F0 43 10 3E | 7F 01 1C 00 05 00 00 06 37 F7: the body starts at byte 4
+    const Bytes body = {0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7};
+    const auto read = Sysex::readParameterBody(body);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->messageClass, 0);
+    EXPECT_EQ(read->area, 1);
+    EXPECT_EQ(read->areaLocalElement, 27);
+    EXPECT_EQ(read->param, 0);
+    EXPECT_EQ(read->channel, 5);
+    ASSERT_EQ(read->valueCount(), 1u);
+    EXPECT_EQ(read->value(0), 823);
+
+    const std::vector<Bytes> refused = {
+        {0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37},       // no F7
+        {0x06, 0x03, 0x00, 0x01, 0xF7},                                 // three-byte element field cut short
+        {0x06, 0x03, 0x00, 0x00, 0x01, 0x00, 0xF7},                     // no room for the channel byte
+        {0x06, 0x06, 0x01, 0x00, 0x00, 0xF7},                           // area 6
+        {0x05, 0x01, 0x1C, 0x00, 0x05, 0xF7},                           // byte 4 neither 7F nor 06
+        {0x06, 0x01, 0x00, 0x00, 0xF7},                                 // e = 0 names no element
+        {0x06, 0xF7},
+    };
+    for (const Bytes& bytes : refused) {
+        EXPECT_FALSE(Sysex::readParameterBody(bytes).has_value()) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST(SysexLibraryOperations, SubFunctionsByLibrary)
+{
+    struct Row {
+        int function;
+        int library;
+        std::optional<uint8_t> sub;
+    };
+    const std::vector<Row> rows = {
+        {Sysex::kFunctionRecall, 0, 0x00},      // scene (console code 0)
+        {Sysex::kFunctionRecall, 4, 0x01},      // EQ (1)
+        {Sysex::kFunctionStore, 2, 0x22},       // gate (2)
+        {Sysex::kFunctionTitle, 11, 0x4B},      // automix (11)
+        {Sysex::kFunctionClear, 1, 0x66},       // channel (6)
+        {Sysex::kFunctionProtect, 0, 0x00},
+        {Sysex::kFunctionProtect, 11, 0x0B},
+        {Sysex::kFunctionProtect, 4, std::nullopt}, // only scenes and automix slots are protected this way
+        {Sysex::kFunctionPatchLink, 0, 0x20},
+        {Sysex::kFunctionPatchLink, 11, std::nullopt},
+        {Sysex::kFunctionMove, 0, 0x40},
+        {Sysex::kFunctionMove, 11, 0x4B},
+        {Sysex::kFunctionMove, 6, std::nullopt},
+        {0x1080, 0, std::nullopt},              // no such function
+        {Sysex::kFunctionRecall, 12, std::nullopt},
+        {Sysex::kFunctionRecall, -1, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Sysex::librarySubFunction(row.function, row.library), row.sub)
+            << std::hex << row.function << " library " << std::dec << row.library;
+    }
+}
+
+TEST(SysexLibraryOperations, ReadsOperationsFromTheConsole)
+{
+    // recall of EQ entry 5 into bus 7: 7F 10 01 00 05 01 06 F7
+    const Bytes recallBody = {0x7F, 0x10, 0x01, 0x00, 0x05, 0x01, 0x06, 0xF7};
+    const auto recall = Sysex::readLibraryOperation(recallBody);
+    ASSERT_TRUE(recall.has_value());
+    EXPECT_EQ(recall->functionCode, Sysex::kFunctionRecall);
+    EXPECT_EQ(recall->libraryKind, 4);
+    EXPECT_EQ(recall->number, 5);
+    EXPECT_EQ(recall->value(), 134);
+
+    // exchange of automix slots 2 and 3 (group 14, sub-function 4B)
+    const Bytes exchangeBody = {0x7F, 0x14, 0x4B, 0x00, 0x02, 0x00, 0x03, 0xF7};
+    const auto exchange = Sysex::readLibraryOperation(exchangeBody);
+    ASSERT_TRUE(exchange.has_value());
+    EXPECT_EQ(exchange->functionCode, Sysex::kFunctionMove);
+    EXPECT_EQ(exchange->libraryKind, 11);
+    EXPECT_EQ(exchange->value(), 3);
+
+    const Bytes clearBody = {0x7F, 0x10, 0x60, 0x40, 0x00, 0xF7};
+    const auto clear = Sysex::readLibraryOperation(clearBody);
+    ASSERT_TRUE(clear.has_value());
+    EXPECT_EQ(clear->functionCode, Sysex::kFunctionClear);
+    EXPECT_EQ(clear->number, 8192);
+    EXPECT_TRUE(clear->payload.empty());
+
+    const std::vector<Bytes> refused = {
+        {0x7F, 0x1E, 0x00, 0x00, 0x01, 0x00, 0x00, 0xF7}, // group 1E matches no function
+        {0x7F, 0x10, 0x0C, 0x00, 0x01, 0x00, 0x00, 0xF7}, // console code 12
+        {0x7F, 0x14, 0x01, 0x00, 0x01, 0x00, 0x00, 0xF7}, // protect of an EQ entry
+        {0x7F, 0x14, 0x2B, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xF7}, // patch links of an automix slot
+        {0x7F, 0x10, 0x01, 0x00, 0x05, 0x01, 0xF7},       // target code cut short
+        {0x7F, 0x10, 0x41, 0x00, 0x05, 0x41, 0x42, 0xF7}, // title cut short
+        {0x7F, 0x14, 0x20, 0x00, 0x05, 0x00, 0x01, 0x00, 0xF7}, // patch links cut short
+        {0x7F, 0x10, 0x01, 0x00, 0x05, 0x01, 0x06},       // no F7
+        {0x7F, 0x10, 0x60, 0x40, 0xF7},                   // number cut short
+    };
+    for (const Bytes& bytes : refused) {
+        EXPECT_FALSE(Sysex::readLibraryOperation(bytes).has_value()) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST(SysexBulkDumps, SingleBlockGoldenBytes)
+{
+    // Letter Q, console number 40, one block (last 0, index 0) of the bytes 80 01 FF; the byte count
+    // covers identifier, letter, number, block fields and data (17 bytes), and the checksum of those
+    // bytes is 0.
+    const Bytes dump = {0xF0, 0x43, 0x00, 0x7E, 0x00, 0x11, 'L', 'M', ' ', ' ', '8', 'C', '1', '2', 'Q',
+                        0x00, 0x28, 0x00, 0x00, 0x50, 0x00, 0x01, 0x7F, 0x00, 0xF7};
+    EXPECT_EQ(Sysex::bulkDump(0, 'Q', 40, 0, 0, Bytes{0x80, 0x01, 0xFF}), dump);
+
+    const auto read = Sysex::readBulkDump(dump, 0);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->letter, 'Q');
+    EXPECT_EQ(read->number, 40);
+    EXPECT_EQ(read->blockIndex, 0);
+    EXPECT_EQ(read->lastBlockIndex, 0);
+    EXPECT_THAT(read->identifier, ElementsAre('L', 'M', ' ', ' ', '8', 'C', '1', '2'));
+    EXPECT_THAT(read->packed, ElementsAre(0x50, 0x00, 0x01, 0x7F));
+    EXPECT_EQ(Sysex::bulkNumberFromConsole('Q', read->number), 41);
+}
+
+TEST(SysexBulkDumps, BlockFieldsByLetter)
+{
+    // 'a': block index, then last block index, two bytes each: block 1 of 0..2, slot 5, data 01 02
+    const Bytes automix = {0xF0, 0x43, 0x00, 0x7E, 0x00, 0x12, 'L', 'M', ' ', ' ', '8', 'C', '1', '2', 'a',
+                           0x00, 0x05, 0x00, 0x01, 0x00, 0x02, 0x00, 0x01, 0x02, 0x5D, 0xF7};
+    EXPECT_EQ(Sysex::bulkDump(0, 'a', 5, 1, 2, Bytes{0x01, 0x02}), automix);
+    const auto a = Sysex::readBulkDump(automix, 0);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->blockIndex, 1);
+    EXPECT_EQ(a->lastBlockIndex, 2);
+    EXPECT_THAT(a->packed, ElementsAre(0x00, 0x01, 0x02));
+
+    // 'N': the same two fields and four zero bytes before the data
+    const Bytes card = Sysex::bulkDump(2, 'N', 1, 0, 1, Bytes{0x7F});
+    ASSERT_EQ(card.size(), 6u + 19u + 2u + 2u);
+    EXPECT_THAT(Bytes(card.begin() + 17, card.begin() + 25), ElementsAre(0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00));
+    const auto n = Sysex::readBulkDump(card, 2);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->blockIndex, 0);
+    EXPECT_EQ(n->lastBlockIndex, 1);
+    EXPECT_THAT(n->packed, ElementsAre(0x00, 0x7F));
+
+    // other letters: last block index first, then block index, one byte each
+    const Bytes scene = Sysex::bulkDump(0, 'm', 1, 3, 4, Bytes{0x10});
+    EXPECT_EQ(scene[17], 4);
+    EXPECT_EQ(scene[18], 3);
+    const auto m = Sysex::readBulkDump(scene, 0);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->blockIndex, 3);
+    EXPECT_EQ(m->lastBlockIndex, 4);
+}
+
+TEST(SysexBulkDumps, RefusesDamagedDumps)
+{
+    const Bytes good = Sysex::bulkDump(0, 'H', 2, 0, 0, Bytes{0x80, 0x01, 0xFF, 0x20});
+    ASSERT_TRUE(Sysex::readBulkDump(good, 0).has_value());
+
+    const auto errorOf = [](const Bytes& bytes, int device) {
+        Sysex::BulkDumpError error = Sysex::BulkDumpError::kNone;
+        EXPECT_FALSE(Sysex::readBulkDump(bytes, device, &error).has_value());
+        return error;
+    };
+    EXPECT_EQ(errorOf(good, 1), Sysex::BulkDumpError::kOtherDevice);
+
+    Bytes badSum = good;
+    badSum[badSum.size() - 2] ^= 0x01;
+    EXPECT_EQ(errorOf(badSum, 0), Sysex::BulkDumpError::kBadChecksum);
+
+    Bytes badData = good;
+    badData[20] ^= 0x01; // a data byte: the checksum no longer matches
+    EXPECT_EQ(errorOf(badData, 0), Sysex::BulkDumpError::kBadChecksum);
+
+    Bytes longCount = good;
+    longCount[5] += 1; // the byte count claims a byte more than the message holds
+    EXPECT_EQ(errorOf(longCount, 0), Sysex::BulkDumpError::kMalformed);
+
+    Bytes cut = good;
+    cut.erase(cut.end() - 3); // a data byte missing
+    EXPECT_EQ(errorOf(cut, 0), Sysex::BulkDumpError::kMalformed);
+
+    Bytes noEnd = good;
+    noEnd.pop_back();
+    EXPECT_EQ(errorOf(noEnd, 0), Sysex::BulkDumpError::kMalformed);
+
+    // a byte count smaller than the letter's header
+    Bytes shortHeader = {0xF0, 0x43, 0x00, 0x7E, 0x00, 0x0A, 'L', 'M', ' ', ' ', '8', 'C', '1', '2', 'Q', 0x00};
+    shortHeader.push_back(Sysex::checksum(std::span<const uint8_t>(shortHeader).subspan(6, 10)));
+    shortHeader.push_back(0xF7);
+    EXPECT_EQ(errorOf(shortHeader, 0), Sysex::BulkDumpError::kMalformed);
+
+    EXPECT_EQ(errorOf(Bytes{0xF0, 0x43, 0x00, 0x7E, 0x00, 0xF7}, 0), Sysex::BulkDumpError::kMalformed);
+}
+
+TEST(SysexBulkDumps, NumbersFromTheConsole)
+{
+    EXPECT_EQ(Sysex::bulkNumberFromConsole('m', 0), 1);      // scene 1
+    EXPECT_EQ(Sysex::bulkNumberFromConsole('m', 256), 256);  // the current scene
+    EXPECT_EQ(Sysex::bulkNumberFromConsole('Q', 8192), 8192);
+    EXPECT_EQ(Sysex::bulkNumberFromConsole('S', 0), 0);      // not a library letter
+    EXPECT_EQ(Sysex::bulkNumberFromConsole('a', 255), 256);
+}
+
 TEST(SysexFraming, WellFormedMessages)
 {
     EXPECT_TRUE(Sysex::isWellFormed(Bytes{0xF0, 0x43, 0x10, 0x3E, 0x06, 0x7F, 0xF7}));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library_base.h"
+#include "channel_section_library.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 // user entries and 36 presets. Every channel kind has a record of the same shape (its own compressor
 // element at the same place), so one entry can be stored from, recalled into and read for any kind;
 // the presets serve every kind.
-class CCompLibrary : public CLibraryBase {
+class CCompLibrary : public CChannelSectionLibrary {
 public:
     static constexpr int kType = 3;
     static constexpr int kEntryCount = 129;
@@ -18,20 +18,7 @@ public:
     ~CCompLibrary() override;
 
     void initialize() override;
-    // The compressor element of any kind reads as the input one.
-    int entryValue(int entry, int element, int param, int channel, int& value) override;
-    int entryValueCh0(int entry, int element, int param, int& value) override;
-    void noteAutomixRecall(int kind, int channel, int entry) override;
-    // Kinds 0-4 switch to that kind's layout; another kind answers kMemErrRange and changes nothing.
-    int selectLayoutFor(int kind) override;
-
-    int selectedKind() const { return m_selectedKind; }
-
-protected:
-    int targetError(int kind, int channel) const override;
 
 private:
     std::vector<uint8_t> m_presets;
-    int m_selectedKind = -1;
-    bool m_layoutsReady = false; // set by initialize(): before it the library has no layouts
 };

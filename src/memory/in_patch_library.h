@@ -1,33 +1,15 @@
 #pragma once
 
-#include "library_base.h"
-
-#include <vector>
+#include "patch_library.h"
 
 // The input patch library (library type 7): the whole input patch (channel sources, inserts, effect
-// inputs) and the input channel names as one record, 32 user entries and one preset. Records of
-// layout versions 1-3 come from console software whose layouts this system does not have and are
-// refused (kMemErrNoLayout).
-//
-// After every store and recall, whatever its result, the scene memory (library type 0) learns the
-// current input patch entry: the entry, or for entry 0 (the undo buffer) the entry the undo buffer
-// belonged to. A recall into a record image does not change the link.
-class CInPatchLibrary : public CLibraryBase {
+// inputs) and the input channel names as one record. It drives the scene memory's input patch link.
+class CInPatchLibrary : public CPatchLibrary {
 public:
     static constexpr int kType = 7;
-    static constexpr int kEntryCount = 34;
-    static constexpr int kPresetCount = 1;
 
     explicit CInPatchLibrary(CMixerMemory& memory);
     ~CInPatchLibrary() override;
 
     void initialize() override;
-    int store(int kind, int channel, int entry, uint32_t marks) override;
-    int recall(int kind, int channel, int entry, uint32_t marks) override;
-    void noteAutomixRecall(int kind, int channel, int entry) override;
-
-private:
-    void tellScene(int entry, int undoNumber) const;
-
-    std::vector<uint8_t> m_presets;
 };

@@ -52,11 +52,7 @@ void runWrites(benchmark::State& state, int element, int channel, int param, int
 }
 
 // A grouped input fader: 95 members follow on the level law, each releasing its solo.
-void BM_InputFaderGroupOf96(benchmark::State& state)
-{
-    runWrites(state, kInputFader, 0, kFader, 900, 400);
-}
-BENCHMARK(BM_InputFaderGroupOf96)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputFaderGroupOf96, kInputFader, 0, kFader, 900, 400)->Unit(benchmark::kMicrosecond);
 
 // The same with every solo on again before each write, so that each move releases 96 solos through
 // their full writes.
@@ -80,66 +76,30 @@ void BM_InputFaderGroupReleasingSolos(benchmark::State& state)
 BENCHMARK(BM_InputFaderGroupReleasingSolos)->Unit(benchmark::kMicrosecond);
 
 // A grouped input channel-on: 95 members toggle through their mute switches.
-void BM_InputMuteGroupOf96(benchmark::State& state)
-{
-    runWrites(state, kInputChannelOn, 0, kChannelOn, 0, 1);
-}
-BENCHMARK(BM_InputMuteGroupOf96)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputMuteGroupOf96, kInputChannelOn, 0, kChannelOn, 0, 1)->Unit(benchmark::kMicrosecond);
 
 // A grouped compressor setting: 95 members take it and the other settings.
-void BM_InputDynamicsGroupOf96(benchmark::State& state)
-{
-    runWrites(state, kInputComp, 0, 4, 30, 40);
-}
-BENCHMARK(BM_InputDynamicsGroupOf96)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputDynamicsGroupOf96, kInputComp, 0, 4, 30, 40)->Unit(benchmark::kMicrosecond);
 
-void BM_InputEQGroupOf96(benchmark::State& state)
-{
-    runWrites(state, kInputEQ, 0, 2, 50, 60);
-}
-BENCHMARK(BM_InputEQGroupOf96)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputEQGroupOf96, kInputEQ, 0, 2, 50, 60)->Unit(benchmark::kMicrosecond);
 
 // The type of a paired AUX: both AUX sends of all 96 inputs are reset.
-void BM_AuxTypeOfPairedAux(benchmark::State& state)
-{
-    runWrites(state, kAUXType, 2, kAUXTypeIndex, 1, 0);
-}
-BENCHMARK(BM_AuxTypeOfPairedAux)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, AuxTypeOfPairedAux, kAUXType, 2, kAUXTypeIndex, 1, 0)->Unit(benchmark::kMicrosecond);
 
 // An AUX pair switch with pan link: every input's AUX pan takes its channel pan.
-void BM_AuxPairWithPanLink(benchmark::State& state)
-{
-    runWrites(state, kAUXPair, 4, kPair, 0, 1);
-}
-BENCHMARK(BM_AuxPairWithPanLink)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, AuxPairWithPanLink, kAUXPair, 4, kPair, 0, 1)->Unit(benchmark::kMicrosecond);
 
 // The input fader-master enable: every input's assignment and solo, then every group level.
-void BM_InputFaderMasterEnable(benchmark::State& state)
-{
-    runWrites(state, kSceneInputGroup, 0, kInFaderGrpMasterEnable, 1, 0);
-}
-BENCHMARK(BM_InputFaderMasterEnable)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputFaderMasterEnable, kSceneInputGroup, 0, kInFaderGrpMasterEnable, 1, 0)->Unit(benchmark::kMicrosecond);
 
-void BM_InputMuteMasterEnable(benchmark::State& state)
-{
-    runWrites(state, kSceneInputGroup, 0, kInMuteGrpMasterEnable, 1, 0);
-}
-BENCHMARK(BM_InputMuteMasterEnable)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputMuteMasterEnable, kSceneInputGroup, 0, kInMuteGrpMasterEnable, 1, 0)->Unit(benchmark::kMicrosecond);
 
 // A fader group's enable: all 96 members join or leave it.
-void BM_InputFaderGroupEnable(benchmark::State& state)
-{
-    runWrites(state, kSceneInputGroup, 0, kInFaderGroup1, 0, 1);
-}
-BENCHMARK(BM_InputFaderGroupEnable)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, InputFaderGroupEnable, kSceneInputGroup, 0, kInFaderGroup1, 0, 1)->Unit(benchmark::kMicrosecond);
 
 // An input leaving and joining a fader group of 95 other members: on joining their group levels are
 // taken first.
-void BM_JoinFaderGroupOf95(benchmark::State& state)
-{
-    runWrites(state, kInputGroup, 5, kInGroupFader1, 0, 1);
-}
-BENCHMARK(BM_JoinFaderGroupOf95)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runWrites, JoinFaderGroupOf95, kInputGroup, 5, kInGroupFader1, 0, 1)->Unit(benchmark::kMicrosecond);
 
 // ---- Solo, user layers, pan and setup ----------------------------------------------------------
 
@@ -185,11 +145,7 @@ void runLayerWrites(benchmark::State& state, int element, int channel, int param
 
 // A user-layer strip leaving a master and taking it again: the other 95 strips are searched for the
 // master, and the layer for the channel taken.
-void BM_UserLayerStripLeavesAMaster(benchmark::State& state)
-{
-    runLayerWrites(state, kUserAssignableLayer, 0, 0, 5, 125);
-}
-BENCHMARK(BM_UserLayerStripLeavesAMaster)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runLayerWrites, UserLayerStripLeavesAMaster, kUserAssignableLayer, 0, 0, 5, 125)->Unit(benchmark::kMicrosecond);
 
 // The remote leaving the user layers: every strip of the four layers releases its master's solo,
 // each through the master's full solo write (the masters soloed again before each write).
@@ -264,11 +220,7 @@ void BM_GlobalSoloKindSwitch(benchmark::State& state)
 BENCHMARK(BM_GlobalSoloKindSwitch)->Unit(benchmark::kMicrosecond);
 
 // An AUX pair joining the pan link: every input's AUX pan takes its channel pan.
-void BM_PanLinkOfAnAuxPair(benchmark::State& state)
-{
-    runLayerWrites(state, kScenePanLink, 0, 3, 1, 0);
-}
-BENCHMARK(BM_PanLinkOfAnAuxPair)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runLayerWrites, PanLinkOfAnAuxPair, kScenePanLink, 0, 3, 1, 0)->Unit(benchmark::kMicrosecond);
 
 // The output trim reset: 118 ports.
 void BM_OutputTrimReset(benchmark::State& state)

@@ -346,6 +346,22 @@ private:
 
 using Key = RegistryStore::Key;
 
+// Runs an operation on a key under the registry's lock, once the registry file is open and the key
+// resolved; a failure of either is the answer.
+template <typename Operation>
+LONG withKey(HKEY key, Operation&& operation)
+{
+    RegistryStore& store = RegistryStore::instance();
+    QMutexLocker locker(&store.mutex);
+    RegistryFile file;
+    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
+        return status;
+    Key target;
+    if (const LONG status = store.resolve(file.settings(), key, &target); status != ERROR_SUCCESS)
+        return status;
+    return operation(file, file.settings(), target);
+}
+
 } // namespace
 
 QString registryFilePath()
@@ -364,39 +380,31 @@ LONG RegCreateKeyExW(HKEY key, const QString& subKey, DWORD, REGSAM, HKEY* resul
     if (!path)
         return ERROR_INVALID_PARAMETER;
 
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    QSettings& settings = file.settings();
-    Key target;
-    if (const LONG status = store.resolve(settings, key, &target); status != ERROR_SUCCESS)
-        return status;
-
-    bool created = false;
-    for (const QString& name : *path) {
-        if (const auto stored = RegistryStore::findSubKey(settings, target, name)) {
-            target.path.append(*stored);
-            continue;
+    return withKey(key, [&](RegistryFile& file, QSettings& settings, Key& target) -> LONG {
+        bool created = false;
+        for (const QString& name : *path) {
+            if (const auto stored = RegistryStore::findSubKey(settings, target, name)) {
+                target.path.append(*stored);
+                continue;
+            }
+            if (!created) {
+                if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
+                    return status;
+                created = true;
+            }
+            target.path.append(name);
+            settings.setValue(groupOf(target.root, target.path) + u'/' + QLatin1String(kExistsEntry),
+                              true);
         }
-        if (!created) {
-            if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
+        if (created) {
+            if (const LONG status = file.commit(); status != ERROR_SUCCESS)
                 return status;
-            created = true;
         }
-        target.path.append(name);
-        settings.setValue(groupOf(target.root, target.path) + u'/' + QLatin1String(kExistsEntry),
-                          true);
-    }
-    if (created) {
-        if (const LONG status = file.commit(); status != ERROR_SUCCESS)
-            return status;
-    }
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = store.newHandle(target);
-    return ERROR_SUCCESS;
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *result = RegistryStore::instance().newHandle(target);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegOpenKeyExW(HKEY key, const QString& subKey, DWORD, REGSAM, HKEY* result)
@@ -408,18 +416,12 @@ LONG RegOpenKeyExW(HKEY key, const QString& subKey, DWORD, REGSAM, HKEY* result)
     if (!path)
         return ERROR_INVALID_PARAMETER;
 
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    Key target;
-    if (const LONG status = store.resolve(file.settings(), key, &target); status != ERROR_SUCCESS)
-        return status;
-    if (!RegistryStore::descend(file.settings(), &target, *path))
-        return ERROR_FILE_NOT_FOUND;
-    *result = store.newHandle(target);
-    return ERROR_SUCCESS;
+    return withKey(key, [&](RegistryFile&, QSettings& settings, Key& target) -> LONG {
+        if (!RegistryStore::descend(settings, &target, *path))
+            return ERROR_FILE_NOT_FOUND;
+        *result = RegistryStore::instance().newHandle(target);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCloseKey(HKEY key)
@@ -441,24 +443,17 @@ LONG RegSetValueExW(HKEY key, const QString& valueName, DWORD type, const BYTE* 
     if (valueName.size() > kRegistryMaxValueNameLength || (size > 0 && !data))
         return ERROR_INVALID_PARAMETER;
 
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    QSettings& settings = file.settings();
-    Key target;
-    if (const LONG status = store.resolve(settings, key, &target); status != ERROR_SUCCESS)
-        return status;
-    if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
-        return status;
+    return withKey(key, [&](RegistryFile& file, QSettings& settings, Key& target) -> LONG {
+        if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
+            return status;
 
-    // A value is replaced under the name it was first written with.
-    const QString entry = RegistryStore::findValue(settings, target, valueName)
-                              .value_or(groupOf(target.root, target.path) + u'/' + kValuePrefix
-                                        + encodeName(valueName));
-    settings.setValue(entry, packValue(type, data, size));
-    return file.commit();
+        // A value is replaced under the name it was first written with.
+        const QString entry = RegistryStore::findValue(settings, target, valueName)
+                                  .value_or(groupOf(target.root, target.path) + u'/' + kValuePrefix
+                                            + encodeName(valueName));
+        settings.setValue(entry, packValue(type, data, size));
+        return file.commit();
+    });
 }
 
 namespace {
@@ -466,23 +461,16 @@ namespace {
 // Reads one value under the registry's lock.
 LONG readValue(HKEY key, const QString& valueName, StoredValue* value)
 {
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    QSettings& settings = file.settings();
-    Key target;
-    if (const LONG status = store.resolve(settings, key, &target); status != ERROR_SUCCESS)
-        return status;
-    const auto entry = RegistryStore::findValue(settings, target, valueName);
-    if (!entry)
-        return ERROR_FILE_NOT_FOUND;
-    const auto stored = unpackValue(settings.value(*entry));
-    if (!stored)
-        return ERROR_FILE_NOT_FOUND;
-    *value = *stored;
-    return ERROR_SUCCESS;
+    return withKey(key, [&](RegistryFile&, QSettings& settings, Key& target) -> LONG {
+        const auto entry = RegistryStore::findValue(settings, target, valueName);
+        if (!entry)
+            return ERROR_FILE_NOT_FOUND;
+        const auto stored = unpackValue(settings.value(*entry));
+        if (!stored)
+            return ERROR_FILE_NOT_FOUND;
+        *value = *stored;
+        return ERROR_SUCCESS;
+    });
 }
 
 } // namespace
@@ -518,19 +506,13 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, QString* name)
     if (!name)
         return ERROR_INVALID_PARAMETER;
 
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    Key target;
-    if (const LONG status = store.resolve(file.settings(), key, &target); status != ERROR_SUCCESS)
-        return status;
-    const QStringList names = RegistryStore::subKeys(file.settings(), target);
-    if (index >= static_cast<DWORD>(names.size()))
-        return ERROR_NO_MORE_ITEMS;
-    *name = names[static_cast<qsizetype>(index)];
-    return ERROR_SUCCESS;
+    return withKey(key, [&](RegistryFile&, QSettings& settings, Key& target) -> LONG {
+        const QStringList names = RegistryStore::subKeys(settings, target);
+        if (index >= static_cast<DWORD>(names.size()))
+            return ERROR_NO_MORE_ITEMS;
+        *name = names[static_cast<qsizetype>(index)];
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegEnumValueW(HKEY key, DWORD index, QString* name, DWORD* type, QByteArray* data)
@@ -538,32 +520,24 @@ LONG RegEnumValueW(HKEY key, DWORD index, QString* name, DWORD* type, QByteArray
     if (!name)
         return ERROR_INVALID_PARAMETER;
 
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    QSettings& settings = file.settings();
-    Key target;
-    if (const LONG status = store.resolve(settings, key, &target); status != ERROR_SUCCESS)
-        return status;
-
-    // Entries that cannot be read as values are not listed.
-    DWORD position = 0;
-    for (const auto& [stored, entry] : RegistryStore::values(settings, target)) {
-        const auto value = unpackValue(settings.value(entry));
-        if (!value)
-            continue;
-        if (position++ != index)
-            continue;
-        *name = stored;
-        if (type)
-            *type = value->type;
-        if (data)
-            *data = value->data;
-        return ERROR_SUCCESS;
-    }
-    return ERROR_NO_MORE_ITEMS;
+    return withKey(key, [&](RegistryFile&, QSettings& settings, Key& target) -> LONG {
+        // Entries that cannot be read as values are not listed.
+        DWORD position = 0;
+        for (const auto& [stored, entry] : RegistryStore::values(settings, target)) {
+            const auto value = unpackValue(settings.value(entry));
+            if (!value)
+                continue;
+            if (position++ != index)
+                continue;
+            *name = stored;
+            if (type)
+                *type = value->type;
+            if (data)
+                *data = value->data;
+            return ERROR_SUCCESS;
+        }
+        return ERROR_NO_MORE_ITEMS;
+    });
 }
 
 LONG RegDeleteKeyW(HKEY key, const QString& subKey)
@@ -572,43 +546,29 @@ LONG RegDeleteKeyW(HKEY key, const QString& subKey)
     if (!path || path->isEmpty())
         return ERROR_INVALID_PARAMETER;
 
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    QSettings& settings = file.settings();
-    Key target;
-    if (const LONG status = store.resolve(settings, key, &target); status != ERROR_SUCCESS)
-        return status;
-    if (!RegistryStore::descend(settings, &target, *path))
-        return ERROR_FILE_NOT_FOUND;
-    if (!RegistryStore::subKeys(settings, target).isEmpty())
-        return ERROR_ACCESS_DENIED;
-    if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
-        return status;
-    settings.remove(groupOf(target.root, target.path));
-    return file.commit();
+    return withKey(key, [&](RegistryFile& file, QSettings& settings, Key& target) -> LONG {
+        if (!RegistryStore::descend(settings, &target, *path))
+            return ERROR_FILE_NOT_FOUND;
+        if (!RegistryStore::subKeys(settings, target).isEmpty())
+            return ERROR_ACCESS_DENIED;
+        if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
+            return status;
+        settings.remove(groupOf(target.root, target.path));
+        return file.commit();
+    });
 }
 
 LONG RegDeleteValueW(HKEY key, const QString& valueName)
 {
-    RegistryStore& store = RegistryStore::instance();
-    QMutexLocker locker(&store.mutex);
-    RegistryFile file;
-    if (const LONG status = file.openStatus(); status != ERROR_SUCCESS)
-        return status;
-    QSettings& settings = file.settings();
-    Key target;
-    if (const LONG status = store.resolve(settings, key, &target); status != ERROR_SUCCESS)
-        return status;
-    const auto entry = RegistryStore::findValue(settings, target, valueName);
-    if (!entry)
-        return ERROR_FILE_NOT_FOUND;
-    if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
-        return status;
-    settings.remove(*entry);
-    return file.commit();
+    return withKey(key, [&](RegistryFile& file, QSettings& settings, Key& target) -> LONG {
+        const auto entry = RegistryStore::findValue(settings, target, valueName);
+        if (!entry)
+            return ERROR_FILE_NOT_FOUND;
+        if (const LONG status = file.prepareWrite(); status != ERROR_SUCCESS)
+            return status;
+        settings.remove(*entry);
+        return file.commit();
+    });
 }
 
 LONG RegSetStringValue(HKEY key, const QString& valueName, const QString& text)

@@ -2,6 +2,7 @@
 #include "group_rules.h"
 #include "pair_rules.h"
 #include "processing_rules.h"
+#include "recall_safe_filter.h"
 #include "setup_rules.h"
 #include "solo_rules.h"
 #include "surround_rules.h"

@@ -2,6 +2,7 @@
 
 #include "asgn_layer_collection.h"
 #include "bus_to_stereo_library.h"
+#include "ch_copy.h"
 #include "ch_library.h"
 #include "comp_library.h"
 #include "control_collection.h"
@@ -9,17 +10,26 @@
 #include "eq_library.h"
 #include "gate_library.h"
 #include "geq_library.h"
+#include "global_copy.h"
 #include "in_patch_library.h"
 #include "mixer_memory.h"
 #include "out_patch_library.h"
 #include "pragram_collection.h"
+#include "recall_safe_filter.h"
+#include "scene_memory.h"
 #include "setup_collection.h"
 #include "surround_monitor_library.h"
 #include "udef_key_collection.h"
 #include "udef_layer_collection.h"
 #include "udef_plugin_collection.h"
 
-CConsoleMemoryExtensions::CConsoleMemoryExtensions() = default;
+#include <cstdlib>
+
+// The factory settings of the installation come from the environment; setFactorySettings replaces them.
+CConsoleMemoryExtensions::CConsoleMemoryExtensions()
+{
+    m_factorySettings.operationLockPassword = SetupDefaults::parsePassword(std::getenv(kPasswordVariable));
+}
 CConsoleMemoryExtensions::~CConsoleMemoryExtensions() = default;
 
 std::unique_ptr<CCollectionBase> CConsoleMemoryExtensions::makeCollection(int type, CMixerMemory& memory)
@@ -82,15 +92,62 @@ void CConsoleMemoryExtensions::createLibraries(CMixerMemory& memory)
         memory.setLibrary(type, nullptr);
     }
     m_libraries.clear();
+    auto scenes = std::make_unique<CSceneMemory>(memory);
+    scenes->setCurrentImage(memory.sceneRegionStart());
+    // The global paste buffer is created after the libraries; it is looked up when scenes change.
+    scenes->setGlobalPasteDiscard([&memory] {
+        if (CGlobalCopy* paste = memory.globalPaste()) {
+            paste->discardAll();
+        }
+    });
+    memory.setLibrary(CSceneMemory::kType, scenes.get());
+    m_libraries.push_back(std::move(scenes));
     for (int type = 0; type < kLibraryCount; ++type) {
         std::unique_ptr<CLibraryBase> library = makeLibrary(type, memory);
-        memory.setLibrary(type, library.get());
         if (library) {
+            memory.setLibrary(type, library.get());
             m_libraries.push_back(std::move(library));
         }
     }
     for (const std::unique_ptr<CLibraryBase>& library : m_libraries) {
         library->initialize();
+    }
+    SetupRules::setSecondarySceneCopiesLookup(sceneMemoryOf);
+}
+
+// ---- Scene memory ---------------------------------------------------------------------------------
+
+SetupRules::ISecondarySceneCopies* CConsoleMemoryExtensions::sceneMemoryOf(ElementArray elements)
+{
+    for (const CElement* element : elements) {
+        if (element != nullptr) {
+            const std::span<CLibraryBase* const> libraries = element->libraries();
+            return libraries.empty() ? nullptr : dynamic_cast<CSceneMemory*>(libraries[CSceneMemory::kType]);
+        }
+    }
+    return nullptr;
+}
+
+void CConsoleMemoryExtensions::markInitialRecords(CMixerMemory& memory)
+{
+    if (auto* scenes = dynamic_cast<CSceneMemory*>(memory.libraries()[CSceneMemory::kType])) {
+        scenes->markCurrent(kSceneInitialMarks);
+    }
+}
+
+void CConsoleMemoryExtensions::formatSceneStore(CMixerMemory& memory)
+{
+    if (auto* scenes = dynamic_cast<CSceneMemory*>(memory.libraries()[CSceneMemory::kType])) {
+        scenes->formatFiles(true);
+        scenes->resetDirectory();
+    }
+}
+
+void CConsoleMemoryExtensions::resetPatchLinks(CMixerMemory& memory)
+{
+    if (auto* scenes = dynamic_cast<CSceneMemory*>(memory.libraries()[CSceneMemory::kType])) {
+        scenes->setCurrentInPatchLink(0);
+        scenes->setCurrentOutPatchLink(0);
     }
 }
 
@@ -102,5 +159,75 @@ void CConsoleMemoryExtensions::clearLibraries(CMixerMemory& memory)
             library->clear(entry, MarkMasks::kAll);
         }
         library->clearAllEntries();
+    }
+}
+
+// ---- Copy buffers, setup values and factory entries ------------------------------------------------
+
+namespace {
+
+constexpr int kEffectUnits = 8;
+constexpr int kInPatchLibrary = 7;
+constexpr int kOutPatchLibrary = 8;
+constexpr int kEffectLibrary = 6;
+constexpr uint32_t kInitialRecordMarks = 25; // mark kinds 0, 3 and 4
+
+CLibraryBase* libraryOf(const CMixerMemory& memory, int type)
+{
+    const auto libraries = memory.libraries();
+    return static_cast<size_t>(type) < libraries.size() ? libraries[static_cast<size_t>(type)] : nullptr;
+}
+
+} // namespace
+
+void CConsoleMemoryExtensions::createCopyBuffers(CMixerMemory& memory)
+{
+    memory.setCopyBuffers(nullptr, nullptr);
+    m_channelCopy = std::make_unique<CChCopy>(memory, CChCopy::kChannelLibrary, channelCopyFilter);
+    m_globalPaste = std::make_unique<CGlobalCopy>(memory);
+    memory.setCopyBuffers(m_channelCopy.get(), m_globalPaste.get());
+    m_channelCopy->initialize();
+    m_globalPaste->initialize();
+    if (CLibraryBase* scenes = libraryOf(memory, CChCopy::kSceneLibrary)) {
+        scenes->setRecallFilter(RecallSafe::recallSafeFilter);
+    }
+}
+
+void CConsoleMemoryExtensions::applyInitialSetupValues(CMixerMemory& memory)
+{
+    SetupDefaults::applyInitialSetupValues(memory.elements());
+}
+
+void CConsoleMemoryExtensions::applySetupDefaults(CMixerMemory& memory)
+{
+    SetupDefaults::applySetupDefaults(memory.elements(), m_factorySettings);
+}
+
+// The units take their factory effects from the effect library's presets (unit n from entry n + 1);
+// the factory scene is the current memory at this point, stored into the read-only entry 1; the patch
+// libraries' first presets become the current patching.
+void CConsoleMemoryExtensions::loadFactoryEntries(CMixerMemory& memory)
+{
+    if (CLibraryBase* effects = libraryOf(memory, kEffectLibrary)) {
+        for (int unit = 0; unit < kEffectUnits; ++unit) {
+            effects->recall(0, unit, unit + 1, 0);
+        }
+        effects->clearAllEntries();
+    }
+    if (CLibraryBase* scenes = libraryOf(memory, CChCopy::kSceneLibrary)) {
+        scenes->setPresetsWritable(true);
+        scenes->store(0, 0, 1, MarkMasks::kAll);
+        scenes->setPresetsWritable(false);
+    }
+    for (const int type : {kInPatchLibrary, kOutPatchLibrary}) {
+        if (CLibraryBase* patches = libraryOf(memory, type)) {
+            patches->recall(0, 0, 1, kInitialRecordMarks);
+            patches->clearAllEntries();
+        }
+    }
+    for (const int type : {CChCopy::kSceneLibrary, kInPatchLibrary, kOutPatchLibrary}) {
+        if (CLibraryBase* library = libraryOf(memory, type)) {
+            library->markRecordOf(0, kInitialRecordMarks);
+        }
     }
 }

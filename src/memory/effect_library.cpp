@@ -5,6 +5,8 @@
 #include "mem_result.h"
 #include "mixer_memory.h"
 
+#include <iterator>
+
 using namespace LibraryElements;
 
 namespace {
@@ -16,36 +18,28 @@ constexpr LayoutEntry kLayoutV0[] = {
 };
 #undef RECORD_SPAN
 
-struct EffectPreset {
-    int entry;
-    const char* title;
-    int type;
-    int mix;
-};
-struct EffectPresetWord {
-    int entry;
-    int slot;
-    int value;
-};
-#define EFFECT_PRESET(entry, title, type, mix) EffectPreset{entry, title, type, mix},
-#define EFFECT_PRESET_WORD(entry, slot, value)
-constexpr EffectPreset kPresets[] = {
+#define EFFECT_PRESET(entry, title, type, mix, ...) CEffectLibrary::FactoryPreset{entry, title, type, mix, {__VA_ARGS__}},
+constexpr CEffectLibrary::FactoryPreset kPresets[] = {
 #include "data/effect_presets.inc"
 };
 #undef EFFECT_PRESET
-#undef EFFECT_PRESET_WORD
-#define EFFECT_PRESET(entry, title, type, mix)
-#define EFFECT_PRESET_WORD(entry, slot, value) EffectPresetWord{entry, slot, value},
-constexpr EffectPresetWord kPresetWords[] = {
-#include "data/effect_presets.inc"
-};
-#undef EFFECT_PRESET
-#undef EFFECT_PRESET_WORD
+
+constexpr bool presetsInEntryOrder()
+{
+    for (size_t i = 0; i < std::size(kPresets); ++i) {
+        if (kPresets[i].entry != static_cast<int>(i) + 1) {
+            return false;
+        }
+    }
+    return std::size(kPresets) == CEffectLibrary::kPresetCount;
+}
+static_assert(presetsInEntryOrder(), "the preset table holds entries 1-67 in order");
 
 constexpr int kTitleParams = RecordLayouts::kTitleLength; // kEffectTitle1 .. kEffectTitle16: parameters 0-15
 constexpr int kEffectParam1 = 16;
 constexpr int kEffectMix = 48;
 constexpr int kEffectUtility = 53;
+constexpr int kWordCount = 32;
 constexpr int kNoPresetType = 61;
 
 } // namespace
@@ -59,6 +53,11 @@ CEffectLibrary::CEffectLibrary(CMixerMemory& memory)
 }
 
 CEffectLibrary::~CEffectLibrary() = default;
+
+std::span<const CEffectLibrary::FactoryPreset> CEffectLibrary::factoryPresets()
+{
+    return kPresets;
+}
 
 int CEffectLibrary::presetEntryForType(int type)
 {
@@ -79,17 +78,15 @@ void CEffectLibrary::initialize()
     auto presetRecord = [&](int entry) {
         return std::span<uint8_t>(m_presets.data() + size_t(entry - 1) * recordSize(), recordSize());
     };
-    for (const EffectPreset& preset : kPresets) {
+    for (const FactoryPreset& preset : kPresets) {
         const std::span<uint8_t> record = presetRecord(preset.entry);
         beginPresetRecord(record, preset.title, 0);
         setPresetValue(record, kEffect, Elements::kEffectType, 0, preset.type);
         setPresetValue(record, kEffect, kEffectMix, 0, preset.mix);
-    }
-    for (const EffectPresetWord& word : kPresetWords) {
-        setPresetValue(presetRecord(word.entry), kEffect, kEffectParam1 + word.slot, 0, word.value);
-    }
-    for (int entry = 1; entry <= kPresetCount; ++entry) {
-        finishPresetRecord(presetRecord(entry));
+        for (int slot = 0; slot < kWordCount; ++slot) {
+            setPresetValue(record, kEffect, kEffectParam1 + slot, 0, preset.words[static_cast<size_t>(slot)]);
+        }
+        finishPresetRecord(record);
     }
     setPresetTable(m_presets.data());
 }

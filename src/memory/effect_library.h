@@ -2,6 +2,9 @@
 
 #include "library_base.h"
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 // The effect library (library type 6): the effect of one effect unit (the "channel" of every
@@ -39,6 +42,18 @@ public:
 
     // The preset entry of an effect type; -1 for type 61 and types beyond 67.
     static int presetEntryForType(int type);
+
+    // One factory preset as the table holds it (data/effect_presets.inc): the library builds its preset
+    // records from these, and the effect parameter model takes its parameter defaults from them.
+    struct FactoryPreset {
+        int entry; // 1-67
+        const char* title;
+        int type;  // kEffectType
+        int mix;   // kEffectMix
+        std::array<uint16_t, 32> words; // kEffectParam1-32, by storage slot
+    };
+    // The presets in entry order.
+    static std::span<const FactoryPreset> factoryPresets();
 
 private:
     int placementOfRecord(int unit, std::span<const uint8_t> record) const;

@@ -8,6 +8,7 @@
 #include "mem_result.h"
 #include "memory_helpers.h"
 #include "scene_record_layout.h"
+#include "setup_defaults.h"
 
 #include <algorithm>
 #include <limits>
@@ -280,6 +281,8 @@ void CMixerMemory::initialize()
     m_ownedElements.clear();
     m_libraries.fill(nullptr);
     m_collections.fill(nullptr);
+    m_channelCopy = nullptr;
+    m_globalPaste = nullptr;
     m_elementCount = 0;
     resetStorage();
     m_rawAccess = m_recalling = m_sceneRecalling = m_rulesEnabled = false;
@@ -334,12 +337,7 @@ void CMixerMemory::initialize()
 
 void CMixerMemory::resetElementToDefaults(CElement& element)
 {
-    for (int param = 0; param < element.paramCount(); ++param) {
-        const int value = element.defaultValue(param);
-        for (int channel = 0; channel < element.channelCount(); ++channel) {
-            element.setValue(channel, param, value, MarkMasks::kAll);
-        }
-    }
+    SetupDefaults::resetElementToDefaults(element);
 }
 
 void CMixerMemory::factoryReset()

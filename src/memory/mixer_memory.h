@@ -10,8 +10,10 @@
 #include <span>
 #include <vector>
 
+class CChCopy;
 class CCollectionBase;
 class CElementDescParser;
+class CGlobalCopy;
 
 // A place in the memory's storage: a byte offset into the pools (pool A, then pool B), or beyond them
 // into the blocks that regions too full for a request took from the heap. Four bytes wide, so that
@@ -139,6 +141,15 @@ public:
     void setLibrary(int type, CLibraryBase* library);
     std::span<CCollectionBase* const> collections() const { return m_collections; }
     void setCollection(int type, CCollectionBase* collection);
+    // The channel copy and global paste buffers; nullptr until the extensions create them. The
+    // objects belong to the extensions.
+    CChCopy* channelCopy() const { return m_channelCopy; }
+    CGlobalCopy* globalPaste() const { return m_globalPaste; }
+    void setCopyBuffers(CChCopy* channelCopy, CGlobalCopy* globalPaste)
+    {
+        m_channelCopy = channelCopy;
+        m_globalPaste = globalPaste;
+    }
 
     // Storage. allocateLocation is allocateFrom answering a location (kNoLocation for an unknown
     // region or kind); bytesAt resolves a location (nullptr for kNoLocation or one never handed out).
@@ -209,6 +220,8 @@ private:
     std::vector<CElement*> m_elementTable;
     std::array<CLibraryBase*, kLibraryCount> m_libraries{};
     std::array<CCollectionBase*, kCollectionCount> m_collections{};
+    CChCopy* m_channelCopy = nullptr;
+    CGlobalCopy* m_globalPaste = nullptr;
     int m_elementCount = 0;
 
     std::unique_ptr<uint8_t[]> m_pools; // pool A (classes 0-7), then pool B (classes 8-15)

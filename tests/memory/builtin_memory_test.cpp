@@ -156,22 +156,31 @@ TEST_F(BuiltInMemoryTest, InputNameCharacterRewrittenWhileAutoCopyIsOn)
     EXPECT_EQ(name.setValue(5, 8, name.value(5, 8), 0), kMemNoChange);
 }
 
-// Without the library and setup steps, a factory reset leaves every value at its type default but
-// the stereo matrix pans, the first remote layer's target and the scene edit flag that the scene
-// writes raised.
+// Outside what the factory steps write, every value is its type default: a factory reset leaves no
+// value of earlier use behind. Written on purpose: the stereo matrix pans, the effect units (their
+// presets), remote layer 1's target, the patch area (the patch libraries' first entries), the setup
+// defaults, and the library status and title elements.
 TEST_F(BuiltInMemoryTest, FactoryResetLeavesTypeDefaults)
 {
+    const std::set<int> factoryWritten = {kStereoToMatrixPan, kEffect, kRemote, 128, 131, 132, 148, 149, 150, 151,
+                                          152, 153, 155, 156, 157, 158, 159, 160, 161, 217, 218, 219};
+    constexpr int kFirstLibraryTitle = 304;
+    constexpr int kLastLibraryTitle = 313;
+    constexpr int kSetupSoloChOn = 173;
     memory->element(kInputFaderElement)->setValue(7, 0, 100, 0);
+    memory->element(kSetupSoloChOn)->setValue(3, 0, 1, 0);
     memory->factoryReset();
     int mismatches = 0;
     for (CElement* element : memory->elements()) {
+        const int number = element->elementNumber();
+        const int memoryClass = element->descriptor().memoryClass();
+        if (factoryWritten.count(number) != 0 || memoryClass == 1 || memoryClass == 2
+            || (number >= kBackupMemoryScene && number <= kBackupMemoryMonLibrary)
+            || (number >= kFirstLibraryTitle && number <= kLastLibraryTitle)) {
+            continue;
+        }
         for (int param = 0; param < element->paramCount(); ++param) {
             for (int channel = 0; channel < element->channelCount(); ++channel) {
-                const int number = element->elementNumber();
-                if (number == kStereoToMatrixPan || (number == kRemote && param == kRemoteTarget && channel == 0)
-                    || (number == kBackupMemoryScene && param == kMemSceneEditFlag)) {
-                    continue;
-                }
                 if (element->value(channel, param) != element->defaultValue(param) && ++mismatches <= 10) {
                     ADD_FAILURE() << "element " << number << " parameter " << param << " channel " << channel;
                 }
@@ -179,6 +188,9 @@ TEST_F(BuiltInMemoryTest, FactoryResetLeavesTypeDefaults)
         }
     }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(memory->element(kInputFaderElement)->value(7, 0), memory->element(kInputFaderElement)->defaultValue(0));
+    EXPECT_EQ(memory->element(kSetupSoloChOn)->value(3, 0), 0) << "solos off";
+    EXPECT_EQ(memory->element(kBackupMemoryScene)->value(0, kMemSceneEditFlag), 0) << "the reset leaves the scene unedited";
     EXPECT_EQ(memory->element(kStereoToMatrixPan)->value(0, 0), memory->element(kStereoToMatrixPan)->typeMinValue(0));
     EXPECT_EQ(memory->element(kStereoToMatrixPan)->value(1, 3), memory->element(kStereoToMatrixPan)->typeMaxValue(3));
     EXPECT_EQ(memory->element(kRemote)->value(0, kRemoteTarget), 2);

@@ -119,7 +119,7 @@ TEST_F(ChLibraryTest, StoredEntryRecallsOnlyIntoItsOwnKind)
 
     ASSERT_EQ(lib.recall(kBus, 6, 5, kAll), kMemOk);
     EXPECT_EQ(value(kBusFader, 6, 0), 600);
-    EXPECT_EQ(currentTitle(), "                ") << "the entry's title: the blank current title it was stored with";
+    EXPECT_EQ(currentTitle(), "   New Data     ") << "the entry's title: the factory current title it was stored with";
 
     // Entry 0 now holds the bus state from before that recall: it too is refused for another kind.
     EXPECT_EQ(lib.recall(kAUX, 6, 0, kAll), kMemErrKind);

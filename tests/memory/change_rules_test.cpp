@@ -99,15 +99,11 @@ TEST(ChangeRuleTable, EachRowIsInstalledOnItsElement)
     }
 }
 
-// The built families' rows carry real rules; only the families still to come pass through.
-TEST(ChangeRuleTable, PassThroughRowsAreTheFamiliesStillToCome)
+// Every family is built: no row of the table passes writes through unexamined.
+TEST(ChangeRuleTable, NoRowPassesThrough)
 {
-    // Pairs, groups, solo, pan and surround, processing, setup: everything but the three mode rows.
-    constexpr int kBuiltRows = 55 + 29 + 8 + 12 + 22 + 31;
-    const std::set<std::string> built(std::begin(kRuleElementKeys), std::begin(kRuleElementKeys) + kBuiltRows);
     for (const ChangeRules::ChangeRuleRow& row : ChangeRules::changeRuleTable()) {
-        const std::string key = ElementKeys::elementKey(static_cast<int>(row.element));
-        EXPECT_EQ(row.rule == ChangeRules::passThroughRule, built.count(key) == 0) << key;
+        EXPECT_NE(row.rule, ChangeRules::passThroughRule) << ElementKeys::elementKey(static_cast<int>(row.element));
     }
 }
 
@@ -571,7 +567,7 @@ TEST(PairRules, AcceptedAndRefusedWrites)
          {{kStereoChannelDSPOn, 1, kChannelOn, 1}}},
         {"effect inputs are accepted", {}, {kEffectInput, 2, 3, 40}, kMemOk, {{kEffectInput, 2, 3, 40}}},
         {"automix info is accepted", {}, {kAutomixInfo, 0, 1, 4096}, kMemOk, {{kAutomixInfo, 0, 1, 4096}}},
-        {"a row of a family still to come lets the write through", {}, {kSceneRecallSafeEnable, 0, 0, 1}, kMemOk,
+        {"the recall-safe on switch is accepted unchanged", {}, {kSceneRecallSafeEnable, 0, 0, 1}, kMemOk,
          {{kSceneRecallSafeEnable, 0, 0, 1}}},
     });
 }

@@ -16,6 +16,7 @@
 #include "memory/memory_helpers.h"
 #include "memory/mixer_memory.h"
 #include "memory/out_patch_library.h"
+#include "memory/scene_memory.h"
 #include "memory/surround_monitor_library.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST_F(LibraryKindsTest, LibrariesOfEveryTypeWithTheirConstants)
         {9, typeid(CBusToStereoLibrary), 34, 1, 48, 1, 1, "  0.", true},
         {10, typeid(CSurroundMonitorLibrary), 34, 1, 308, 3, 4, "  0.", true},
     };
-    EXPECT_EQ(memory.libraries()[0], nullptr) << "the scene memory comes later";
+    EXPECT_NE(dynamic_cast<CSceneMemory*>(memory.libraries()[0]), nullptr) << "library 0 is the scene memory";
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.type);
         CLibraryBase& lib = library(e.type);
@@ -535,9 +536,10 @@ TEST_F(LibraryKindsTest, EffectPlacementDecidesStoreAndRecall)
     CLibraryBase& effects = library(6);
     // Type 43 runs only on units 1 and 2 (channels 0 and 1): refused on unit 4 before anything changes.
     const int typeBefore = element(kEffect).value(3, kEffectType);
+    const int nowBefore = effects.statusValue(3, CLibraryBase::kStatusNow);
     EXPECT_EQ(effects.recall(0, 3, CEffectLibrary::presetEntryForType(43), kAll), kMemErrEffectPlacement);
     EXPECT_EQ(element(kEffect).value(3, kEffectType), typeBefore);
-    EXPECT_EQ(effects.statusValue(3, CLibraryBase::kStatusNow), 0);
+    EXPECT_EQ(effects.statusValue(3, CLibraryBase::kStatusNow), nowBefore);
 
     // On unit 1 it takes the resources of units 6-8, which then stop working: a type recalled there
     // is recalled, with the unit marked as not working.

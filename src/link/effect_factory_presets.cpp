@@ -1,28 +1,19 @@
 #include "effect_factory_presets.h"
 
-#include <iterator>
+#include "memory/effect_library.h"
 
 namespace {
 
-struct PresetRow {
-    uint8_t entry; // library entry (1-67)
-    uint8_t type;
-    std::array<uint16_t, 32> words;
-};
-
-constexpr PresetRow kPresets[] = {
-#define EFFECT_PRESET(entry, type, ...) {entry, type, {__VA_ARGS__}},
-#include "data/effect_factory_presets.inc"
-#undef EFFECT_PRESET
-};
-
+// The effect library's own preset table: one table serves the library's preset records and the
+// model's defaults.
 class CBuiltInEffectPresets final : public IEffectFactoryPresets {
 public:
-    int presetCount() const override { return static_cast<int>(std::size(kPresets)); }
+    int presetCount() const override { return static_cast<int>(CEffectLibrary::factoryPresets().size()); }
 
     int presetType(int index) const override
     {
-        return index >= 0 && index < presetCount() ? kPresets[index].type : -1;
+        return index >= 0 && index < presetCount() ? CEffectLibrary::factoryPresets()[static_cast<size_t>(index)].type
+                                                   : -1;
     }
 
     bool presetWords(int index, std::array<uint16_t, 32>& words) const override
@@ -30,7 +21,7 @@ public:
         if (index < 0 || index >= presetCount()) {
             return false;
         }
-        words = kPresets[index].words;
+        words = CEffectLibrary::factoryPresets()[static_cast<size_t>(index)].words;
         return true;
     }
 };

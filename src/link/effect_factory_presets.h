@@ -16,6 +16,6 @@ public:
     virtual bool presetWords(int index, std::array<uint16_t, 32>& words) const = 0;
 };
 
-// The built-in presets (data/effect_factory_presets.inc): 67 presets, one per effect type but
-// "M.BAND COMP." (61).
+// The effect library's factory presets (CEffectLibrary::factoryPresets): 67 presets, one per effect
+// type but "M.BAND COMP." (61).
 const IEffectFactoryPresets& builtInEffectPresets();

@@ -2,6 +2,8 @@
 
 #include "link/mem_api_basic.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -28,15 +30,30 @@ void TMemProxy::setNamedAddress(const QString& address)
 {
     m_namedAddress = address;
     detach();
-    m_parsed = TNamedAddress::parse(address.toLatin1().toStdString());
+    m_parsed = TNamedAddress{};
+    parseNamedAddress();
+}
+
+void TMemProxy::parseNamedAddress()
+{
+    if (m_parsed.segmentCount() > 0) {
+        m_channel = m_parsed.segments()[0].channel;
+        return;
+    }
+    // Characters outside Latin-1 become '?', which names nothing.
+    m_parsed = TNamedAddress::parse(m_namedAddress.toLatin1().toStdString());
     // Until it is bound, the object carries the main segment's address as parsed.
-    const ProxyBinding parsed = m_parsed.resolve(-1, ElementInfo(memoryAPI()));
-    m_segmentOffset = parsed.segmentOffset;
-    m_element = parsed.element;
-    m_channel = parsed.channel;
-    m_parameter = parsed.parameter;
-    m_area = parsed.area;
+    takeBinding(m_parsed.resolve(-1, ElementInfo(memoryAPI())));
     m_resolvedActive = false;
+}
+
+void TMemProxy::takeBinding(const ProxyBinding& binding)
+{
+    m_segmentOffset = binding.segmentOffset;
+    m_element = binding.element;
+    m_channel = binding.channel;
+    m_parameter = binding.parameter;
+    m_area = binding.area;
 }
 
 void TMemProxy::setMemoryAPI(TMemAPIBasic* api, int index)
@@ -52,13 +69,9 @@ void TMemProxy::setMemoryAPI(TMemAPIBasic* api, int index)
     }
     const ProxyBinding binding = m_parsed.resolve(index, ElementInfo(api));
     m_resolvedActive = binding.active;
-    if (binding.active) {
-        m_segmentOffset = binding.segmentOffset;
-        m_element = binding.element;
-        m_channel = binding.channel;
-        m_parameter = binding.parameter;
-        m_area = binding.area;
-    }
+    // An index that no segment covers leaves the main segment's address, which follows the index
+    // and so is invalid: an inactive binding never writes to the address of an earlier index.
+    takeBinding(binding);
     applyConnection(binding.connectionIndex);
 }
 
@@ -77,12 +90,35 @@ void TMemProxy::setAddress(int area, int element, int parameter, int channel)
 
 void TMemProxy::applyConnection(int index)
 {
-    (void)index;
-    if (!m_resolvedActive) {
+    QWidget* widget = disableAutoHide() ? nullptr : dynamic_cast<QWidget*>(this);
+    if (!m_resolvedActive && !connectsWhileInactive(index)) {
+        if (widget != nullptr && !m_namedAddress.isEmpty()) {
+            widget->hide();
+        }
         return;
     }
     setActive(true);
+    if (widget != nullptr && !widget->isWindow()) {
+        widget->show();
+    }
     attach();
+}
+
+bool TMemProxy::connectsWhileInactive(int index) const
+{
+    (void)index;
+    return false;
+}
+
+bool TMemProxy::disableAutoHide() const
+{
+    return false;
+}
+
+TMemProxy* TMemProxy::proxyAt(QMouseEvent* event)
+{
+    (void)event;
+    return this;
 }
 
 void TMemProxy::detach()

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 class QDataStream;
+class QMouseEvent;
 
 // The binding base of every object that shows or writes one value (or a run of values) of the
 // memory API: it carries a named address, resolves it for a channel or strip index into one
@@ -16,6 +18,13 @@ class QDataStream;
 // Derived classes implement attach() (register the observers of what they show) and process()
 // (the five TProcessOperation cases). While the re-entrancy counter is above zero the object is
 // being refreshed or (re)bound and must not write to the memory API.
+//
+// A bound class that is also a QWidget is shown while its binding is active and hidden while it is
+// not (unless disableAutoHide()); a bound class that is a QObject offers the Qt properties
+// namedAddress, undoEnable, numDefaultKind and disabledUI and the slots process(const UINT8*,int,
+// UInt32), setNamedAddress(const QString&), reloadMemoryAPIValues(), applyConnection(int),
+// setUndoEnable(bool) and setNumDefaultKind(int), so that forms set them by name and windows bind
+// whole widget trees with TMemAPIBasic::bindMemoryProxies.
 //
 // Binding, parsing and the observer registration run on the user-interface thread.
 class TMemProxy : public TMemProxyBasic {
@@ -32,8 +41,20 @@ public:
     virtual void attach() = 0;
     // Unregisters the observer of the bound address when active, valid and bound; active is cleared.
     virtual void detach();
-    // Attaches when the resolved address is active. Widgets show or hide themselves here too.
+    // Connects the binding for an index: when the resolved address is active there (or the object
+    // connects while inactive, connectsWhileInactive), the object becomes active, a widget is shown
+    // and attach() runs; otherwise a widget with a named address is hidden. A widget whose
+    // disableAutoHide() is true is neither shown nor hidden; a top-level widget is never shown here
+    // (its owner opens it).
     virtual void applyConnection(int index);
+    // Whether an inactive binding is connected anyway for an index (a level meter of an input, bus,
+    // AUX, matrix or stereo channel subscribes its meter even without an address). False here.
+    virtual bool connectsWhileInactive(int index) const;
+    // Controls that must stay visible when their binding is inactive answer true. False here.
+    virtual bool disableAutoHide() const;
+    // The binding that handles a mouse event: this object; composite controls answer the child
+    // under the cursor.
+    virtual TMemProxy* proxyAt(QMouseEvent* event);
 
     void storeValue(QDataStream* stream, UInt32 extra) { process(reinterpret_cast<const UINT8*>(stream), procStore, extra); }
     void restoreValue(QDataStream* stream, UInt32 extra) { process(reinterpret_cast<const UINT8*>(stream), procRestore, extra); }
@@ -47,8 +68,17 @@ public:
     bool writeValue(const double* value);
 
     QString namedAddress() const { return m_namedAddress; }
-    // Stores the text, detaches and parses it.
+    // Stores the text, detaches, drops the parsed segments and parses the text again.
     void setNamedAddress(const QString& address);
+    // Parses the named address into its segments and takes the main segment's address. When the
+    // text is parsed already, only the channel returns to the main segment's channel. A text shorter
+    // than two characters, one that ends inside an alternative or one with more than eight
+    // alternatives leaves no segments: the object is then never active through setMemoryAPI.
+    void parseNamedAddress();
+    // 0 when the named address did not parse; else 1 + the number of alternatives.
+    int segmentCount() const { return m_parsed.segmentCount(); }
+    // The main segment (offset 0, count 96) followed by the alternatives in text order.
+    std::span<const ProxySegment> segments() const { return m_parsed.segments(); }
 
     bool undoEnable() const { return m_undoEnable; }
     void setUndoEnable(bool on) { m_undoEnable = on; }
@@ -71,8 +101,8 @@ public:
 
     int reentrancy() const { return m_reentrancy; }
 
-protected:
-    // Raises the re-entrancy counter for its lifetime.
+    // Raises the re-entrancy counter for its lifetime: the object is refreshed or (re)bound and
+    // writes nothing meanwhile.
     class ReentrancyGuard {
     public:
         explicit ReentrancyGuard(TMemProxy& proxy) : m_proxy(proxy) { ++m_proxy.m_reentrancy; }
@@ -84,12 +114,15 @@ protected:
         TMemProxy& m_proxy;
     };
 
+protected:
     // Sets the bound address directly (for objects bound without a named address).
     void setAddress(int area, int element, int parameter, int channel);
 
     void setResolvedActive(bool on) { m_resolvedActive = on; }
 
 private:
+    void takeBinding(const ProxyBinding& binding);
+
     TNamedAddress m_parsed;
     QString m_namedAddress;
     int16_t m_segmentOffset = 0;

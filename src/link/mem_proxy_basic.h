@@ -70,6 +70,10 @@ public:
 
     uint8_t flags() const { return m_flags; }
     bool isActive() const { return (m_flags & kFlagActive) != 0; }
+    // Whether the memory API filters the events of this object's widget (installed once, by the
+    // first bulk binding; TMemAPIBasic::applyToMemoryProxies).
+    bool isFilterInstalled() const { return (m_flags & kFlagFilterInstalled) != 0; }
+    void setFilterInstalled() { m_flags = uint8_t(m_flags | kFlagFilterInstalled); }
 
 protected:
     void setActive(bool on) { m_flags = on ? uint8_t(m_flags | kFlagActive) : uint8_t(m_flags & ~kFlagActive); }

@@ -67,9 +67,10 @@ TEST_F(MemApiLimitsTest, FixedLimitsOfSingleParameters)
     EXPECT_EQ(api->maximumValue(kBackupEffect, kEffectVUAdjust - 1, 0), elementMaximum(kBackupEffect, 45));
     EXPECT_EQ(api->minimumValue(kInputFader, 0, 0), 0);
     EXPECT_EQ(api->maximumValue(kInputFader, 0, 0), 1023);
-    // An effect-unit address that maps to no effect parameter: minimum 0, the element's maximum.
-    EXPECT_EQ(api->minimumValue(kEffect, 16, 0), 0);
-    EXPECT_EQ(api->maximumValue(kEffect, 16, 0), elementMaximum(kEffect, 16));
+    // An effect-unit address that maps to no effect parameter (the last word, which no effect type
+    // uses): minimum 0, the element's maximum.
+    EXPECT_EQ(api->minimumValue(kEffect, 47, 0), 0);
+    EXPECT_EQ(api->maximumValue(kEffect, 47, 0), elementMaximum(kEffect, 47));
     EXPECT_EQ(api->minimumValue(415, 0, 0), 0);
     EXPECT_EQ(api->maximumValue(-1, 0, 0), 0);
 }

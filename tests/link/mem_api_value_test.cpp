@@ -311,15 +311,16 @@ TEST_F(MemApiValueTest, ReceivedChannelSignSelectsTheRawAddress)
 
 TEST_F(MemApiValueTest, ReceivedEffectParameterNeedsItsMapping)
 {
-    const int before = api->getValue(kEffect, 16, 2);
-    const int other = before < api->maximumValue(kEffect, 16, 2) ? before + 1 : before - 1;
+    // The last word of a unit, which no effect type uses.
+    const int before = api->getValue(kEffect, 47, 2);
+    const int other = before < api->maximumValue(kEffect, 47, 2) ? before + 1 : before - 1;
     // Through the effect parameter model: this address maps to no parameter of the unit's type.
-    EXPECT_EQ(api->storeReceivedValue(kEffect, 16, 2, other, kLocal), -108);
-    EXPECT_EQ(api->getValue(kEffect, 16, 2), before);
+    EXPECT_EQ(api->storeReceivedValue(kEffect, 47, 2, other, kLocal), -108);
+    EXPECT_EQ(api->getValue(kEffect, 47, 2), before);
     EXPECT_TRUE(api->received().empty());
     // Raw: stored in the element as it is.
-    EXPECT_EQ(api->storeReceivedValue(kEffect, 16, -3, other, kLocal), 0);
-    EXPECT_EQ(api->storedValue(kEffect, 16, 2), other);
+    EXPECT_EQ(api->storeReceivedValue(kEffect, 47, -3, other, kLocal), 0);
+    EXPECT_EQ(api->storedValue(kEffect, 47, 2), other);
 }
 
 TEST_F(MemApiValueTest, UnchangedReceivedValueIsNotPassedOnExceptAWindowRequest)

@@ -78,6 +78,9 @@ TConsoleEmulator::TConsoleEmulator(QObject* parent)
     , m_timeTimer(this)
 {
     m_memory.initialize();
+    m_automix.attach(m_memory.elements());
+    m_bulkItems = makeBulkItems();
+    makeBulkAccessors(m_bulkItems, m_bulkHost);
     factoryReset();
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &TConsoleEmulator::heartbeatTick);
     connect(&m_meterTimer, &QTimer::timeout, this, &TConsoleEmulator::meterTick);
@@ -153,6 +156,14 @@ void TConsoleEmulator::factoryReset()
     // value received from the editor is stored as it came.
     m_memory.setRulesEnabled(false);
     resetLibraryTables();
+    m_automix.clearAll();
+    for (std::vector<uint8_t>& card : m_pluginCards) {
+        card.clear();
+    }
+    for (auto& [letter, item] : m_bulkItems) {
+        (void)letter;
+        item.resetReassembly();
+    }
 }
 
 void TConsoleEmulator::resetLibraryTables()
@@ -385,7 +396,11 @@ TConsoleEmulator::EReceiveResult TConsoleEmulator::handleMessage(std::span<const
         return kOtherDevice;
     }
     if (modelGroup == Sysex::kBulkModelGroup) {
-        return kUnsupported; // bulk requests and dumps
+        switch (status & 0xF0) {
+        case Sysex::kClassBulkRequest: return handleBulkRequest(message);
+        case Sysex::kClassBulkDump: return handleBulkDump(message);
+        default: return kMalformed;
+        }
     }
     const uint8_t messageClass = status & 0xF0;
     if (messageClass != Sysex::kClassData && messageClass != Sysex::kClassRequest) {
@@ -404,12 +419,19 @@ TConsoleEmulator::EReceiveResult TConsoleEmulator::handleMessage(std::span<const
         if (messageClass == Sysex::kClassData) {
             return handleParameterChange(*parameter);
         }
+        if (!m_answering) {
+            ++m_unanswered;
+            return kIgnored;
+        }
         return handleParameterRequest(*parameter);
     }
     if (areaByte == Sysex::kAreaByteScene) {
         // library operations and pair requests; both come as data
-        if (messageClass == Sysex::kClassData && (isLibraryOperationGroup(function) || function == kPairRequest)) {
-            return kUnsupported;
+        if (messageClass == Sysex::kClassData && isLibraryOperationGroup(function)) {
+            return handleLibraryOperation(message);
+        }
+        if (messageClass == Sysex::kClassData && function == kPairRequest) {
+            return handlePairRequest(message);
         }
         return kMalformed;
     }
@@ -417,7 +439,12 @@ TConsoleEmulator::EReceiveResult TConsoleEmulator::handleMessage(std::span<const
         switch (function) {
         case Sysex::kFunctionMeter: return handleMeterRequest(message);
         case Sysex::kFunctionTime: return handleTimeRequest(message);
-        case Sysex::kFunctionLibraryBlock: return handleLibraryBlockRequest(message);
+        case Sysex::kFunctionLibraryBlock:
+            if (!m_answering) {
+                ++m_unanswered;
+                return kIgnored;
+            }
+            return handleLibraryBlockRequest(message);
         default: return kMalformed;
         }
     }

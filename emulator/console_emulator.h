@@ -4,12 +4,16 @@
 #include "meter_levels.h"
 #include "time_code_clock.h"
 
+#include "link/bulk_accessors.h"
 #include "link/sysex_protocol.h"
+#include "memory/automix_library.h"
 #include "memory/mixer_memory.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+
+#include <array>
 
 #include <cstdint>
 #include <map>
@@ -33,6 +37,8 @@
 // - sends meter data for each meter request and a running time code after the time-stream request,
 //   at meterInterval() and timeInterval(), until the stop request or until the request is
 //   streamLifetime() old without being renewed;
+// - answers bulk requests with dumps of its memory (the blocks split at 3072 bytes, an empty block as
+//   one empty dump), takes dumps into its memory, and applies library operations and pair requests;
 // - damages or withholds its messages on demand (faults()).
 //
 // Every interval may be set, and 0 stops the timer: heartbeatTick(), meterTick() and timeTick() then
@@ -51,10 +57,17 @@ public:
         kAnswered,       // a request answered
         kStreamChanged,  // a meter or time stream started, renewed or stopped
         kBlockAccepted,  // a library block written over its table
+        kDumpStored,     // the last block of a dump, stored in the memory
+        kDumpBlockTaken, // a block of a dump of several blocks, kept until the last one arrives
+        kLibraryApplied, // a library operation or pair request applied to the memory
         kIgnored,        // a message of this device that the console takes no action on (heartbeat,
                          // meter or time data)
-        kUnsupported,    // a message this emulator does not handle yet (library operations, pair
-                         // requests, bulk requests and dumps)
+        kUnsupported,    // a message this emulator does not handle (a move of scenes or automix slots,
+                         // which only the console sends)
+        kRefused,        // understood, but the memory refused it (a protected or empty entry, a
+                         // library the memory lacks, a dump its accessor does not take)
+        kBadDump,        // a dump of an unknown letter or identifier, a block out of order, too large
+                         // or badly coded, or a wrong checksum
         kOtherDevice,    // addressed to another device number
         kNotForConsole,  // another manufacturer or model group
         kMalformed,      // not F0 ... F7 with 7-bit bytes between, too short or long for its kind, a
@@ -154,6 +167,19 @@ public:
     // Handles one complete message as the console would and answers what became of it.
     EReceiveResult handleMessage(std::span<const uint8_t> message);
 
+    // The bulk data types with accessors over this console's memory.
+    BulkItems& bulkItems() { return m_bulkItems; }
+    // The automix store and the plug-in card arrays (0-2) the console keeps.
+    CAutomixLibrary& automix() { return m_automix; }
+    std::vector<uint8_t>& pluginCard(int number) { return m_pluginCards[size_t(number)]; }
+    // The bytes of block k of a bulk data type as this console would send them (uncompressed
+    // current data when compressed is false); empty when there are none.
+    std::vector<uint8_t> blockData(int letter, int k, bool compressed = false);
+    // Requests are answered at once; with answering off, bulk and parameter requests go unanswered
+    // (a console that has gone silent), and are counted.
+    void setAnswering(bool on) { m_answering = on; }
+    int unansweredRequests() const { return m_unanswered; }
+
 public slots:
     // One complete message from the editor (F0 ... F7), as the port delivers it.
     void receiveMessage(const QByteArray& message);
@@ -170,6 +196,12 @@ signals:
     void parameterReceived(int element, int param, int channel, int value);
     // A library block the editor sent was written over its table.
     void libraryBlockReceived(int code);
+    // A complete dump the editor sent, with the accessor's result code.
+    void bulkDumpReceived(int letter, int number, int result);
+    // A library operation (function code, library kind, entry as the editor counts it) with the
+    // library's result code, and a pair request.
+    void libraryOperationReceived(int functionCode, int library, int entry, int result);
+    void pairRequestReceived(int pairElement, int channelA, int channelB, bool on);
 
 private:
     struct Address {
@@ -193,8 +225,40 @@ private:
     EReceiveResult handleLibraryBlockRequest(std::span<const uint8_t> message);
     EReceiveResult handleLibraryBlock(std::span<const uint8_t> message);
     int frameSetting() const;
+    EReceiveResult handleBulkRequest(std::span<const uint8_t> message);
+    EReceiveResult handleBulkDump(std::span<const uint8_t> message);
+    EReceiveResult handleLibraryOperation(std::span<const uint8_t> message);
+    EReceiveResult handlePairRequest(std::span<const uint8_t> message);
+
+    // The accessors' view of this console: its memory, automix store and card arrays, no lock.
+    class BulkHost : public IBulkDataHost {
+    public:
+        explicit BulkHost(TConsoleEmulator& console)
+            : m_console(console)
+        {
+        }
+        virtual ~BulkHost() = default;
+        void lockBulkData() override {}
+        void unlockBulkData() override {}
+        CMixerMemory* bulkMemory() override { return &m_console.m_memory; }
+        CAutomixLibrary* bulkAutomix() override { return &m_console.m_automix; }
+        std::vector<uint8_t>* pluginCardBlock(int number) override
+        {
+            return number >= 0 && number < 3 ? &m_console.m_pluginCards[size_t(number)] : nullptr;
+        }
+        uint32_t bulkWriteMarks() const override;
+
+    private:
+        TConsoleEmulator& m_console;
+    };
 
     CMixerMemory m_memory;
+    CAutomixLibrary m_automix;
+    std::array<std::vector<uint8_t>, 3> m_pluginCards;
+    BulkHost m_bulkHost{*this};
+    BulkItems m_bulkItems;
+    bool m_answering = true;
+    int m_unanswered = 0;
     TFaultInjector m_faults;
     TMeterLevels m_levels;
     TTimeCodeClock m_clock;

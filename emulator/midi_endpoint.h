@@ -29,6 +29,9 @@ public slots:
 signals:
     void received(const QByteArray& message);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     friend class TMidiPortPair;
     void setPeer(TMidiEndpoint* peer) { m_peer = peer; }

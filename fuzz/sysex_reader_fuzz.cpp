@@ -79,7 +79,7 @@ protected:
         require(message[length] == 0xF7 && message[length + 1] == 0xF7); // room behind the message
         return true;
     }
-    void answerReceived(int kind, int, int, int) override { require(kind == 0 || kind == 2); }
+    void answerReceived(int kind, int, int, int) override { require(kind >= 0 && kind <= 2); }
     bool bulkBlockReceived(int letter, int number, int blockIndex, int lastBlockIndex, const UINT8* data,
                            int length) override
     {

@@ -1,5 +1,6 @@
 #include "link/editor_settings.h"
 
+#include <QDataStream>
 #include <QUuid>
 
 namespace {
@@ -114,4 +115,69 @@ void TEditorSettings::updateCache(int key, const QVariant& value)
     } else {
         m_flags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_acq_rel);
     }
+}
+
+// ---- The session stream -------------------------------------------------------------------------------
+
+void TEditorSettings::write(QDataStream& stream) const
+{
+    stream << QVariant(static_cast<int>(m_values.size()));
+    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
+        stream << it.value() << static_cast<qint32>(it.key());
+    }
+}
+
+bool TEditorSettings::readStored(QDataStream& stream, QMap<int, QVariant>& values)
+{
+    values.clear();
+    QVariant countVariant;
+    stream >> countVariant;
+    bool isNumber = false;
+    const int count = countVariant.toInt(&isNumber);
+    if (stream.status() != QDataStream::Ok || !isNumber || count < 0 || count > kMaxStoredSettings) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        QVariant value;
+        qint32 key = 0;
+        stream >> value >> key;
+        if (stream.status() != QDataStream::Ok) {
+            return false;
+        }
+        values.insert(key, value);
+    }
+    return true;
+}
+
+void TEditorSettings::load(const QMap<int, QVariant>& values, bool keepPorts)
+{
+    const QVariant inputPort = value(MidiInPortId);
+    const QVariant outputPort = value(MidiOutPortId);
+    beginLoading();
+    m_values.clear();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!keepPorts || (it.key() != MidiInPortId && it.key() != MidiOutPortId)) {
+            setValue(it.key(), it.value());
+        }
+    }
+    if (keepPorts) {
+        setValue(MidiInPortId, inputPort);
+        setValue(MidiOutPortId, outputPort);
+    }
+    endLoading();
+}
+
+bool TEditorSettings::read(QDataStream& stream, bool keepPorts)
+{
+    QMap<int, QVariant> values;
+    if (!readStored(stream, values)) {
+        return false;
+    }
+    load(values, keepPorts);
+    return true;
+}
+
+QUuid TEditorSettings::portId(bool output) const
+{
+    return QUuid(value(output ? MidiOutPortId : MidiInPortId).toString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QUuid>
 #include <QVariant>
 
 #include <atomic>
@@ -13,6 +14,8 @@
 //
 // A cached switch changes only when its key is stored, so a session that lacks a key leaves the
 // switch as it was while value() answers the key's default.
+class QDataStream;
+
 class TEditorSettings {
 public:
     enum Key : int {
@@ -64,6 +67,25 @@ public:
     void beginLoading() { ++m_loadingDepth; }
     void endLoading();
     int loadingDepth() const { return m_loadingDepth; }
+
+    // ---- The session stream ---------------------------------------------------------------------
+
+    // A session holds at most this many stored settings; a count above it marks a corrupt stream.
+    static constexpr int kMaxStoredSettings = 4096;
+    // The number of stored keys (a variant holding an int), then for each stored key in ascending
+    // order its value (a variant) and the key (a 32-bit int). Keys never stored are not written.
+    void write(QDataStream& stream) const;
+    // Reads what write wrote; false for a stream that ends early, is corrupt or gives a count outside
+    // 0 to kMaxStoredSettings.
+    static bool readStored(QDataStream& stream, QMap<int, QVariant>& values);
+    // Replaces every stored value by those given, as a load (the document is not marked modified);
+    // with keepPorts the port identifiers (keys 9 and 10) keep the values they have now. Keys not
+    // given fall back to their defaults, while their cached switches stay as they were.
+    void load(const QMap<int, QVariant>& values, bool keepPorts);
+    // readStored, then load; nothing changes when the stream is bad.
+    bool read(QDataStream& stream, bool keepPorts);
+    // The MIDI port identifier of key 10 (output) or 9 (input).
+    QUuid portId(bool output) const;
 
     // The cache, readable from any thread.
     uint8_t flags() const { return m_flags.load(std::memory_order_acquire); }

@@ -403,7 +403,9 @@ TMemAPI::EReceiveResult TMemAPI::handleLibraryBlock(const UINT8* data, int lengt
 }
 
 // A checked and decoded dump block goes to the bulk transfer, which reassembles the blocks of its data
-// type and hands them to the type's accessor.
+// type and hands them to the type's accessor. The dump that completes a block releases the request
+// waiting for it, matched on the number as it came on the wire (the request carried the console's
+// number too). Only the standard identifier and an exact 8-to-7 coding are taken.
 TMemAPI::EReceiveResult TMemAPI::handleBulkDump(const UINT8* data, int length)
 {
     Sysex::BulkDumpError error = Sysex::BulkDumpError::kNone;
@@ -416,13 +418,26 @@ TMemAPI::EReceiveResult TMemAPI::handleBulkDump(const UINT8* data, int length)
         default: return kReceiveMalformed;
         }
     }
+    if (!std::equal(dump->identifier.begin(), dump->identifier.end(), Sysex::kBulkIdentifier)) {
+        m_lastBulkBlockResult.store(kBulkBlockBadIdentifier);
+        return kReceiveRefused;
+    }
     std::vector<uint8_t> decoded(dump->packed.size());
     decoded.resize(Sysex::unpack7BitData(dump->packed, decoded));
+    if (Sysex::packed7BitLength(decoded.size()) != dump->packed.size()) {
+        m_lastBulkBlockResult.store(kBulkBlockBadEncoding);
+        return kReceiveMalformed; // a group of only its leading byte
+    }
     const int number = Sysex::bulkNumberFromConsole(dump->letter, dump->number);
-    return bulkBlockReceived(dump->letter, number, dump->blockIndex, dump->lastBlockIndex, decoded.data(),
-                             int(decoded.size()))
-        ? kReceiveHandedOn
-        : kReceiveNoReceiver;
+    m_lastBulkBlockResult.store(kBulkBlockUnknownType);
+    if (!bulkBlockReceived(dump->letter, number, dump->blockIndex, dump->lastBlockIndex, decoded.data(),
+                           int(decoded.size()))) {
+        return m_lastBulkBlockResult.load() == kBulkBlockUnknownType ? kReceiveNoReceiver : kReceiveRefused;
+    }
+    if (dump->blockIndex == dump->lastBlockIndex) {
+        answerReceived(1, dump->letter, dump->number, 0);
+    }
+    return m_lastBulkBlockResult.load() == kBulkBlockRefused ? kReceiveRefused : kReceiveHandedOn;
 }
 
 // ---- Hand-over points ----------------------------------------------------------------------------------
@@ -438,25 +453,7 @@ bool TMemAPI::dataMessageReceived(quint32 hubKey, const UINT8* message, int leng
     return notifyObserverHub(hubKey, message);
 }
 
-void TMemAPI::answerReceived(int kind, int first, int second, int third)
-{
-    (void)kind;
-    (void)first;
-    (void)second;
-    (void)third;
-}
-
-bool TMemAPI::bulkBlockReceived(int letter, int number, int blockIndex, int lastBlockIndex, const UINT8* data,
-                                int length)
-{
-    (void)letter;
-    (void)number;
-    (void)blockIndex;
-    (void)lastBlockIndex;
-    (void)data;
-    (void)length;
-    return false;
-}
+// answerReceived and bulkBlockReceived belong to the bulk transfer (mem_api_bulk.cpp).
 
 void TMemAPI::receivedChannelSelection()
 {

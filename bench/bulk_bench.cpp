@@ -1,0 +1,177 @@
+// The editor's own cost of the bulk transfer: one dump block built and one received, and a whole
+// console synchronisation in each direction against an emulator that answers at once (no block
+// interval, no spacing). Beside them, the floor the protocol itself sets for the same run: the
+// 10 ms spacing after library operations and blocks, the block interval (200 ms by default) after
+// every dump block, and the bytes on a 31,250 bit/s wire.
+#include "emulator/console_emulator.h"
+#include "emulator/midi_endpoint.h"
+#include "emulator/midi_port_pair.h"
+#include "link/bulk_types.h"
+#include "link/mem_api.h"
+#include "link/midi_proxy_in_out.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr double kWireBytesPerSecond = 31250.0 / 10.0;
+
+class CableOutput : public TMIDIProxyInOut {
+public:
+    explicit CableOutput(TMidiEndpoint* endpoint)
+        : m_endpoint(endpoint)
+    {
+    }
+    int receiveMIDI(int length, const UINT8*) override { return length; }
+    bool sendMIDI(int length, const UINT8* data) override
+    {
+        m_endpoint->send(QByteArray(reinterpret_cast<const char*>(data), length));
+        return true;
+    }
+    void selectedPort(QUuid* out, int) override { *out = QUuid(); }
+    int selectPorts(const QUuid&, const QUuid&) override { return 0; }
+
+private:
+    TMidiEndpoint* m_endpoint;
+};
+
+void BM_DumpBlockBuild(benchmark::State& state)
+{
+    Bytes data(Bulk::kMaxBlock);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = uint8_t(i * 31);
+    }
+    for (auto _ : state) {
+        Bytes message = Bulk::dumpMessage(0, 'Q', 300, data, 0);
+        benchmark::DoNotOptimize(message.data());
+    }
+    const double wireSeconds = double(Bulk::dumpMessage(0, 'Q', 300, data, 0).size()) / kWireBytesPerSecond;
+    state.counters["wire_ms_per_block"] = wireSeconds * 1000.0;
+    state.counters["interval_ms_per_block"] = TMemAPIBasic::kDefaultSysexInterval;
+}
+BENCHMARK(BM_DumpBlockBuild);
+
+// A full block of plug-in card data: checked, decoded, reassembled; the third block stores the whole.
+void BM_DumpBlockReceive(benchmark::State& state)
+{
+    TMemAPI api(nullptr);
+    const Bytes card(3 * Bulk::kMaxBlock, 0x5A);
+    std::vector<Bytes> blocks;
+    for (int block = 0; block < 3; ++block) {
+        blocks.push_back(Bulk::dumpMessage(0, 'N', 0, card, block));
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        const Bytes& message = blocks[next];
+        benchmark::DoNotOptimize(api.receiveMessage(int(message.size()), message.data()));
+        next = (next + 1) % blocks.size();
+    }
+}
+BENCHMARK(BM_DumpBlockReceive);
+
+// A whole synchronisation (everything) against an unthrottled emulator.
+void runSync(benchmark::State& state, bool toConsole)
+{
+    TMidiPortPair pair;
+    TConsoleEmulator console;
+    console.setHeartbeatInterval(0);
+    console.setMeterInterval(0);
+    console.setTimeInterval(0);
+    pair.attachConsole(&console);
+    std::atomic<qint64> messages{0};
+    std::atomic<qint64> dumps{0};
+    std::atomic<qint64> wireBytes{0};
+    QObject::connect(&console, &TConsoleEmulator::messageHandled,
+                     [&](const QByteArray& message, TConsoleEmulator::EReceiveResult) {
+                         ++messages;
+                         wireBytes += message.size();
+                         if (message.size() > 3 && uint8_t(message[3]) == 0x7E && (uint8_t(message[2]) & 0xF0) == 0) {
+                             ++dumps;
+                         }
+                     });
+    QObject::connect(&console, &TConsoleEmulator::messageSent, [&](const QByteArray& message) {
+        wireBytes += message.size();
+        if (message.size() > 3 && uint8_t(message[3]) == 0x7E) {
+            ++dumps;
+        }
+    });
+    {
+        auto api = std::make_unique<TMemAPI>(nullptr);
+        api->setMidiOutput(new CableOutput(pair.editorSide()));
+        QObject::connect(pair.editorSide(), &TMidiEndpoint::received, api.get(), [&api](const QByteArray& message) {
+            api->receiveMIDI(int(message.size()), reinterpret_cast<const UINT8*>(message.constData()));
+        });
+        api->setSysexInterval(0);
+        api->setOperationSpacing(0);
+        int runs = 0;
+        for (auto _ : state) {
+            messages = 0;
+            dumps = 0;
+            wireBytes = 0;
+            std::atomic<bool> done{false};
+            int result = 0;
+            std::thread worker([&] {
+                result = toConsole ? api->transmitToConsole(true, nullptr, nullptr)
+                                   : api->receiveFromConsole(true, nullptr, nullptr);
+                done.store(true);
+            });
+            while (!done.load()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            worker.join();
+            QCoreApplication::processEvents();
+            if (result != 0) {
+                state.SkipWithError("synchronisation failed");
+                break;
+            }
+            ++runs;
+        }
+        api->stopMemAPITask();
+        api->setMidiOutput(nullptr);
+        (void)runs;
+    }
+    // The floor of the same run on the wire: every block waits the block interval, every other
+    // message that the editor sends while sending waits the 10 ms spacing, and every byte 320 us.
+    const double intervalSeconds = toConsole ? double(dumps.load()) * TMemAPIBasic::kDefaultSysexInterval / 1000.0
+                                             : 0.0;
+    const double spacingSeconds =
+        toConsole ? double(messages.load() - dumps.load()) * TMemAPI::kDefaultOperationSpacing / 1000.0 : 0.0;
+    state.counters["messages"] = double(messages.load());
+    state.counters["dump_blocks"] = double(dumps.load());
+    state.counters["floor_interval_s"] = intervalSeconds + spacingSeconds;
+    state.counters["floor_wire_s"] = double(wireBytes.load()) / kWireBytesPerSecond;
+}
+
+void BM_SyncEditorToConsole(benchmark::State& state)
+{
+    runSync(state, true);
+}
+BENCHMARK(BM_SyncEditorToConsole)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SyncConsoleToEditor(benchmark::State& state)
+{
+    runSync(state, false);
+}
+BENCHMARK(BM_SyncConsoleToEditor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("calvan.*.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

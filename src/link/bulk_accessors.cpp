@@ -1,0 +1,558 @@
+#include "link/bulk_accessors.h"
+
+#include "link/bulk_scene_accessor.h"
+#include "memory/asgn_layer_collection.h"
+#include "memory/automix_library.h"
+#include "memory/bus_to_stereo_library.h"
+#include "memory/ch_library.h"
+#include "memory/collection_base.h"
+#include "memory/comp_library.h"
+#include "memory/control_collection.h"
+#include "memory/effect_library.h"
+#include "memory/eq_library.h"
+#include "memory/gate_library.h"
+#include "memory/geq_library.h"
+#include "memory/in_patch_library.h"
+#include "memory/library_base.h"
+#include "memory/mem_result.h"
+#include "memory/mixer_memory.h"
+#include "memory/out_patch_library.h"
+#include "memory/pragram_collection.h"
+#include "memory/setup_collection.h"
+#include "memory/surround_monitor_library.h"
+#include "memory/udef_key_collection.h"
+#include "memory/udef_layer_collection.h"
+#include "memory/udef_plugin_collection.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <span>
+
+namespace {
+
+// The plug-in card arrays are opaque; this bounds what a dump may make of one.
+constexpr int kMaxPluginCardBytes = 1 << 20;
+
+int clampToInt(uint64_t size)
+{
+    return size > uint64_t(INT_MAX) ? INT_MAX : int(size);
+}
+
+// Holds the host's lock for a scope.
+class BulkLock {
+public:
+    explicit BulkLock(IBulkDataHost& host)
+        : m_host(host)
+    {
+        m_host.lockBulkData();
+    }
+    ~BulkLock() { m_host.unlockBulkData(); }
+    BulkLock(const BulkLock&) = delete;
+    BulkLock& operator=(const BulkLock&) = delete;
+
+private:
+    IBulkDataHost& m_host;
+};
+
+// ---- Libraries ---------------------------------------------------------------------------------
+
+// A library of the memory (slot memoryIndex), checked to be of the expected kind.
+template <class Library>
+class TNCAccessor : public TGetSetDataInterface {
+public:
+    TNCAccessor(IBulkDataHost& host, int memoryIndex)
+        : m_host(host)
+        , m_memoryIndex(memoryIndex)
+    {
+    }
+
+    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
+                bool compressed) override
+    {
+        (void)firstOfRow;
+        (void)compressed;
+        BulkLock lock(m_host);
+        Library* library = this->library();
+        if (library == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (buffer == nullptr || length == nullptr || *length < 0) {
+            return kMemErrRange;
+        }
+        const std::span<uint8_t> out(buffer, size_t(*length));
+        int result = current ? library->packCurrent(accessorNumber, index, out)
+                             : library->readRecord(accessorNumber, out);
+        if (result == kMemOk) {
+            *length = int(library->recordSize());
+        }
+        return result;
+    }
+
+    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        Library* library = this->library();
+        if (library == nullptr || !library->isInitialised()) {
+            return 0;
+        }
+        if (current) {
+            return int(library->recordSize());
+        }
+        return library->hasData(accessorNumber) ? int(library->recordSize()) : 0;
+    }
+
+    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
+                bool compressed) override
+    {
+        (void)compressed;
+        BulkLock lock(m_host);
+        Library* library = this->library();
+        if (library == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (data == nullptr || length <= 0) {
+            return kMemErrRange;
+        }
+        const std::span<const uint8_t> record(data, size_t(length));
+        // The current data are taken as they are: no undo entry, no title change (the title follows
+        // with the console's title values).
+        const int result = current
+            ? library->recallFromData(accessorNumber, index, m_host.bulkWriteMarks(), record, false)
+            : library->writeRecord(accessorNumber, record, m_host.bulkWriteMarks(), true);
+        if (result == kMemOk) {
+            m_host.bulkDataWritten();
+        }
+        return result;
+    }
+
+    bool isItemLibrary() const override { return true; }
+
+    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)accessorNumber;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        Library* library = this->library();
+        return library != nullptr && library->isInitialised() ? int(library->largestLayoutSize()) : 0;
+    }
+
+    int eraseEntry(int accessorNumber) override
+    {
+        BulkLock lock(m_host);
+        Library* library = this->library();
+        if (library == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (!library->hasData(accessorNumber)) {
+            return kMemOk;
+        }
+        const uint32_t marks = m_host.bulkWriteMarks();
+        const int unprotected = library->setProtected(accessorNumber, false, marks);
+        const int result = unprotected == kMemOk ? library->clear(accessorNumber, marks) : unprotected;
+        if (result == kMemOk) {
+            m_host.bulkDataWritten();
+        }
+        return result;
+    }
+
+    bool entryUsed(int accessorNumber) override
+    {
+        BulkLock lock(m_host);
+        Library* library = this->library();
+        return library != nullptr && library->hasData(accessorNumber);
+    }
+
+private:
+    Library* library() const
+    {
+        CMixerMemory* memory = m_host.bulkMemory();
+        if (memory == nullptr || m_memoryIndex < 0 || size_t(m_memoryIndex) >= memory->libraries().size()) {
+            return nullptr;
+        }
+        return dynamic_cast<Library*>(memory->libraries()[size_t(m_memoryIndex)]);
+    }
+
+    IBulkDataHost& m_host;
+    const int m_memoryIndex;
+};
+
+// ---- Collections -------------------------------------------------------------------------------
+
+template <class Collection>
+class TCollectionAccessor : public TGetSetDataInterface {
+public:
+    TCollectionAccessor(IBulkDataHost& host, int memoryIndex)
+        : m_host(host)
+        , m_memoryIndex(memoryIndex)
+    {
+    }
+
+    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
+                bool compressed) override
+    {
+        (void)current;
+        (void)index;
+        (void)firstOfRow;
+        (void)compressed;
+        BulkLock lock(m_host);
+        Collection* collection = this->collection();
+        if (collection == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (buffer == nullptr || length == nullptr || *length < 0) {
+            return kMemErrRange;
+        }
+        const int result = collection->readRecord(accessorNumber, std::span<uint8_t>(buffer, size_t(*length)));
+        if (result == kMemOk) {
+            *length = int(collection->recordSize());
+        }
+        return result;
+    }
+
+    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        Collection* collection = this->collection();
+        if (collection == nullptr || !collection->isInitialised() || accessorNumber < 0
+            || accessorNumber >= collection->recordCount()) {
+            return 0;
+        }
+        return int(collection->recordSize());
+    }
+
+    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
+                bool compressed) override
+    {
+        (void)current;
+        (void)index;
+        (void)compressed;
+        BulkLock lock(m_host);
+        Collection* collection = this->collection();
+        if (collection == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (data == nullptr || length <= 0) {
+            return kMemErrRange;
+        }
+        const int result = collection->writeRecord(accessorNumber, std::span<const uint8_t>(data, size_t(length)),
+                                                   m_host.bulkWriteMarks());
+        if (result == kMemOk) {
+            m_host.bulkDataWritten();
+        }
+        return result;
+    }
+
+    bool isItemLibrary() const override { return true; }
+
+    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)accessorNumber;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        Collection* collection = this->collection();
+        return collection != nullptr && collection->isInitialised() ? int(collection->largestLayoutSize()) : 0;
+    }
+
+    // A collection block always exists: there is nothing to erase.
+    int eraseEntry(int accessorNumber) override
+    {
+        (void)accessorNumber;
+        return kMemOk;
+    }
+
+    bool entryUsed(int accessorNumber) override { return dataSize(false, accessorNumber, 0) > 0; }
+
+private:
+    Collection* collection() const
+    {
+        CMixerMemory* memory = m_host.bulkMemory();
+        if (memory == nullptr || m_memoryIndex < 0 || size_t(m_memoryIndex) >= memory->collections().size()) {
+            return nullptr;
+        }
+        return dynamic_cast<Collection*>(memory->collections()[size_t(m_memoryIndex)]);
+    }
+
+    IBulkDataHost& m_host;
+    const int m_memoryIndex;
+};
+
+// ---- Automix -----------------------------------------------------------------------------------
+
+class TAutomixAccessor : public TGetSetDataInterface {
+public:
+    explicit TAutomixAccessor(IBulkDataHost& host)
+        : m_host(host)
+    {
+    }
+
+    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
+                bool compressed) override
+    {
+        (void)index;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        if (automix == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (buffer == nullptr || length == nullptr || *length < 0) {
+            return kMemErrRange;
+        }
+        const uint32_t capacity = uint32_t(*length);
+        int result = kMemOk;
+        if (current && compressed) {
+            uint32_t written = 0;
+            result = automix->compressCurrent(buffer, capacity, written);
+            if (result == kMemOk) {
+                *length = int(written);
+            }
+        } else if (current) {
+            result = automix->readCurrent(buffer, capacity);
+            if (result == kMemOk) {
+                *length = int(automix->currentBlobSize());
+            }
+        } else {
+            result = automix->readSlot(accessorNumber, buffer, capacity);
+            if (result == kMemOk) {
+                *length = int(automix->blobSize(accessorNumber));
+            }
+        }
+        return result;
+    }
+
+    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        if (automix == nullptr) {
+            return 0;
+        }
+        if (current) {
+            return clampToInt(automix->currentBlobSize());
+        }
+        return accessorNumber >= 0 && accessorNumber < CAutomixLibrary::kSlotCount && automix->hasData(accessorNumber)
+            ? clampToInt(automix->blobSize(accessorNumber))
+            : 0;
+    }
+
+    // Missing data (kMemErrNoData) count as success: an empty block clears what was there, and there
+    // was nothing.
+    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
+                bool compressed) override
+    {
+        (void)index;
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        if (automix == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (length < 0 || (length > 0 && data == nullptr)) {
+            return kMemErrRange;
+        }
+        int result = kMemOk;
+        if (current) {
+            if (length == 0) {
+                result = automix->clearCurrent();
+            } else if (compressed) {
+                result = automix->writeCurrentCompressed(data, uint32_t(length), false, false);
+            } else {
+                result = automix->writeCurrent(data, uint32_t(length), false, false);
+            }
+        } else if (length > 0) {
+            result = automix->writeSlot(accessorNumber, data, uint32_t(length), false, true);
+        } else {
+            result = eraseSlot(*automix, accessorNumber);
+        }
+        if (result == kMemErrNoData) {
+            result = kMemOk;
+        }
+        if (result == kMemOk) {
+            m_host.bulkDataWritten();
+        }
+        return result;
+    }
+
+    bool isItemLibrary() const override { return false; }
+
+    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)accessorNumber;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        return automix == nullptr
+            ? 0
+            : clampToInt(CAutomixLibrary::compressedBound(uint64_t(automix->capacity()) + CAutomixLibrary::kHeaderSize));
+    }
+
+    int eraseEntry(int accessorNumber) override
+    {
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        if (automix == nullptr) {
+            return kMemErrNotReady;
+        }
+        const int result = eraseSlot(*automix, accessorNumber);
+        return result == kMemErrNoData ? kMemOk : result;
+    }
+
+    bool entryUsed(int accessorNumber) override
+    {
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        return automix != nullptr && accessorNumber >= 0 && accessorNumber < CAutomixLibrary::kSlotCount
+            && automix->hasData(accessorNumber);
+    }
+
+private:
+    static int eraseSlot(CAutomixLibrary& automix, int slot)
+    {
+        if (slot < 0 || slot >= CAutomixLibrary::kSlotCount) {
+            return kMemErrRange;
+        }
+        if (!automix.hasData(slot)) {
+            return kMemErrNoData;
+        }
+        const int unprotected = automix.setProtected(slot, false);
+        return unprotected == kMemOk ? automix.clear(slot) : unprotected;
+    }
+
+    IBulkDataHost& m_host;
+};
+
+// ---- Plug-in effect cards ----------------------------------------------------------------------
+
+class TPluginEffectCardAccessor : public TGetSetDataInterface {
+public:
+    explicit TPluginEffectCardAccessor(IBulkDataHost& host)
+        : m_host(host)
+    {
+    }
+
+    // Without a buffer only the length is answered; other numbers give length 0.
+    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
+                bool compressed) override
+    {
+        (void)current;
+        (void)index;
+        (void)firstOfRow;
+        (void)compressed;
+        if (length == nullptr) {
+            return kMemErrRange;
+        }
+        BulkLock lock(m_host);
+        const std::vector<uint8_t>* block = m_host.pluginCardBlock(accessorNumber);
+        if (block == nullptr) {
+            *length = 0;
+            return kMemOk;
+        }
+        const int size = clampToInt(block->size());
+        if (buffer != nullptr) {
+            if (*length < size) {
+                return kMemErrBufferSize;
+            }
+            std::copy(block->begin(), block->end(), buffer);
+        }
+        *length = size;
+        return kMemOk;
+    }
+
+    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        const std::vector<uint8_t>* block = m_host.pluginCardBlock(accessorNumber);
+        return block != nullptr ? clampToInt(block->size()) : 0;
+    }
+
+    // A number other than 0-2 is ignored (answered as done).
+    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
+                bool compressed) override
+    {
+        (void)current;
+        (void)index;
+        (void)compressed;
+        if (length < 0 || length > kMaxPluginCardBytes || (length > 0 && data == nullptr)) {
+            return kMemErrRange;
+        }
+        BulkLock lock(m_host);
+        std::vector<uint8_t>* block = m_host.pluginCardBlock(accessorNumber);
+        if (block == nullptr) {
+            return kMemOk;
+        }
+        block->assign(data, data + length);
+        m_host.bulkDataWritten();
+        return kMemOk;
+    }
+
+    bool isItemLibrary() const override { return false; }
+
+    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)accessorNumber;
+        (void)firstOfRow;
+        return kMaxPluginCardBytes;
+    }
+
+    int eraseEntry(int accessorNumber) override
+    {
+        BulkLock lock(m_host);
+        if (std::vector<uint8_t>* block = m_host.pluginCardBlock(accessorNumber)) {
+            block->clear();
+        }
+        return kMemOk;
+    }
+
+    bool entryUsed(int accessorNumber) override { return dataSize(false, accessorNumber, 0) > 0; }
+
+private:
+    IBulkDataHost& m_host;
+};
+
+std::unique_ptr<TGetSetDataInterface> makeAccessor(const BulkItem& item, IBulkDataHost& host)
+{
+    const int index = item.memoryIndex;
+    switch (item.letter) {
+    case 'C': return std::make_unique<TCollectionAccessor<CControlCollection>>(host, index);
+    case 'E': return std::make_unique<TNCAccessor<CEffectLibrary>>(host, index);
+    case 'F': return std::make_unique<TNCAccessor<CGEQLibrary>>(host, index);
+    case 'G': return std::make_unique<TNCAccessor<CGateLibrary>>(host, index);
+    case 'H': return std::make_unique<TNCAccessor<CChLibrary>>(host, index);
+    case 'I': return std::make_unique<TCollectionAccessor<CUdefPluginCollection>>(host, index);
+    case 'J': return std::make_unique<TNCAccessor<CBusToStereoLibrary>>(host, index);
+    case 'K': return std::make_unique<TNCAccessor<CSurroundMonitorLibrary>>(host, index);
+    case 'L': return std::make_unique<TCollectionAccessor<CUdefLayerCollection>>(host, index);
+    case 'N': return std::make_unique<TPluginEffectCardAccessor>(host);
+    case 'O': return std::make_unique<TNCAccessor<COutPatchLibrary>>(host, index);
+    case 'P': return std::make_unique<TCollectionAccessor<CPragramCollection>>(host, index);
+    case 'Q': return std::make_unique<TNCAccessor<CEQLibrary>>(host, index);
+    case 'R': return std::make_unique<TNCAccessor<CInPatchLibrary>>(host, index);
+    case 'S': return std::make_unique<TCollectionAccessor<CSetupCollection>>(host, index);
+    case 'U': return std::make_unique<TCollectionAccessor<CAsgnLayerCollection>>(host, index);
+    case 'V': return std::make_unique<TCollectionAccessor<CUdefKeyCollection>>(host, index);
+    case 'Y': return std::make_unique<TNCAccessor<CCompLibrary>>(host, index);
+    case 'a': return std::make_unique<TAutomixAccessor>(host);
+    case 'm': return makeSceneMemoryAccessor(host);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void makeBulkAccessors(BulkItems& items, IBulkDataHost& host)
+{
+    for (auto& [letter, item] : items) {
+        (void)letter;
+        item.accessor = makeAccessor(item, host);
+    }
+}

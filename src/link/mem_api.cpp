@@ -187,9 +187,9 @@ void TMemAPI::resetMemory()
     {
         Locker locker(&mutex());
         beginDeferredNotification();
-        // The effect-unit rules, the effect parameter model and the automix store are reset here too
-        // once they exist.
+        // The automix store is reset here too once it exists.
         m_memory->factoryReset();
+        resetEffectModel();
         for (int number = m_memory->elementCount() - 1; number >= 0; --number) {
             if (CElement* element = m_memory->element(number); element != nullptr && element->channelCount() > 0) {
                 element->clearMarks(MarkMasks::kAll);
@@ -219,34 +219,6 @@ void TMemAPI::stopRequestTimer()
 CElement* TMemAPI::elementAt(int element) const
 {
     return m_memory ? m_memory->element(element) : nullptr;
-}
-
-// ---- Documents ---------------------------------------------------------------------------------------
-
-QString TMemAPI::consoleFileExtension() const
-{
-    return QStringLiteral(".Q7X");
-}
-
-// ---- Channel copy and paste ------------------------------------------------------------------------
-
-// The parameter memory's channel copy buffer serves these once it is built; until then there is
-// nothing to copy into or paste from.
-bool TMemAPI::canPasteChannel()
-{
-    return false;
-}
-
-int TMemAPI::copyChannel(int channel)
-{
-    (void)channel;
-    return E_FAIL;
-}
-
-int TMemAPI::pasteChannel(int channel)
-{
-    (void)channel;
-    return E_FAIL;
 }
 
 // ---- Channel and layer mapping -----------------------------------------------------------------------
@@ -524,6 +496,7 @@ int TMemAPI::storeReceivedValue(int element, int parameter, int channel, int val
     }
     const uint32_t writeMarks = writeMarksOf(marks);
     int result = kMemOk;
+    int secondWord = -1; // the other word of a two-word effect parameter
     {
         Locker locker(&mutex());
         CElement* target = elementAt(element);
@@ -535,12 +508,16 @@ int TMemAPI::storeReceivedValue(int element, int parameter, int channel, int val
         }
         if (!raw && element == Elements::kEffect && parameter >= kEffectFirstParam && parameter <= kEffectLastParam) {
             result = storeReceivedEffectParameter(parameter, channel, value, static_cast<int>(writeMarks));
+            secondWord = effectPartnerParameter(parameter, channel);
         } else {
             result = target->setValueMarked(channel, parameter, value, writeMarks);
         }
     }
     if (result == kMemOk || (result == kMemNoChange && element == kOstrlWindow)) {
         receivedValueStored(element, parameter, channel);
+        if (secondWord >= 0) {
+            receivedValueStored(element, secondWord, channel);
+        }
     }
     return result;
 }
@@ -675,48 +652,6 @@ bool TMemAPI::libraryDefault(int element, int parameter, int channel, int* out) 
     return true;
 }
 
-// ---- The effect parameter model --------------------------------------------------------------------
-
-// Element-87 addresses map to effect parameters through the effect parameter model; until it is built
-// no address maps, and element 87 reads and writes as stored.
-bool TMemAPI::effectParameterInfo(EffectParamInfo* out, int element, int parameter, int unit, int fieldMask) const
-{
-    (void)out;
-    (void)element;
-    (void)parameter;
-    (void)unit;
-    (void)fieldMask;
-    return false;
-}
-
-bool TMemAPI::setEffectParameter(int element, int parameter, int unit, int value, int marks)
-{
-    Locker locker(&mutex());
-    markDocumentModified();
-    (void)element;
-    (void)parameter;
-    (void)unit;
-    (void)value;
-    (void)marks;
-    return false;
-}
-
-bool TMemAPI::isEffectParameterUnused(int unit, int index) const
-{
-    (void)unit;
-    (void)index;
-    return false;
-}
-
-int TMemAPI::storeReceivedEffectParameter(int parameter, int unit, int value, int marks)
-{
-    (void)parameter;
-    (void)unit;
-    (void)value;
-    (void)marks;
-    return kErrEffectParamUnmapped;
-}
-
 // ---- Library entries -------------------------------------------------------------------------------
 
 TLibraryEntryStore* TMemAPI::libraryEntryStore(int library) const
@@ -826,86 +761,6 @@ int TMemAPI::libraryLetter(int library) const
 
 // ---- Value texts ---------------------------------------------------------------------------------------
 
-// The value-text and scale tables are filled with the display formats; until then every lookup finds
-// nothing and every format leaves the text empty.
-const quint16* TMemAPI::scaleTable(int key, int& lastIndex)
-{
-    (void)key;
-    lastIndex = 0;
-    return nullptr;
-}
-
-const char* const* TMemAPI::valueTextTable(int kind)
-{
-    (void)kind;
-    return nullptr;
-}
-
-int TMemAPI::valueTextCount(int kind)
-{
-    (void)kind;
-    return 0;
-}
-
-bool TMemAPI::formatValue(int channel, int kind, QString& text, QPixmap& image, int value, int flags)
-{
-    (void)channel;
-    (void)kind;
-    (void)image;
-    (void)value;
-    (void)flags;
-    text.clear();
-    return true;
-}
-
-bool TMemAPI::formatEffectAddress(int element, int parameter, int unit, QString& text, QPixmap& image, int value)
-{
-    (void)element;
-    (void)parameter;
-    (void)unit;
-    (void)image;
-    (void)value;
-    text = QStringLiteral("None");
-    return true;
-}
-
-bool TMemAPI::formatEffectParameter(int unit, int index, QString& text, QPixmap& image, int value)
-{
-    (void)unit;
-    (void)index;
-    (void)image;
-    (void)value;
-    text.clear();
-    return true;
-}
-
-// ---- Bulk transfer and the request queue -------------------------------------------------------------
-
-// The bulk-transfer thread runs transfers and synchronisations once it exists; until then none is
-// running, a transfer is refused and a selection handed over is released.
-bool TMemAPI::isSynchronizing() const
-{
-    return false;
-}
-
-int TMemAPI::transmitToConsole(bool allItems, IMPClientProgressHandler* progress, SyncSelection* selection)
-{
-    (void)allItems;
-    (void)progress;
-    delete selection;
-    return E_FAIL;
-}
-
-int TMemAPI::receiveFromConsole(bool allItems, IMPClientProgressHandler* progress, SyncSelection* selection)
-{
-    (void)allItems;
-    (void)progress;
-    delete selection;
-    return E_FAIL;
-}
-
-void TMemAPI::cancelSyncrohnization(int code)
-{
-    (void)code;
-}
+// The value-text tables, formatValue and the patch resets are in mem_api_texts.cpp, the effect
+// texts (formatEffectParameter, formatEffectAddress) in mem_api_effects.cpp.
 

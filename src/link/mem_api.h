@@ -1,18 +1,26 @@
 #pragma once
 
+#include "link/bulk_types.h"
 #include "link/mem_api_basic.h"
 #include "link/recursive_lock.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
+class CEffectDisp;
 class CElement;
 class CMixerMemory;
 class QTimer;
 class TLibraryEntryStore;
+class TBulkTaskThread;
 class TMeterObserverProxy;
+class TParamChangeResponeHandler;
 struct EffectParamInfo;
 
 // The concrete memory API: it owns the parameter memory and implements the value operations, the
@@ -182,6 +190,69 @@ public:
     // Replaces the MIDI output; a send in progress on the old one ends before it is destroyed.
     void setMidiOutput(TMIDIProxyInOut* output) override;
 
+    // ---- Bulk transfer and synchronisation (mem_api_bulk.cpp, bulk_task_thread.cpp) -----------------
+
+    // The bulk data types by letter, built on first use; they live as long as the memory API. With
+    // reset, every item's reassembly is emptied (under the lock). The items' reassembly fields are
+    // guarded by the lock; everything else in them is constant.
+    BulkItems& bulkItems(bool reset);
+    // The bulk request (16 bytes) and the header of a dump message (19, 21 or 25 bytes) for this
+    // memory API's device number; identifier null for "LM  8C12".
+    int buildBulkRequest(UINT8* buffer, int letter, int consoleNumber, const char* identifier = nullptr) const;
+    int buildBulkDumpHeader(UINT8* buffer, int letter, int consoleNumber, int blockIndex, int lastBlockIndex,
+                            int byteCount, const char* identifier = nullptr) const;
+    // Runs one synchronisation (direction 0 editor to console, 1 console to editor) on the bulk
+    // thread and waits for it: 0, 1460 (no answer), -15 (no automix space on the console), E_FAIL (a
+    // send failed, or the caller holds the memory API lock, which the bulk thread needs),
+    // E_UNEXPECTED (no MIDI output), or an accessor's result code. A cancel ends it with 0. The
+    // selection (null: everything) is not taken over.
+    int runBulkTask(int direction, bool all, IMPClientProgressHandler* progress, const SyncSelection* selection);
+    // The console configuration that a synchronisation reads first (prologue) and writes or reads
+    // last (epilogue). countOnly answers the list's length; otherwise 0 or the first failure.
+    int configureConsole(bool sending, bool prologue, bool countOnly = false);
+    static constexpr int kPrologueEntries = 50;
+    static constexpr int kEpilogueEntries = 28;
+
+    // The three plug-in effect card blocks, opaque, as the console sent them (numbers 0-2).
+    std::vector<uint8_t> pluginCardBlock(int number) const;
+    void setPluginCardBlock(int number, std::vector<uint8_t> bytes);
+
+    // Test and benchmark seams. A time-out above 0 replaces every answer time-out (configuration,
+    // bulk and automix); the spacing after library operations and library blocks is 10 ms.
+    void setAnswerTimeoutOverride(int milliseconds) { m_answerTimeoutOverride.store(milliseconds); }
+    int answerTimeout(int specified) const;
+    static constexpr int kDefaultOperationSpacing = 10;
+    void setOperationSpacing(int milliseconds) { m_operationSpacing.store(std::max(milliseconds, 0)); }
+    int operationSpacing() const { return m_operationSpacing.load(); }
+    // What the bulk reader did with the last dump block it was given (for diagnostics and tests).
+    enum EBulkBlockResult : int {
+        kBulkBlockTaken,        // appended, or the last block handed to the accessor
+        kBulkBlockStored,       // complete and stored by the accessor
+        kBulkBlockRefused,      // complete, but the accessor refused it (the mirror is unchanged)
+        kBulkBlockUnknownType,  // no bulk data type for the letter
+        kBulkBlockBadIdentifier,
+        kBulkBlockOutOfOrder,   // not the next block of the dump in progress (or another dump's)
+        kBulkBlockTooLarge,     // more than 3072 bytes, a short block before the last, or past the size
+        kBulkBlockBadEncoding,  // the 8-to-7 coding does not decode to whole bytes
+    };
+    EBulkBlockResult lastBulkBlockResult() const { return m_lastBulkBlockResult.load(); }
+
+    // ---- The editor document (mem_api_documents.cpp) ---------------------------------------------
+
+    // Every mode of the document interface: the session document (-1 and 0), the console file (1,
+    // the mirror's container alone) and the tagged mirror inside a session (2). Reading validates the
+    // whole document before it applies any of it: a truncated or foreign document answers E_FAIL and
+    // leaves the mirror, the settings and the window states as they were.
+    int writeDocument(QDataStream& stream, int mode) override;
+    int readDocument(QDataStream& stream, int mode) override;
+    // The mirror as a chunk container: one block per stored block of every bulk data type in file
+    // order (library entries, collection blocks, current data; no undo entries, no single-channel
+    // data), current scene and automix uncompressed. Metering is suspended meanwhile.
+    QByteArray mirrorContainer();
+    // Loads such a container: E_FAIL, with nothing loaded, for bytes that are no complete container;
+    // otherwise 0, skipping blocks that no bulk data type takes or that their accessor refuses.
+    int loadMirrorContainer(const QByteArray& container);
+
     // ---- Further operations ------------------------------------------------------------------------
 
     // The parameter memory; callers hold the lock while they use it.
@@ -190,15 +261,46 @@ public:
     // The layer the mixer view follows, 0-8.
     int currentLayer() const { return m_currentLayer.load(std::memory_order_acquire); }
 
-    // The description of an element-87 address for the effect type of a unit; false when the address
-    // does not map to a parameter of that type.
-    bool effectParameterInfo(EffectParamInfo* out, int element, int parameter, int unit, int fieldMask) const;
-    // Writes an element-87 address through the effect parameter model; false when it does not map.
-    bool setEffectParameter(int element, int parameter, int unit, int value, int marks);
-    bool isEffectParameterUnused(int unit, int index) const;
+    // The factory input patch (input channels 1-96 from their default sources) and output patch
+    // (slot outputs, omni outputs and digital two-track outputs), written under the lock as a user's
+    // writes: every mark, so the change rules run and the values are sent.
+    void resetInputPatch();
+    void resetOutputPatch();
+
     // The default a library entry gives a value: the initial scene for pans, the gate and compressor
     // presets for their types. False when the element has none or the entry cannot be read.
     bool libraryDefault(int element, int parameter, int channel, int* out) const;
+
+    // ---- The effect parameter model (mem_api_effects.cpp) ------------------------------------------
+    // An element-87 address of a unit (channel = unit 0-7) names the effect parameter of the unit's
+    // type whose value lives there: its first word for a two-word value, whose second word is read and
+    // written raw. Every operation takes the lock.
+
+    // The description of an address for the effect type of a unit, the fields of the mask
+    // (EffectParamInfo::Field); false when the address does not map to a parameter of that type.
+    bool effectParameterInfo(EffectParamInfo* out, int element, int parameter, int unit, int fieldMask) const;
+    // Writes an address through the effect parameter model, which applies the type's rules and tempo
+    // links and marks every word it changed with the marks; false when it does not map.
+    bool setEffectParameter(int element, int parameter, int unit, int value, int marks);
+    // Whether the unit's type has no parameter of that editor index (the generic editor hides it).
+    bool isEffectParameterUnused(int unit, int index) const;
+    // Whether a type fits a unit: 0 fits, 1 does not, 2 fits but other units stop working (ask first,
+    // with the text of effectToSacrifice).
+    int effectUnitPlacement(int unit, int type) const;
+    // What loading newType on unit 1 (which 0) or unit 2 (which 1) costs: 1 nothing, 2 with the 13
+    // characters naming the units that stop working, 8 no such combination.
+    int effectToSacrifice(int which, int newType, int typeOfUnit1, int typeOfUnit2, std::array<char, 13>& text) const;
+    // Whether the type may be loaded on the unit with the types units 1 and 2 hold now: kMemOk,
+    // kMemErrEffectPlacement (never on this unit) or kMemErrEffectUnavailable (the unit does not work
+    // in that configuration).
+    int checkEffectTypeForUnit(int unit, int type) const;
+    // The unit texts of the effect model: the shown type name ("Not Work !! " for a unit that does
+    // not work), the input/output text of a type, the port map of a unit. 1, or 2 (output untouched).
+    int getEffectTypeName(int unit, std::array<char, 13>& text) const;
+    int formatEffectInOut(int type, std::array<char, 9>& text) const;
+    int getEffectUnitIOMap(int unit, std::array<uint8_t, 32>& map) const;
+    // The effect parameter model, replaced at every memory reset; callers hold the lock while they use it.
+    CEffectDisp* effectDisp() const;
 
     // ---- Online requests, the request queue and meters (mem_api_online.cpp, mem_api_task.cpp,
     // mem_api_meters.cpp) --------------------------------------------------------------------------
@@ -273,10 +375,17 @@ protected:
     // While true, the console's window requests (kOstrlWindow) are not stored.
     virtual bool windowRequestsBlocked() const;
 
+    // The meter hub passes the peak-hold setting on again (after the user's synchronisation).
+    void refreshPeakHold() override;
+
 private:
     CElement* elementAt(int element) const;
     bool mayTransmit(int element, int parameter) const;
     int storeReceivedEffectParameter(int parameter, int unit, int value, int marks);
+    void resetEffectModel();
+    int effectTypeOfUnit(int unit) const;
+    int effectIndexOfAddress(int element, int parameter, int unit) const;
+    int effectPartnerParameter(int parameter, int unit) const;
     int libraryOperationCheck(int library, int entry) const;
     void stopRequestTimer();
     bool sendMessage(const std::vector<uint8_t>& message);
@@ -287,6 +396,11 @@ private:
     EReceiveResult handleDataMessage(const UINT8* data, int length);
 
     std::unique_ptr<CMixerMemory> m_memory;
+    // Deleted where the model is complete (mem_api_effects.cpp).
+    struct EffectDispDeleter {
+        void operator()(CEffectDisp* disp) const;
+    };
+    std::unique_ptr<CEffectDisp, EffectDispDeleter> m_effectDisp;
     std::atomic<int> m_currentLayer{0};
     bool m_registryOpen = false;
 
@@ -305,4 +419,31 @@ private:
     // never waits for the memory API lock.
     std::mutex m_sendMutex;
     TMIDIProxyInOut* m_sendOutput = nullptr;
+
+    // ---- Bulk transfer (mem_api_bulk.cpp) ----
+    friend class TBulkTaskThread;
+    friend class TParamChangeResponeHandler;
+    class TBulkHost;
+    bool sendBulkMessage(const uint8_t* data, int length);
+    int receiveBulkBlock(int letter, int consoleNumber, int blockIndex, int lastBlockIndex,
+                         std::span<const uint8_t> identifier, std::span<const uint8_t> packed);
+    void installResponseHandler(const std::shared_ptr<TParamChangeResponeHandler>& handler);
+    void removeResponseHandler(const TParamChangeResponeHandler* handler);
+    std::shared_ptr<TBulkTaskThread> bulkThread() const;
+
+    std::once_flag m_bulkItemsBuilt;
+    BulkItems m_bulkItems;
+    std::shared_ptr<TBulkHost> m_bulkHost;
+    std::array<std::vector<uint8_t>, 3> m_pluginCards; // guarded by the lock
+    // Held by runBulkTask for a whole run: one synchronisation at a time. Taken before the lock.
+    std::mutex m_bulkRunMutex;
+    // Guards only the pointer to the running bulk thread (a leaf: nothing else is taken under it).
+    mutable std::mutex m_bulkThreadMutex;
+    std::shared_ptr<TBulkTaskThread> m_bulkThread;
+    // Guards only the current response handler (a leaf).
+    std::mutex m_responseMutex;
+    std::shared_ptr<TParamChangeResponeHandler> m_responseHandler;
+    std::atomic<int> m_answerTimeoutOverride{0};
+    std::atomic<int> m_operationSpacing{kDefaultOperationSpacing};
+    std::atomic<EBulkBlockResult> m_lastBulkBlockResult{kBulkBlockTaken};
 };

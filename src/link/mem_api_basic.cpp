@@ -5,6 +5,7 @@
 #include "link/midi_proxy_in_out.h"
 #include "link/sync_selection.h"
 #include "link/sysex_protocol.h"
+#include "link/undo_history.h"
 #include "memory/named_address_registry.h"
 #include "platform/hresult.h"
 
@@ -38,6 +39,7 @@ TMemAPIBasic::TMemAPIBasic(const QString& name, IMIDIPortAccessor* portAccessor)
 {
     setObjectName(name);
     m_settings.setModifiedHandler([this] { markDocumentModified(); });
+    createUndoHistory();
 }
 
 TMemAPIBasic::~TMemAPIBasic()
@@ -90,36 +92,79 @@ void TMemAPIBasic::setOwnedObject(QObject* object)
 
 // ---- Undo --------------------------------------------------------------------------------------
 
-// Snapshots are kept and applied once parameter undo is in place; until then a snapshot handed over
-// is released at once, so nothing leaks and no step is offered that could not be applied.
+namespace {
+
+// What the undo lists read and write: the memory API's own value access. Undo writes are a user's
+// writes (every mark, sent to the console).
+class UndoValueAccess : public IUndoValueAccess {
+public:
+    explicit UndoValueAccess(TMemAPIBasic& api) : m_api(api) {}
+
+    int elementIndex(int area, int areaElement) const override { return m_api.elementIndex(area, areaElement); }
+    int getValue(int element, int parameter, int channel) const override
+    {
+        return m_api.getValue(element, parameter, channel);
+    }
+    int setValue(int element, int parameter, int channel, int value) override
+    {
+        return m_api.setValue(element, parameter, channel, value, m_api.allMarks(), 1);
+    }
+    // The windows follow the restored selection through the event queue, after the whole step.
+    void selectedChannelRestored() override { TMarshallEvent::post(&m_api, &announceSelectedChannel); }
+
+private:
+    static void announceSelectedChannel(TMemAPIBasic* api) { emit api->channelChanged(api->selectedChannel()); }
+
+    TMemAPIBasic& m_api;
+};
+
+} // namespace
+
+void TMemAPIBasic::createUndoHistory()
+{
+    m_undoAccess = std::make_unique<UndoValueAccess>(*this);
+    m_undoHistory = std::make_unique<TUndoHistory>(*m_undoAccess);
+    connect(m_undoHistory.get(), &TUndoHistory::undoStackChange, this, &TMemAPIBasic::undoStackChange);
+    connect(m_undoHistory.get(), &TUndoHistory::undoStackRebuild, this, &TMemAPIBasic::undoStackRebuild);
+    connect(m_undoHistory.get(), &TUndoHistory::undoStackFlushRedo, this, &TMemAPIBasic::undoStackFlushRedo);
+}
+
 bool TMemAPIBasic::pushUndoSnapshot(QBuffer* snapshot, bool toUndoList, bool flushRedo, bool arg)
 {
-    (void)toUndoList;
-    (void)flushRedo;
-    (void)arg;
-    delete snapshot;
-    return false;
+    return m_undoHistory->pushUndoSnapshot(snapshot, toUndoList, flushRedo, arg);
 }
 
 void TMemAPIBasic::applyUndoStep(bool undo)
 {
-    (void)undo;
+    m_undoHistory->applyUndoStep(undo);
 }
 
 const QList<QBuffer*>& TMemAPIBasic::undoList() const
 {
-    return m_undoList;
+    return m_undoHistory->undoList();
 }
 
 const QList<QBuffer*>& TMemAPIBasic::redoList() const
 {
-    return m_redoList;
+    return m_undoHistory->redoList();
+}
+
+void TMemAPIBasic::doUndo()
+{
+    applyUndoStep(true);
+}
+
+void TMemAPIBasic::doRedo()
+{
+    applyUndoStep(false);
 }
 
 void TMemAPIBasic::killUndo()
 {
-    qDeleteAll(std::exchange(m_undoList, {}));
-    qDeleteAll(std::exchange(m_redoList, {}));
+    m_undoHistory->clear();
+    if (!isClosing()) {
+        emit undoStackRebuild();
+    }
 }
 
 // ---- Protocol helpers and the MIDI link --------------------------------------------------------------
@@ -172,25 +217,6 @@ int TMemAPIBasic::currentEffectUnit() const
             : 0;
     }
     return std::clamp(unit, 0, kEffectUnitCount - 1);
-}
-
-// ---- Synchronisation -------------------------------------------------------------------------------
-
-// A synchronisation runs with the bulk-transfer thread and its progress dialog; until they are in place
-// a selection handed over is released and the request refused.
-int TMemAPIBasic::synchronize(bool toConsole, SyncSelection* selection)
-{
-    (void)toConsole;
-    delete selection;
-    return E_FAIL;
-}
-
-int TMemAPIBasic::synchronizeLibraryEntry(bool toConsole, int library, int channelKind, int index, bool flag)
-{
-    auto* selection = new SyncSelection;
-    const int number = currentDataEntryNumber(library, channelKind, index, flag) & 0xFFFF;
-    (*selection)[libraryLetter(library)].insert(number, true);
-    return synchronize(toConsole, selection);
 }
 
 // ---- Notification control --------------------------------------------------------------------------

@@ -4,13 +4,16 @@
 #include "link/midi_reader_ref_con_interface.h"
 #include "link/observer_proxy.h"
 #include "link/recursive_lock.h"
+#include "link/sync_ui_service.h"
 #include "platform/types.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <memory>
@@ -26,7 +29,11 @@ class QPixmap;
 class QTimer;
 class SyncSelection;
 class TMIDIProxyInOut;
+class QDataStream;
+class QWidget;
 class TMemProxyBasic;
+class TUndoHistory;
+class IUndoValueAccess;
 struct MemAddress;
 
 // The sound mode of the mixer view: surround or stereo.
@@ -106,7 +113,12 @@ public:
     // different one kept before), deleteOwnedObject destroys it.
     virtual void deleteOwnedObject();
     virtual void setOwnedObject(QObject* object);
-    // Parameter undo: snapshots of parameter values, newest last; the lists own their buffers.
+    // Parameter undo: snapshots of parameter values (runs of ParamValueRecord), newest last; the
+    // lists own their buffers and hold at most 1024 each. pushUndoSnapshot takes the snapshot (also
+    // when it answers false, which it does when the snapshot repeats the newest undo step and so
+    // replaces it). applyUndoStep writes the newest step of a list back (allMarks, sent) and keeps
+    // the values it replaced as the newest step of the other list; a step that is not a whole
+    // number of records is dropped and writes nothing. User-interface thread.
     virtual bool pushUndoSnapshot(QBuffer* snapshot, bool toUndoList, bool flushRedo, bool arg);
     virtual void applyUndoStep(bool undo);
     virtual const QList<QBuffer*>& undoList() const;
@@ -143,6 +155,15 @@ public Q_SLOTS:
     void setHardOnline();
     // The heartbeat was lost (the offline timer expired); from any thread.
     void setHardOffline();
+    // Menu item "Re-Synchronize...": asks for the direction and whether all data moves, then
+    // synchronises with the progress dialog and reports a failure. From any thread (carried to the
+    // user-interface thread); nothing while its dialog is already running.
+    void askUser2sync();
+    // Opens (or raises) the mixer window; the controller's, which a console file's load schedules.
+    virtual void editor_mixer();
+    // Menu items "Undo" and "Redo": applyUndoStep(true) / applyUndoStep(false).
+    void doUndo();
+    void doRedo();
 
 public:
     // Re-evaluates the online state (user switch and console heartbeat) and announces it.
@@ -200,6 +221,69 @@ public:
     virtual int eraseLibraryEntry(int library, int entry, int marks) = 0;
     virtual bool libraryEntryUsed(int library, int entry) = 0;
     virtual void cancelSyncrohnization(int code) = 0;
+
+    // ---- Synchronisation with the editor's progress dialog (mem_api_sync.cpp) ----------------------
+
+    // The results a synchronisation answers besides the COM codes.
+    static constexpr int kSyncCancelled = 1223;
+    static constexpr int kSyncTimedOut = 1460;
+    static constexpr int kSyncNoAutomixSpace = -15;
+
+    // Runs a synchronisation on a worker thread while the user-interface thread runs the progress
+    // dialog, which shows itself once the run has lasted 666 ms; answers the transfer's result.
+    // While a synchronisation runs, the selection is queued (queueSelection) and E_FAIL answered.
+    // Without a widget application, or off the user-interface thread, the transfer runs on the
+    // calling thread without a dialog. No lock is held while the dialog runs; a caller that holds the
+    // lock is refused with E_FAIL (the bulk thread needs it).
+    virtual int synchronizeWithProgress(bool toConsole, bool all, SyncSelection* selection);
+    // Whether a synchronisation started by synchronizeWithProgress is running.
+    bool isProgressSyncRunning() const { return m_progressSyncRunning.load(std::memory_order_acquire); }
+    // How many "Synchronize" dialogs (askUser2sync) are running: 0 or 1.
+    int syncDialogCount() const { return m_syncDialogCount.load(std::memory_order_acquire); }
+
+    // The caption of the editor's message boxes and dialogs: the host window's caption, "Calvan" until
+    // the controller has a workspace.
+    virtual QString mainCaption() const;
+    // The parent of the editor's modal dialogs: the workspace's parent widget; null without one.
+    virtual QWidget* dialogParent() const;
+    // The automix guard in front of session, library, synchronisation and channel copy and paste
+    // operations: false (after telling the user) while the console plays automix.
+    virtual bool checkAutomixIdle();
+
+    // The clock, modal dialog runner and warning box of the synchronisation dialogs. Set on the
+    // user-interface thread while no synchronisation runs; null restores the default.
+    std::shared_ptr<TSyncUiService> syncUiService() const { return m_syncUi; }
+    void setSyncUiService(std::shared_ptr<TSyncUiService> service);
+
+    // ---- The editor document (mem_api_documents.cpp) ---------------------------------------------
+
+    // What writeDocument and readDocument exchange: the session document of the host (-1) and of an
+    // editor file (0), the body alone as a console file (1), and the tagged body inside a session (2).
+    enum EDocumentMode : int {
+        kDocumentHost = -1,
+        kDocumentEditorFile = 0,
+        kDocumentConsoleFile = 1,
+        kDocumentBody = 2,
+    };
+    // "Calvan": the document type and the application named in a session's header.
+    QString documentType() const;
+    QString applicationName() const;
+    // Write and read a document of a mode in the stream: 0 on success, E_FAIL for a mode this memory
+    // API does not write, a stream that fails, and for reading a document that is not accepted (then
+    // nothing of it has been applied). The memory API overrides both; here every mode fails.
+    virtual int writeDocument(QDataStream& stream, int mode);
+    virtual int readDocument(QDataStream& stream, int mode);
+    // Saves a document of a mode into a file, replacing the file only once it is complete (a failed
+    // save leaves the old file as it was); loads one. 0, E_FAIL, or the document operation's result.
+    int saveDocumentFile(const QString& fileName, int mode);
+    int loadDocumentFile(const QString& fileName, int mode);
+    // The saved window states of the session: the records in data-stream form, ended by four null
+    // variants; only the end marker until a session with windows was read or windows were captured.
+    QByteArray windowStates() const;
+    void setWindowStates(const QByteArray& records);
+    // The two variants kept at the head of the session part: null until a session brings others.
+    QVariant reservedSessionVariant(int index) const;
+    void setReservedSessionVariant(int index, const QVariant& value);
 
     // ---- The lock and the notification counters ---------------------------------------------------
 
@@ -265,6 +349,25 @@ public:
     void postObserverEvent(TMemProxyBasic* proxy);
     bool event(QEvent* event) override;
 
+    // ---- Bound objects (mem_api_binding.cpp) -------------------------------------------------------
+
+    // What applyToMemoryProxies does to each bound object of a tree.
+    enum EProxyAction : int {
+        kProxyBlockSignals = 0,   // block the object's signals
+        kProxyUnblockSignals = 1, // unblock them
+        kProxyBind = 2,           // setMemoryAPI(this, index); the first time for a widget, this memory
+                                  // API filters its events
+        kProxyRefresh = 3,        // process(null, procRefresh, 0)
+    };
+    // Applies an action to every TMemProxy of the tree under root, depth first (every child before
+    // its parent, root last), with the object's re-entrancy counter raised around the action.
+    // Nothing for a null root or while closing. User-interface thread.
+    void applyToMemoryProxies(int action, QObject* root, int index);
+    // Binds every bound object of the tree for a channel, strip or unit index: under the lock, with
+    // the signals of this memory API and of every bound object blocked, each object is bound; then,
+    // with the lock released, each is refreshed. Nothing while closing. User-interface thread.
+    void bindMemoryProxies(QObject* root, int index);
+
     // ---- Online state ---------------------------------------------------------------------------
 
     static constexpr int kDefaultOfflineInterval = 10000;
@@ -310,7 +413,8 @@ public:
 
     QObject* ownedObject() const { return m_ownedObject; }
 
-    // Deletes the undo and redo lists.
+    // Deletes the undo and redo lists and announces undoStackRebuild() (not while closing).
+    // User-interface thread.
     void killUndo();
 
 Q_SIGNALS:
@@ -342,6 +446,9 @@ protected:
 
     TRecursiveLock& mutex() const { return m_lock; }
 
+    // After the user's synchronisation: the meter hub passes the peak-hold setting on again.
+    virtual void refreshPeakHold();
+
 private:
     static void deferredNotifyChange(TMemAPIBasic* api, int element, int parameter, int channel);
     // Creates the transmit thread when none exists, scans the element (0 or more) and wakes it.
@@ -360,8 +467,10 @@ private:
     TMIDIProxyInOut* m_midiOutput = nullptr; // guarded by m_lock
     IMIDIPortAccessor* m_portAccessor = nullptr; // guarded by m_lock
     QPointer<QObject> m_ownedObject;
-    QList<QBuffer*> m_undoList;
-    QList<QBuffer*> m_redoList;
+    // Parameter undo: the lists, and the value access through which they read and write.
+    void createUndoHistory();
+    std::unique_ptr<IUndoValueAccess> m_undoAccess;
+    std::unique_ptr<TUndoHistory> m_undoHistory;
     TEditorSettings m_settings;
     std::atomic<int> m_sysexInterval{kDefaultSysexInterval};
     std::atomic<int> m_deferralCount{0};
@@ -372,6 +481,17 @@ private:
     std::atomic<bool> m_userOnline{true};
     std::atomic<bool> m_heartbeat{false};
     std::atomic<bool> m_documentModified{false};
+
+    // Synchronisation with the progress dialog (mem_api_sync.cpp).
+    static void postedAskUser2sync(TMemAPIBasic* api);
+    std::shared_ptr<TSyncUiService> m_syncUi = std::make_shared<TSyncUiService>(); // user-interface thread
+    std::atomic<int> m_syncDialogCount{0};
+    std::atomic<bool> m_progressSyncRunning{false};
+
+    // The editor document (mem_api_documents.cpp): two variants kept at the head of the session
+    // part, and the saved window states. Guarded by m_lock.
+    QVariant m_reservedSessionVariants[2];
+    QByteArray m_windowStates;
 
     // The transmit thread, guarded by m_lock; held shared so that a writer scanning on its own
     // thread keeps it alive while a stop runs. Stopped threads not yet joined wait in m_retiredTasks.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "hostsdk/mp_event_filter.h"
+#include "hostsdk/mp_initialise.h"
+#include "platform/property_page.h"
+
+#include <QByteArray>
+
+class QMainWindow;
+class THostObject;
+class TPluginModule;
+
+// One editor instance as the host drives it, step by step and only through the plug-in interfaces:
+// create it through the module's class factory, connect it to the host object (its event filter then
+// receives the host's MIDI), show its property page in a main window, save and load its part of the
+// host document, and take it all down again.
+class TEditorHost {
+public:
+    TEditorHost(const TPluginModule& module, THostObject& host);
+    ~TEditorHost();
+
+    TEditorHost(const TEditorHost&) = delete;
+    TEditorHost& operator=(const TEditorHost&) = delete;
+
+    HRESULT createEditor();
+    // Connects with the host's filter flag; the editor's event filter joins the host's filters with
+    // the flags the editor left set.
+    HRESULT connect();
+    HRESULT disconnect();
+    // Creates the editor's property page and activates it in window, at the window's size.
+    HRESULT showPage(QMainWindow* window);
+    // Deactivates and releases the page.
+    void closePage();
+    // Disconnects and releases everything.
+    void close();
+
+    // The console as the editor reports it (IMPServices::MPGetCapabilities): false also without an
+    // editor or memory API.
+    bool consoleOnline() const;
+    // The editor's part of the host document (IPersistStream::Save), empty on failure.
+    HRESULT saveDocument(QByteArray* document, bool clearDirty = true) const;
+    HRESULT loadDocument(const QByteArray& document) const;
+
+    IMPInitialise* editor() const { return m_editor; }
+    IPropertyPage* page() const { return m_page; }
+    bool isConnected() const { return m_connected; }
+
+private:
+    const TPluginModule& m_module;
+    THostObject& m_host;
+    IMPInitialise* m_editor = nullptr;
+    IMPEventFilter* m_filter = nullptr; // held by the host object while connected
+    IPropertyPage* m_page = nullptr;
+    bool m_connected = false;
+};

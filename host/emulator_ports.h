@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host_object.h"
+
+#include <QObject>
+#include <QThread>
+#include <QUuid>
+
+#include <memory>
+
+class TConsoleEmulator;
+class TMidiPortPair;
+
+// The built-in console: the console emulator on the far end of an in-process port pair, offered to
+// plug-ins as the host's default MIDI port pair (input port 1, output port 2, listed first).
+//
+// The editor's end of the cable lives on the host's MIDI thread, like a MIDI driver's callbacks: what
+// the console sends arrives there and goes to the plug-ins' event filters. The emulator lives on the
+// thread that made this object (the user-interface thread); tests and the host call it there.
+class TEmulatorPorts : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kInputPortId = 1;
+    static constexpr int kOutputPortId = 2;
+    static const QUuid kInputPortUuid;
+    static const QUuid kOutputPortUuid;
+
+    // Adds the two ports to the host object and starts the emulator's heartbeat.
+    explicit TEmulatorPorts(THostObject& host, QObject* parent = nullptr);
+    ~TEmulatorPorts() override;
+
+    TConsoleEmulator& console() { return *m_console; }
+    // Messages that reached the console's end, and the plug-ins' filters, so far.
+    qint64 messagesToConsole() const;
+
+private:
+    THostObject& m_host;
+    QThread m_midiThread;
+    TMidiPortPair* m_pair = nullptr; // lives on m_midiThread
+    std::unique_ptr<TConsoleEmulator> m_console;
+};

@@ -1,0 +1,46 @@
+// The entry points of the plug-in module. The loader's attach notification stores the module's handle
+// (so registration finds the module's own file); the four exports are the component server's.
+#include "link/comp_initialise.h"
+#include "link/comp_server.h"
+#include "link/mem_api.h"
+
+#define CALVAN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+__attribute__((constructor)) void attachModule()
+{
+    CompServer::DllMain(moduleHandleFromAddress(reinterpret_cast<const void*>(&attachModule)),
+                        CompServer::kProcessAttach, nullptr);
+}
+
+} // namespace
+
+CALVAN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
+{
+    return CompServer::DllGetClassObject(clsid, iid, object);
+}
+
+CALVAN_EXPORT HRESULT DllCanUnloadNow()
+{
+    return CompServer::DllCanUnloadNow();
+}
+
+CALVAN_EXPORT HRESULT DllRegisterServer()
+{
+    return CompServer::DllRegisterServer();
+}
+
+CALVAN_EXPORT HRESULT DllUnregisterServer()
+{
+    return CompServer::DllUnregisterServer();
+}
+
+// For in-process tools and tests that look at the editor from the host's side: the memory API of an
+// editor object of this module (the pointer is the module's TMemAPIBasic), null for any other object
+// or before the first connect. Hosts do not need it.
+CALVAN_EXPORT void* CalvanEditorMemoryApi(IUnknown* editor)
+{
+    auto* object = dynamic_cast<CompIMPInitialise*>(editor);
+    return object ? static_cast<TMemAPIBasic*>(object->memAPI()) : nullptr;
+}

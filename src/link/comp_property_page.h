@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/property_page.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+
+#include <atomic>
+
+class CompIMPInitialise;
+
+// The editor's property page: it places the editor's workspace, which parents every editor window,
+// in the host's main window, sizes and shows it, and takes it down again.
+//
+// The host may call it on any thread. Whatever touches widgets runs on the user-interface thread:
+// Activate, Show, Move and the taking down of the user interface are carried there without waiting
+// (the caller gets S_OK at once).
+class CompIPropertyPage : public IPropertyPage {
+public:
+    static constexpr ULONG kPageInfoSize = 28;
+
+    // Made by the class factory; outer receives the reference counting and interface requests of a
+    // page made inside another object.
+    explicit CompIPropertyPage(IUnknown* outer);
+
+    CompIPropertyPage(const CompIPropertyPage&) = delete;
+    CompIPropertyPage& operator=(const CompIPropertyPage&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // S_OK; the site is not kept.
+    HRESULT SetPageSite(IPropertyPageSite* site) override;
+    // Builds the workspace in the main window named by parent (a new top-level window stands in
+    // when parent names no main window of this process) once the page holds an editor object with a
+    // memory API. A null rectangle does nothing. S_OK when the workspace exists afterwards, else
+    // E_UNEXPECTED; S_OK at once off the user-interface thread.
+    HRESULT Activate(HWND parent, const RECT* rect, BOOL modal) override;
+    // Captures the windows' state and takes the user interface down; S_OK.
+    HRESULT Deactivate() override;
+    // Title "Calvan" and the page size (996 x 716 until the host moved a page with a memory API);
+    // E_INVALIDARG without a record.
+    HRESULT GetPageInfo(PROPPAGEINFO* info) override;
+    // One object: the editor object is kept (referenced); none (or a null array) releases it; two or
+    // more are ignored. Always S_OK.
+    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
+    // 0 hides, 1 and 5 show the main window; E_INVALIDARG for other commands, E_UNEXPECTED without
+    // a main window.
+    HRESULT Show(UINT command) override;
+    // Places the main window and remembers the page size; E_FAIL for a null rectangle.
+    HRESULT Move(const RECT* rect) override;
+    HRESULT IsPageDirty() override;
+    HRESULT Apply() override;
+    HRESULT Help(LPCOLESTR helpDirectory) override;
+    HRESULT TranslateAccelerator(MSG* message) override;
+
+    // Closes every editor window and the main window (user-interface thread); from another thread it
+    // is carried there.
+    void removeUI();
+
+    QMdiArea* workspace() const { return m_workspace.data(); }
+    QMainWindow* mainWindow() const { return m_mainWindow.data(); }
+    CompIMPInitialise* editor() const { return m_editor; }
+
+private:
+    virtual ~CompIPropertyPage();
+
+    // The editor object when it has a memory API.
+    CompIMPInitialise* editorWithMemAPI() const;
+    QMainWindow* findMainWindow(HWND parent, const RECT& rect);
+
+    std::atomic<LONG> m_refCount{1};
+    IUnknown* const m_outer;
+    QPointer<QMdiArea> m_workspace;
+    QPointer<QMainWindow> m_mainWindow;
+    IUnknown* m_editorObject = nullptr; // referenced
+    CompIMPInitialise* m_editor = nullptr; // the same object, when it is one of this component's
+};

@@ -1,0 +1,149 @@
+// The editor's property page in a host window: activation places the editor's workspace in the
+// window, calls from other threads are carried to the user-interface thread, and the page reports
+// and follows the size the host gives it.
+#include "e2e_fixture.h"
+
+#include "platform/property_page.h"
+#include "platform/task_memory.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace E2E;
+
+class PropertyPageTest : public EditorTest {
+protected:
+    PropertyPageTest()
+    {
+        void* object = nullptr;
+        EXPECT_EQ(module().createInstance(kPageClass, IID_IPropertyPage, &object), S_OK);
+        page = static_cast<IPropertyPage*>(object);
+        window.resize(800, 600);
+        window.show();
+    }
+
+    ~PropertyPageTest() override
+    {
+        if (page) {
+            page->SetObjects(0, nullptr);
+            page->Release();
+        }
+    }
+
+    void giveConnectedEditor()
+    {
+        ASSERT_EQ(editor.createEditor(), S_OK);
+        ASSERT_EQ(editor.connect(), S_OK);
+        IUnknown* objects[] = {editor.editor()};
+        ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    }
+
+    QSize pageSize()
+    {
+        PROPPAGEINFO info;
+        EXPECT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_EQ(info.cb, 28u);
+        EXPECT_EQ(fromOleString(info.pszTitle), QStringLiteral("Calvan"));
+        CoTaskMemFree(info.pszTitle);
+        CoTaskMemFree(info.pszDocString);
+        CoTaskMemFree(info.pszHelpFile);
+        return QSize(info.size.cx, info.size.cy);
+    }
+
+    HWND windowHandle() { return HWND(window.winId()); }
+
+    QMainWindow window;
+    IPropertyPage* page = nullptr;
+    const RECT rect{0, 0, 800, 600};
+};
+
+TEST_F(PropertyPageTest, ActivationPlacesTheEditorsWorkspaceInTheHostWindow)
+{
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->objectName(), QStringLiteral("Calvan"));
+    EXPECT_TRUE(workspace->isVisible());
+
+    // A second activation changes nothing.
+    EXPECT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    EXPECT_EQ(window.centralWidget(), workspace);
+
+    EXPECT_EQ(page->Show(3), E_INVALIDARG);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(page->Show(SW_HIDE), S_OK);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(page->Show(SW_SHOW), S_OK);
+    EXPECT_TRUE(window.isVisible());
+
+    EXPECT_EQ(page->Deactivate(), S_OK);
+    EXPECT_FALSE(window.isVisible()) << "the main window is closed";
+}
+
+TEST_F(PropertyPageTest, WithoutAnEditorNothingIsBuilt)
+{
+    EXPECT_EQ(page->Activate(windowHandle(), &rect, FALSE), E_UNEXPECTED);
+    EXPECT_EQ(window.centralWidget(), nullptr);
+    EXPECT_EQ(page->Show(SW_SHOW), E_UNEXPECTED) << "no main window";
+    EXPECT_EQ(page->Move(nullptr), E_FAIL);
+    EXPECT_EQ(page->GetPageInfo(nullptr), E_INVALIDARG);
+    EXPECT_EQ(page->Help(nullptr), E_NOTIMPL);
+    EXPECT_EQ(page->TranslateAccelerator(nullptr), E_NOTIMPL);
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    EXPECT_EQ(page->Apply(), S_OK);
+
+    // An editor that was never connected has no memory API yet.
+    ASSERT_EQ(editor.createEditor(), S_OK);
+    IUnknown* objects[] = {editor.editor()};
+    page->SetObjects(1, objects);
+    EXPECT_EQ(page->Activate(windowHandle(), &rect, FALSE), E_UNEXPECTED);
+    EXPECT_EQ(page->Activate(windowHandle(), nullptr, FALSE), E_UNEXPECTED);
+}
+
+TEST_F(PropertyPageTest, PageSizeFollowsTheHostOnceTheEditorHasAMemoryApi)
+{
+    EXPECT_EQ(pageSize(), QSize(996, 716));
+    giveConnectedEditor();
+    EXPECT_EQ(pageSize(), QSize(996, 716)) << "before the first Move";
+    const RECT moved{10, 20, 1210, 820};
+    ASSERT_EQ(page->Move(&moved), S_OK);
+    EXPECT_EQ(pageSize(), QSize(1200, 800));
+
+    // Two objects are ignored: the page keeps its editor.
+    IUnknown* two[] = {editor.editor(), editor.editor()};
+    EXPECT_EQ(page->SetObjects(2, two), S_OK);
+    EXPECT_EQ(pageSize(), QSize(1200, 800));
+    EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+    EXPECT_EQ(pageSize(), QSize(996, 716));
+}
+
+TEST_F(PropertyPageTest, CallsFromAHostThreadReturnAtOnceAndRunOnTheUserInterfaceThread)
+{
+    giveConnectedEditor();
+    std::atomic<HRESULT> activated{E_FAIL};
+    std::atomic<HRESULT> moved{E_FAIL};
+    const RECT place{0, 0, 640, 480};
+    std::thread worker([&] {
+        activated = page->Activate(windowHandle(), &rect, FALSE);
+        moved = page->Move(&place);
+    });
+    worker.join(); // the calls did not wait for the user-interface thread
+    EXPECT_EQ(activated.load(), S_OK);
+    EXPECT_EQ(moved.load(), S_OK);
+    EXPECT_EQ(window.centralWidget(), nullptr) << "nothing ran yet";
+
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<QMdiArea*>(window.centralWidget()) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return window.size() == QSize(640, 480); }));
+
+    std::thread deactivate([&] { page->Deactivate(); });
+    deactivate.join();
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+}
+
+} // namespace

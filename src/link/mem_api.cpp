@@ -3,9 +3,11 @@
 #include "link/channel_mapping.h"
 #include "link/effect_param_info.h"
 #include "link/library_entry_store.h"
+#include "link/library_entry_store_adapter.h"
 #include "link/meter_observer_proxy.h"
 #include "link/sync_selection.h"
 #include "link/sysex_protocol.h"
+#include "memory/automix_library.h"
 #include "memory/element.h"
 #include "memory/element_numbers.h"
 #include "memory/mem_result.h"
@@ -160,6 +162,7 @@ TMemAPI::TMemAPI(IMIDIPortAccessor* portAccessor)
     m_memory = std::make_unique<CMixerMemory>();
     beginDeferredNotification();
     m_memory->initialize();
+    createLibraryEntryStores();
     resetMemory();
     endDeferredNotification();
     m_meterHub = std::make_unique<TMeterObserverProxy>(this);
@@ -174,6 +177,7 @@ TMemAPI::~TMemAPI()
     shutDown();
     {
         Locker locker(&mutex());
+        deleteLibraryEntryStores();
         m_memory.reset();
     }
     if (m_registryOpen) {
@@ -187,9 +191,11 @@ void TMemAPI::resetMemory()
     {
         Locker locker(&mutex());
         beginDeferredNotification();
-        // The automix store is reset here too once it exists.
         m_memory->factoryReset();
         resetEffectModel();
+        if (m_automix) {
+            m_automix->clearAll();
+        }
         for (int number = m_memory->elementCount() - 1; number >= 0; --number) {
             if (CElement* element = m_memory->element(number); element != nullptr && element->channelCount() > 0) {
                 element->clearMarks(MarkMasks::kAll);
@@ -654,10 +660,30 @@ bool TMemAPI::libraryDefault(int element, int parameter, int channel, int* out) 
 
 // ---- Library entries -------------------------------------------------------------------------------
 
+// The automix store is attached to the memory's elements (for the console's automix figures); the
+// entry stores look their libraries up in the memory at each call.
+void TMemAPI::createLibraryEntryStores()
+{
+    m_automix = std::make_unique<CAutomixLibrary>();
+    m_automix->attach(m_memory->elements());
+    m_entryStores[kLibraryScene] = std::make_unique<TSceneEntryStoreAdapter>(*m_memory);
+    for (int library = kLibraryScene + 1; library < kAutomixLibrary; ++library) {
+        m_entryStores[size_t(library)] = std::make_unique<TLibraryEntryStoreAdapter>(*m_memory, library);
+    }
+    m_entryStores[kAutomixLibrary] = std::make_unique<TAutomixEntryStoreAdapter>(*m_automix);
+}
+
+void TMemAPI::deleteLibraryEntryStores()
+{
+    for (std::unique_ptr<TLibraryEntryStore>& store : m_entryStores) {
+        store.reset();
+    }
+    m_automix.reset();
+}
+
 TLibraryEntryStore* TMemAPI::libraryEntryStore(int library) const
 {
-    (void)library;
-    return nullptr;
+    return library >= 0 && library <= kAutomixLibrary ? m_entryStores[size_t(library)].get() : nullptr;
 }
 
 int TMemAPI::libraryOperationCheck(int library, int entry) const
@@ -713,7 +739,7 @@ bool TMemAPI::libraryEntryUsed(int library, int entry)
 
 CAutomixLibrary* TMemAPI::automixLibrary()
 {
-    return nullptr;
+    return m_automix.get();
 }
 
 // ---- Library numbering -----------------------------------------------------------------------------

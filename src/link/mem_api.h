@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+class CAutomixLibrary;
 class CEffectDisp;
 class CElement;
 class CMixerMemory;
@@ -396,6 +397,12 @@ private:
     EReceiveResult handleDataMessage(const UINT8* data, int length);
 
     std::unique_ptr<CMixerMemory> m_memory;
+    // The automix store and the entry stores of the libraries 0-10 and of the automix store (11), made
+    // with the memory and deleted before it (mem_api.cpp, "Library entries").
+    std::unique_ptr<CAutomixLibrary> m_automix;
+    std::array<std::unique_ptr<TLibraryEntryStore>, 12> m_entryStores;
+    void createLibraryEntryStores();
+    void deleteLibraryEntryStores();
     // Deleted where the model is complete (mem_api_effects.cpp).
     struct EffectDispDeleter {
         void operator()(CEffectDisp* disp) const;

@@ -902,36 +902,15 @@ int CSceneMemory::outPatchLink(int entry, int& out)
 
 int CSceneMemory::setInPatchLink(int entry, int patchEntry, uint32_t marks)
 {
-    if (!validEntry(entry) || patchEntry < 0 || patchEntry > kMaxPatchLink) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (entry >= 1 && isReadOnly(file)) {
-        return kMemErrReadOnly;
-    }
-    if (!hasData(entry)) {
-        return kMemErrNotReady;
-    }
-    if (isProtected(entry)) {
-        return kMemErrProtected;
-    }
-    const auto edit = [patchEntry](std::span<uint8_t> stored) { putInPatchLink(stored, patchEntry); };
-    if (const int error = editFile(file, edit)) {
-        return error;
-    }
-    int result = kMemOk;
-    if (secondaryCopiesEnabled() && entry > kInitialEntry && !fileEmpty(file + kSecondaryOffset)) {
-        result = editFile(file + kSecondaryOffset, edit);
-    }
-    int in = 0;
-    int out = 0;
-    inPatchLink(entry, in);
-    outPatchLink(entry, out);
-    notify(kEventPatchLinks, entry | (in << 16), out, marks);
-    return result;
+    return setPatchLink(entry, patchEntry, marks, &CSceneMemory::putInPatchLink);
 }
 
 int CSceneMemory::setOutPatchLink(int entry, int patchEntry, uint32_t marks)
+{
+    return setPatchLink(entry, patchEntry, marks, &CSceneMemory::putOutPatchLink);
+}
+
+int CSceneMemory::setPatchLink(int entry, int patchEntry, uint32_t marks, PatchLinkWriter put)
 {
     if (!validEntry(entry) || patchEntry < 0 || patchEntry > kMaxPatchLink) {
         return kMemErrRange;
@@ -946,7 +925,7 @@ int CSceneMemory::setOutPatchLink(int entry, int patchEntry, uint32_t marks)
     if (isProtected(entry)) {
         return kMemErrProtected;
     }
-    const auto edit = [patchEntry](std::span<uint8_t> stored) { putOutPatchLink(stored, patchEntry); };
+    const auto edit = [patchEntry, put](std::span<uint8_t> stored) { put(stored, patchEntry); };
     if (const int error = editFile(file, edit)) {
         return error;
     }

@@ -261,6 +261,9 @@ protected:
     virtual int checkMoveRange(int a, int b, int count, bool swap) const;
 
 private:
+    using PatchLinkWriter = void (*)(std::span<uint8_t> record, int patchEntry);
+    // Writes one of a stored scene's patch links (and its secondary copy's) through put.
+    int setPatchLink(int entry, int patchEntry, uint32_t marks, PatchLinkWriter put);
     struct TouchedFaders {
         int count = 0;
         std::array<std::array<int, 3>, kTouchSensorCount> targets{};

@@ -1,5 +1,7 @@
 // The editor document: the console file (the mirror's chunk container alone), the tagged mirror inside
 // a session, and the session document of editor files and the host.
+#include "link_thread_fixture.h"
+
 #include "link/bulk_accessors.h"
 #include "link/bulk_types.h"
 #include "link/mem_api.h"
@@ -34,19 +36,7 @@ constexpr int kCardType = 0xF0;
 constexpr int kUndoNumber = 8192;
 constexpr int kFirstUserEQ = 41;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
+using LinkTest::waitUntil;
 
 // A memory API that counts the mixer window requests a console file's load schedules.
 class DocumentApi : public TMemAPI {

@@ -42,21 +42,7 @@ constexpr int kCancelled = 1223;
 constexpr int kTimedOut = 1460;
 constexpr int kNoAutomixSpace = -15;
 
-// Runs the event loop until the condition holds; false after the time-out (a guard against hangs,
-// not a timing assertion).
-bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
+using LinkTest::waitUntil;
 
 // Waits on a worker thread for a flag that the user-interface thread sets.
 class Latch {

@@ -1,5 +1,7 @@
 // The component boundary linked in: the editor object's event filter with a host's event batches,
 // and the call records that carry calls to the user-interface thread.
+#include "link_thread_fixture.h"
+
 #include "host_object.h"
 
 #include "link/comp_event_filter.h"
@@ -32,18 +34,7 @@ constexpr int kInputFader = 27;
 const QUuid kInputPort{0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
 const QUuid kOutputPort{0x11111112, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using LinkTest::waitUntil;
 
 // A batch of events as the host hands it to a filter; it counts the reads and frees the data blocks
 // of events nobody took.

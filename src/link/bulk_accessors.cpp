@@ -55,15 +55,107 @@ private:
     IBulkDataHost& m_host;
 };
 
+// ---- Records of libraries and collections --------------------------------------------------------
+
+// What the library and collection accessors share: the record store at one slot of the memory's
+// libraries or collections, checked to be of the expected kind, and the lock, argument checks and
+// bookkeeping around reading and writing one record of it.
+template <class Store>
+class TRecordAccessor : public TGetSetDataInterface {
+public:
+    bool isItemLibrary() const override { return true; }
+
+    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    {
+        (void)current;
+        (void)accessorNumber;
+        (void)firstOfRow;
+        BulkLock lock(m_host);
+        Store* store = this->store();
+        return store != nullptr && store->isInitialised() ? int(store->largestLayoutSize()) : 0;
+    }
+
+protected:
+    enum class Slots { Libraries, Collections };
+
+    TRecordAccessor(IBulkDataHost& host, Slots slots, int memoryIndex)
+        : m_host(host)
+        , m_slots(slots)
+        , m_memoryIndex(memoryIndex)
+    {
+    }
+
+    // Under the lock: read(store, out) into the caller's buffer; on success *length becomes the
+    // record size.
+    template <class Read>
+    int readWith(uint8_t* buffer, int* length, Read read)
+    {
+        BulkLock lock(m_host);
+        Store* store = this->store();
+        if (store == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (buffer == nullptr || length == nullptr || *length < 0) {
+            return kMemErrRange;
+        }
+        const int result = read(*store, std::span<uint8_t>(buffer, size_t(*length)));
+        if (result == kMemOk) {
+            *length = int(store->recordSize());
+        }
+        return result;
+    }
+
+    // Under the lock: write(store, record, marks) with the host's write marks; a successful write is
+    // reported to the host.
+    template <class Write>
+    int writeWith(const uint8_t* data, int length, Write write)
+    {
+        BulkLock lock(m_host);
+        Store* store = this->store();
+        if (store == nullptr) {
+            return kMemErrNotReady;
+        }
+        if (data == nullptr || length <= 0) {
+            return kMemErrRange;
+        }
+        const int result = write(*store, std::span<const uint8_t>(data, size_t(length)), m_host.bulkWriteMarks());
+        if (result == kMemOk) {
+            m_host.bulkDataWritten();
+        }
+        return result;
+    }
+
+    Store* store() const
+    {
+        CMixerMemory* memory = m_host.bulkMemory();
+        if (memory == nullptr || m_memoryIndex < 0) {
+            return nullptr;
+        }
+        const size_t index = size_t(m_memoryIndex);
+        if (m_slots == Slots::Libraries) {
+            return index < memory->libraries().size() ? dynamic_cast<Store*>(memory->libraries()[index]) : nullptr;
+        }
+        return index < memory->collections().size() ? dynamic_cast<Store*>(memory->collections()[index]) : nullptr;
+    }
+
+    IBulkDataHost& m_host;
+
+private:
+    const Slots m_slots;
+    const int m_memoryIndex;
+};
+
 // ---- Libraries ---------------------------------------------------------------------------------
 
 // A library of the memory (slot memoryIndex), checked to be of the expected kind.
 template <class Library>
-class TNCAccessor : public TGetSetDataInterface {
+class TNCAccessor : public TRecordAccessor<Library> {
+    using Base = TRecordAccessor<Library>;
+    using Base::m_host;
+
 public:
     TNCAccessor(IBulkDataHost& host, int memoryIndex)
-        : m_host(host)
-        , m_memoryIndex(memoryIndex)
+        : Base(host, Base::Slots::Libraries, memoryIndex)
     {
     }
 
@@ -72,28 +164,16 @@ public:
     {
         (void)firstOfRow;
         (void)compressed;
-        BulkLock lock(m_host);
-        Library* library = this->library();
-        if (library == nullptr) {
-            return kMemErrNotReady;
-        }
-        if (buffer == nullptr || length == nullptr || *length < 0) {
-            return kMemErrRange;
-        }
-        const std::span<uint8_t> out(buffer, size_t(*length));
-        int result = current ? library->packCurrent(accessorNumber, index, out)
-                             : library->readRecord(accessorNumber, out);
-        if (result == kMemOk) {
-            *length = int(library->recordSize());
-        }
-        return result;
+        return this->readWith(buffer, length, [&](Library& library, std::span<uint8_t> out) {
+            return current ? library.packCurrent(accessorNumber, index, out) : library.readRecord(accessorNumber, out);
+        });
     }
 
     int dataSize(bool current, int accessorNumber, int firstOfRow) override
     {
         (void)firstOfRow;
         BulkLock lock(m_host);
-        Library* library = this->library();
+        Library* library = this->store();
         if (library == nullptr || !library->isInitialised()) {
             return 0;
         }
@@ -107,42 +187,18 @@ public:
                 bool compressed) override
     {
         (void)compressed;
-        BulkLock lock(m_host);
-        Library* library = this->library();
-        if (library == nullptr) {
-            return kMemErrNotReady;
-        }
-        if (data == nullptr || length <= 0) {
-            return kMemErrRange;
-        }
-        const std::span<const uint8_t> record(data, size_t(length));
         // The current data are taken as they are: no undo entry, no title change (the title follows
         // with the console's title values).
-        const int result = current
-            ? library->recallFromData(accessorNumber, index, m_host.bulkWriteMarks(), record, false)
-            : library->writeRecord(accessorNumber, record, m_host.bulkWriteMarks(), true);
-        if (result == kMemOk) {
-            m_host.bulkDataWritten();
-        }
-        return result;
-    }
-
-    bool isItemLibrary() const override { return true; }
-
-    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
-    {
-        (void)current;
-        (void)accessorNumber;
-        (void)firstOfRow;
-        BulkLock lock(m_host);
-        Library* library = this->library();
-        return library != nullptr && library->isInitialised() ? int(library->largestLayoutSize()) : 0;
+        return this->writeWith(data, length, [&](Library& library, std::span<const uint8_t> record, uint32_t marks) {
+            return current ? library.recallFromData(accessorNumber, index, marks, record, false)
+                           : library.writeRecord(accessorNumber, record, marks, true);
+        });
     }
 
     int eraseEntry(int accessorNumber) override
     {
         BulkLock lock(m_host);
-        Library* library = this->library();
+        Library* library = this->store();
         if (library == nullptr) {
             return kMemErrNotReady;
         }
@@ -161,32 +217,21 @@ public:
     bool entryUsed(int accessorNumber) override
     {
         BulkLock lock(m_host);
-        Library* library = this->library();
+        Library* library = this->store();
         return library != nullptr && library->hasData(accessorNumber);
     }
-
-private:
-    Library* library() const
-    {
-        CMixerMemory* memory = m_host.bulkMemory();
-        if (memory == nullptr || m_memoryIndex < 0 || size_t(m_memoryIndex) >= memory->libraries().size()) {
-            return nullptr;
-        }
-        return dynamic_cast<Library*>(memory->libraries()[size_t(m_memoryIndex)]);
-    }
-
-    IBulkDataHost& m_host;
-    const int m_memoryIndex;
 };
 
 // ---- Collections -------------------------------------------------------------------------------
 
 template <class Collection>
-class TCollectionAccessor : public TGetSetDataInterface {
+class TCollectionAccessor : public TRecordAccessor<Collection> {
+    using Base = TRecordAccessor<Collection>;
+    using Base::m_host;
+
 public:
     TCollectionAccessor(IBulkDataHost& host, int memoryIndex)
-        : m_host(host)
-        , m_memoryIndex(memoryIndex)
+        : Base(host, Base::Slots::Collections, memoryIndex)
     {
     }
 
@@ -197,19 +242,9 @@ public:
         (void)index;
         (void)firstOfRow;
         (void)compressed;
-        BulkLock lock(m_host);
-        Collection* collection = this->collection();
-        if (collection == nullptr) {
-            return kMemErrNotReady;
-        }
-        if (buffer == nullptr || length == nullptr || *length < 0) {
-            return kMemErrRange;
-        }
-        const int result = collection->readRecord(accessorNumber, std::span<uint8_t>(buffer, size_t(*length)));
-        if (result == kMemOk) {
-            *length = int(collection->recordSize());
-        }
-        return result;
+        return this->readWith(buffer, length, [&](Collection& collection, std::span<uint8_t> out) {
+            return collection.readRecord(accessorNumber, out);
+        });
     }
 
     int dataSize(bool current, int accessorNumber, int firstOfRow) override
@@ -217,7 +252,7 @@ public:
         (void)current;
         (void)firstOfRow;
         BulkLock lock(m_host);
-        Collection* collection = this->collection();
+        Collection* collection = this->store();
         if (collection == nullptr || !collection->isInitialised() || accessorNumber < 0
             || accessorNumber >= collection->recordCount()) {
             return 0;
@@ -231,32 +266,10 @@ public:
         (void)current;
         (void)index;
         (void)compressed;
-        BulkLock lock(m_host);
-        Collection* collection = this->collection();
-        if (collection == nullptr) {
-            return kMemErrNotReady;
-        }
-        if (data == nullptr || length <= 0) {
-            return kMemErrRange;
-        }
-        const int result = collection->writeRecord(accessorNumber, std::span<const uint8_t>(data, size_t(length)),
-                                                   m_host.bulkWriteMarks());
-        if (result == kMemOk) {
-            m_host.bulkDataWritten();
-        }
-        return result;
-    }
-
-    bool isItemLibrary() const override { return true; }
-
-    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
-    {
-        (void)current;
-        (void)accessorNumber;
-        (void)firstOfRow;
-        BulkLock lock(m_host);
-        Collection* collection = this->collection();
-        return collection != nullptr && collection->isInitialised() ? int(collection->largestLayoutSize()) : 0;
+        return this->writeWith(data, length,
+                               [&](Collection& collection, std::span<const uint8_t> record, uint32_t marks) {
+                                   return collection.writeRecord(accessorNumber, record, marks);
+                               });
     }
 
     // A collection block always exists: there is nothing to erase.
@@ -267,19 +280,6 @@ public:
     }
 
     bool entryUsed(int accessorNumber) override { return dataSize(false, accessorNumber, 0) > 0; }
-
-private:
-    Collection* collection() const
-    {
-        CMixerMemory* memory = m_host.bulkMemory();
-        if (memory == nullptr || m_memoryIndex < 0 || size_t(m_memoryIndex) >= memory->collections().size()) {
-            return nullptr;
-        }
-        return dynamic_cast<Collection*>(memory->collections()[size_t(m_memoryIndex)]);
-    }
-
-    IBulkDataHost& m_host;
-    const int m_memoryIndex;
 };
 
 // ---- Automix -----------------------------------------------------------------------------------

@@ -361,27 +361,25 @@ int CSceneMemory::unpackRecord(int index, uint32_t marks, bool compare, std::spa
 int CSceneMemory::recallEntry(int kind, int channel, int file, uint32_t marks)
 {
     (void)kind;
-    bool converted = false;
-    if (const int error = readStoredFile(fileOfScene(file), recordBuffer(), converted)) {
-        return error;
-    }
     (void)channel;
-    setConvertedRecall(converted);
-    const int result = unpackRecord(0, marks, true, recordBuffer());
-    setConvertedRecall(false);
-    return result;
+    return unpackStoredFile(fileOfScene(file), marks, true);
 }
 
 int CSceneMemory::unpackEntry(int channel, int entry, uint32_t marks, bool compare)
 {
+    (void)channel;
     if (!validEntry(entry)) {
         return kMemErrRange;
     }
+    return unpackStoredFile(directoryEntry(entry), marks, compare);
+}
+
+int CSceneMemory::unpackStoredFile(int file, uint32_t marks, bool compare)
+{
     bool converted = false;
-    if (const int error = readStoredFile(directoryEntry(entry), recordBuffer(), converted)) {
+    if (const int error = readStoredFile(file, recordBuffer(), converted)) {
         return error;
     }
-    (void)channel;
     setConvertedRecall(converted);
     const int result = unpackRecord(0, marks, compare, recordBuffer());
     setConvertedRecall(false);

@@ -261,6 +261,8 @@ protected:
     virtual int checkMoveRange(int a, int b, int count, bool swap) const;
 
 private:
+    // A stored file read, converted when it is of an older layout, and unpacked into the memory.
+    int unpackStoredFile(int file, uint32_t marks, bool compare);
     using PatchLinkWriter = void (*)(std::span<uint8_t> record, int patchEntry);
     // Writes one of a stored scene's patch links (and its secondary copy's) through put.
     int setPatchLink(int entry, int patchEntry, uint32_t marks, PatchLinkWriter put);

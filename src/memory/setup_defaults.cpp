@@ -1,5 +1,6 @@
 #include "setup_defaults.h"
 
+#include "element_numbers.h"
 #include "mem_result.h"
 #include "rule_elements.h"
 #include "surround_rules.h"
@@ -25,7 +26,6 @@ constexpr int kSetupRemoteUDFBCName = 152;
 constexpr int kSetupRemoteUDFBDForm = 153;
 constexpr int kSetupPGMChangeTable = 217;
 constexpr int kSetupCntrlChangeTable = 218;
-constexpr int kBackupMemoryScene = 265;
 constexpr int kBackupInPatchTitle = 304;
 constexpr int kBackupMonLibraryTitle = 313;
 constexpr int kOperationLock = 333;
@@ -33,7 +33,6 @@ constexpr int kCardFiler = 367;
 constexpr int kTouchSenseSel = 368;
 
 constexpr int kSetupRemoteSwLatch = 2;  // kSetupRemote
-constexpr int kMemSceneEditFlag = 2;    // kBackupMemoryScene
 constexpr int kSoloInOut = 6;           // kSetupSolo
 constexpr int kKeySelectGEQFader = 42;  // kBackupKeySelect
 constexpr int kStereoOutIndex = 0;      // kStereoOut
@@ -456,8 +455,8 @@ void applySetupDefaults(ElementArray elements, const FactorySettings& settings)
     writeSingleSettings(elements, settings);
     writeMidiTables(elements);
     // The reset wrote scene values, which raised the edit flag; the factory scene is not edited.
-    if (CElement* status = elementAt(elements, kBackupMemoryScene)) {
-        status->writeValue(0, kMemSceneEditFlag, 0, false);
+    if (CElement* status = elementAt(elements, Elements::kBackupMemoryScene)) {
+        status->writeValue(0, Elements::kMemSceneEditFlag, 0, false);
     }
 }
 

@@ -6,9 +6,9 @@
 #include "emulator/console_emulator.h"
 #include "emulator/midi_endpoint.h"
 #include "emulator/midi_port_pair.h"
-#include "link/bulk_types.h"
-#include "link/mem_api.h"
-#include "link/midi_proxy_in_out.h"
+#include "link/bulk/bulk_types.h"
+#include "link/memapi/mem_api.h"
+#include "link/memapi/midi_proxy_in_out.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

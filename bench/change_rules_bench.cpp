@@ -1,8 +1,8 @@
 // The widest change-rule writes: those whose rules reach all 96 inputs. One write each iteration,
 // alternating between two values so that every write changes the value and runs its rule.
-#include "memory/element.h"
-#include "memory/mixer_memory.h"
-#include "memory/rule_elements.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/rules/rule_elements.h"
 
 #include <benchmark/benchmark.h>
 

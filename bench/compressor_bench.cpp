@@ -1,9 +1,9 @@
 // The block compressor on the data it meets: a scene record (14186 bytes are compressed per stored
 // scene) and automix data (pieces of 2048 bytes, several megabytes per song).
-#include "memory/automix_library.h"
-#include "memory/block_compressor.h"
-#include "memory/memory_helpers.h"
-#include "memory/mixer_memory.h"
+#include "memory/automix/automix_library.h"
+#include "memory/base/memory_helpers.h"
+#include "memory/compressor/block_compressor.h"
+#include "memory/elements/mixer_memory.h"
 
 #include <benchmark/benchmark.h>
 

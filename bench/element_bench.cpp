@@ -1,5 +1,5 @@
-#include "memory/element.h"
-#include "memory/mixer_memory.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The factory reset (every value to its default, the factory entries and the setup defaults; target
 // under 200 ms) and a scene recall with recall safe on, which asks the recall-safe filter for every
 // value the recall would change.
-#include "memory/element.h"
-#include "memory/library_base.h"
-#include "memory/mixer_memory.h"
-#include "memory/recall_safe_filter.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/libraries/library_base.h"
+#include "memory/rules/recall_safe_filter.h"
 
 #include <benchmark/benchmark.h>
 

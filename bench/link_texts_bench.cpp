@@ -1,7 +1,7 @@
-#include "link/named_address.h"
-#include "link/value_texts.h"
-#include "memory/memory_areas.h"
-#include "memory/named_address_registry.h"
+#include "link/texts/named_address.h"
+#include "link/texts/value_texts.h"
+#include "memory/tables/memory_areas.h"
+#include "memory/tables/named_address_registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Writes through the memory API on the largest element of the console's memory, with the scan of the
 // written element that follows every write (its transmit and notify marks tested and consumed value by
 // value, each test under the memory API lock, as the transmit thread's scan does).
-#include "link/mem_api.h"
-#include "memory/element.h"
-#include "memory/mixer_memory.h"
+#include "link/memapi/mem_api.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
 
 #include <QCoreApplication>
 

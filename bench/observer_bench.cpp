@@ -1,9 +1,9 @@
 // How long a parameter change received from the console takes to reach its observer's process() on
 // the user-interface thread, and how fast a burst of changes is absorbed: the reader runs on a
 // "MIDI" thread of its own, the observers on the benchmark's main thread, as in the editor.
-#include "link/mem_api.h"
-#include "link/mem_proxy_basic.h"
-#include "link/sysex_protocol.h"
+#include "link/memapi/mem_api.h"
+#include "link/observers/mem_proxy_basic.h"
+#include "link/sysex/sysex_protocol.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -1,9 +1,9 @@
 // The reader of the console's messages against the MIDI wire: a parameter change is 14 bytes, about
 // 4.5 ms at 31,250 bit/s, so 10,000 changes take some 45 s on the wire. Decoding and storing them must
 // take a small fraction of that (well under 100 ms for the batch).
-#include "link/mem_api.h"
-#include "link/midi_proxy_in_out.h"
-#include "link/sysex_protocol.h"
+#include "link/memapi/mem_api.h"
+#include "link/memapi/midi_proxy_in_out.h"
+#include "link/sysex/sysex_protocol.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "memory/element_keys.h"
-#include "memory/memory_areas.h"
-#include "memory/named_address_registry.h"
+#include "memory/tables/element_keys.h"
+#include "memory/tables/memory_areas.h"
+#include "memory/tables/named_address_registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Store and recall of a full scene on the console's memory: the region copied and compressed into
 // the block file store, and a stored scene read, expanded and unpacked into the memory with its
 // change-rule follow-ups. A recall should take well under 5 ms.
-#include "memory/mixer_memory.h"
-#include "memory/scene_memory.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/scenes/scene_memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The console emulator's bulk transfer, library operations and pair requests.
 #include "console_emulator.h"
 
-#include "memory/element.h"
-#include "memory/element_numbers.h"
-#include "memory/library_base.h"
-#include "memory/mem_result.h"
+#include "memory/base/mem_result.h"
+#include "memory/elements/element.h"
+#include "memory/libraries/library_base.h"
+#include "memory/tables/element_numbers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "console_emulator.h"
 
-#include "memory/element.h"
-#include "memory/mem_result.h"
-#include "memory/memory_areas.h"
+#include "memory/base/mem_result.h"
+#include "memory/elements/element.h"
+#include "memory/tables/memory_areas.h"
 
 #include <QLoggingCategory>
 

@@ -4,10 +4,10 @@
 #include "meter_levels.h"
 #include "time_code_clock.h"
 
-#include "link/bulk_accessors.h"
-#include "link/sysex_protocol.h"
-#include "memory/automix_library.h"
-#include "memory/mixer_memory.h"
+#include "link/bulk/bulk_accessors.h"
+#include "link/sysex/sysex_protocol.h"
+#include "memory/automix/automix_library.h"
+#include "memory/elements/mixer_memory.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/sysex_protocol.h"
+#include "link/sysex/sysex_protocol.h"
 
 #include <cstdint>
 

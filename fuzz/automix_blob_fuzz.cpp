@@ -2,9 +2,9 @@
 // the store changes, and a blob that is taken must read back and compress back.
 #include "block_compressor_fuzz.h"
 
-#include "memory/automix_library.h"
-#include "memory/mem_result.h"
-#include "memory/memory_helpers.h"
+#include "memory/automix/automix_library.h"
+#include "memory/base/mem_result.h"
+#include "memory/base/memory_helpers.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // without reading or writing outside the buffers.
 #include "block_compressor_fuzz.h"
 
-#include "memory/block_compressor.h"
-#include "memory/mem_result.h"
+#include "memory/base/mem_result.h"
+#include "memory/compressor/block_compressor.h"
 
 #include <algorithm>
 #include <cstdlib>

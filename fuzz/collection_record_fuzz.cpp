@@ -2,10 +2,10 @@
 // or taken without reading outside them, and a refused record must change nothing.
 #include "record_container_fuzz.h"
 
-#include "memory/collection_base.h"
-#include "memory/mem_result.h"
-#include "memory/memory_helpers.h"
-#include "memory/mixer_memory.h"
+#include "memory/base/mem_result.h"
+#include "memory/base/memory_helpers.h"
+#include "memory/collections/collection_base.h"
+#include "memory/elements/mixer_memory.h"
 
 #include <array>
 #include <cstdlib>

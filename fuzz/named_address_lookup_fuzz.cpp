@@ -1,5 +1,5 @@
 // Key texts come from window forms: any bytes must resolve or be refused without reading past them.
-#include "memory/named_address_registry.h"
+#include "memory/tables/named_address_registry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Named addresses come from window forms: any bytes must parse or be refused without reading past
 // them, and resolve for any index to an address that is valid only when it is active.
-#include "link/named_address.h"
-#include "memory/memory_areas.h"
-#include "memory/named_address_registry.h"
+#include "link/texts/named_address.h"
+#include "memory/tables/memory_areas.h"
+#include "memory/tables/named_address_registry.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,9 +2,9 @@
 // without touching the mirror, and nothing received may be marked for sending back.
 #include "sysex_reader_fuzz.h"
 
-#include "link/library_entry_store.h"
-#include "link/mem_api.h"
-#include "link/sysex_protocol.h"
+#include "link/memapi/library_entry_store.h"
+#include "link/memapi/mem_api.h"
+#include "link/sysex/sysex_protocol.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // Container bytes come from files on disk: any bytes must be walked without reading outside them.
 #include "record_container_fuzz.h"
 
-#include "memory/vek_data_decoder.h"
-#include "memory/vek_data_encoder.h"
+#include "memory/records/vek_data_decoder.h"
+#include "memory/records/vek_data_encoder.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,8 +1,8 @@
 // The entry points of the plug-in module. The loader's attach notification stores the module's handle
 // (so registration finds the module's own file); the four exports are the component server's.
-#include "link/comp_initialise.h"
-#include "link/comp_server.h"
-#include "link/mem_api.h"
+#include "link/component/comp_initialise.h"
+#include "link/component/comp_server.h"
+#include "link/memapi/mem_api.h"
 
 #define CALVAN_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -9,8 +9,8 @@
 #include "plugin_module.h"
 
 #include "emulator/console_emulator.h"
-#include "memory/element.h"
-#include "link/mem_api_basic.h"
+#include "link/memapi/mem_api_basic.h"
+#include "memory/elements/element.h"
 #include "platform/registry.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // The emulator's bulk transfer, library operations and pair requests.
 #include "emulator_test_support.h"
 
-#include "link/bulk_types.h"
-#include "link/sysex_protocol.h"
-#include "memory/element.h"
-#include "memory/element_numbers.h"
-#include "memory/library_base.h"
-#include "memory/mem_result.h"
+#include "link/bulk/bulk_types.h"
+#include "link/sysex/sysex_protocol.h"
+#include "memory/base/mem_result.h"
+#include "memory/elements/element.h"
+#include "memory/libraries/library_base.h"
+#include "memory/tables/element_numbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

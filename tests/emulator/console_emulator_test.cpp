@@ -1,7 +1,7 @@
 #include "emulator_test_support.h"
 
-#include "memory/element.h"
-#include "memory/mem_result.h"
+#include "memory/base/mem_result.h"
+#include "memory/elements/element.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "emulator_test_support.h"
 
-#include "memory/element.h"
+#include "memory/elements/element.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

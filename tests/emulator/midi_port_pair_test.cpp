@@ -1,7 +1,7 @@
 #include "emulator_test_support.h"
 
 #include "emulator/midi_port_pair.h"
-#include "memory/element.h"
+#include "memory/elements/element.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

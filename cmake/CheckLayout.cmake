@@ -1,0 +1,58 @@
+cmake_minimum_required(VERSION 3.25)
+
+# Checks the quoted includes of every registered library folder against the folders that library may
+# use (the table written by calvan_add_layout_check). Run as: cmake -DTABLE=<file> -DSOURCE_DIR=<dir>
+# -P CheckLayout.cmake. Lists every offending include and fails when there is one.
+
+file(STRINGS ${TABLE} rows)
+set(registered)
+foreach(row IN LISTS rows)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 folder)
+    list(APPEND registered ${folder})
+endforeach()
+
+set(failures 0)
+foreach(row IN LISTS rows)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 folder)
+    list(GET fields 1 library)
+    list(GET fields 2 allowed_text)
+    string(REPLACE "," ";" allowed "${allowed_text}")
+    file(GLOB sources ${folder}/*.h ${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" name "${line}")
+            if(EXISTS ${folder}/${name})
+                get_filename_component(owner ${folder}/${name} DIRECTORY)
+            elseif(EXISTS ${SOURCE_DIR}/src/${name})
+                get_filename_component(owner ${SOURCE_DIR}/src/${name} DIRECTORY)
+            elseif(EXISTS ${SOURCE_DIR}/${name})
+                get_filename_component(owner ${SOURCE_DIR}/${name} DIRECTORY)
+            else()
+                continue() # generated (moc) or outside the tree
+            endif()
+            # Data tables belong to the folder they sit in.
+            string(REGEX REPLACE "/data$" "" owner "${owner}")
+            if(owner IN_LIST allowed)
+                continue()
+            endif()
+            file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+            if(owner IN_LIST registered)
+                file(RELATIVE_PATH owner_shown ${SOURCE_DIR} ${owner})
+                message(SEND_ERROR "${shown}: includes \"${name}\" from ${owner_shown}, "
+                    "which ${library} does not link")
+            else()
+                message(SEND_ERROR "${shown}: includes \"${name}\" from a folder no library owns")
+            endif()
+            math(EXPR failures "${failures} + 1")
+        endforeach()
+    endforeach()
+endforeach()
+
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} include(s) reach outside the linked libraries")
+endif()
+list(LENGTH rows count)
+message(STATUS "Includes of ${count} library folders match their links")

@@ -1,0 +1,386 @@
+#include "link/memapi/mem_api_task.h"
+
+#include "hostsdk/marshall_event.h"
+#include "link/memapi/mem_api.h"
+#include "link/memapi/sync_selection.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/tables/element_numbers.h"
+
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+using Locker = QMutexLocker<TRecursiveLock>;
+
+} // namespace
+
+// ---- MemAPITask ------------------------------------------------------------------------------------
+
+MemAPITask::MemAPITask(TMemAPIBasic* api)
+{
+    setObjectName(QStringLiteral("MemAPITask"));
+    TMemProxyBasic::setMemoryAPI(api, -1);
+}
+
+// Never destroyed while running: whoever lets go of the last reference stops and joins it first.
+MemAPITask::~MemAPITask()
+{
+    requestStop();
+    wait();
+}
+
+void MemAPITask::start()
+{
+    std::lock_guard<std::mutex> locker(m_joinMutex);
+    if (!m_thread.joinable()) {
+        m_thread = std::thread([this] { run(); });
+    }
+}
+
+void MemAPITask::wait()
+{
+    std::lock_guard<std::mutex> locker(m_joinMutex);
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void MemAPITask::process(const UINT8* data, int operation, UInt32 extra)
+{
+    (void)data;
+    (void)operation;
+    (void)extra;
+}
+
+void MemAPITask::wake()
+{
+    {
+        std::lock_guard<std::mutex> locker(m_sleepMutex);
+        m_wake = true;
+    }
+    m_wakeCondition.notify_all();
+}
+
+void MemAPITask::requestStop()
+{
+    m_stop.store(true, std::memory_order_release);
+    wake();
+}
+
+void MemAPITask::sleepUntilWoken()
+{
+    std::unique_lock<std::mutex> locker(m_sleepMutex);
+    m_wakeCondition.wait(locker, [this] { return m_wake || isStopRequested(); });
+    m_wake = false;
+}
+
+void MemAPITask::run()
+{
+    {
+        std::lock_guard<std::mutex> locker(m_sleepMutex);
+        m_wake = false;
+    }
+    TMemAPIBasic* api = memoryAPI();
+    if (api == nullptr || isStopRequested()) {
+        return;
+    }
+    const int elements = api->elementCount();
+    while (!isStopRequested()) {
+        // The second pass picks up the marks set while the first ran: by change rules, by other
+        // threads, or by the notifications of the first pass.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int element = 0; element < elements; ++element) {
+                if (isStopRequested()) {
+                    return;
+                }
+                scanElement(element);
+            }
+        }
+        m_rounds.fetch_add(1, std::memory_order_acq_rel);
+        if (isStopRequested()) {
+            return;
+        }
+        sleepUntilWoken();
+    }
+}
+
+// The observer is told before the message goes out. The value sent is the one stored at the moment
+// of sending: several writes coalesced into one mark go out once, with the latest value.
+void MemAPITask::scanElement(int element)
+{
+    TMemAPIBasic* api = memoryAPI();
+    if (api == nullptr || isStopRequested()) {
+        return;
+    }
+    const int notify = api->notifyMark();
+    const int transmit = api->transmitMark();
+    if (!api->hasMarks(element, notify | transmit)) {
+        return;
+    }
+    auto* sender = qobject_cast<TMemAPI*>(api);
+    const int parameters = api->parameterCount(element);
+    const int channels = api->channelCount(element);
+    for (int parameter = 0; parameter < parameters; ++parameter) {
+        for (int channel = 0; channel < channels; ++channel) {
+            if (isStopRequested()) {
+                return;
+            }
+            const bool transmitted = api->testMark(element, parameter, channel, transmit, true);
+            const bool notified = api->testMark(element, parameter, channel, notify, true);
+            if (transmitted || notified) {
+                notifyObservers(element, parameter, channel);
+            }
+            if (transmitted && sender != nullptr) {
+                sender->sendParameterChange(element, parameter, channel, api->storedValue(element, parameter, channel));
+            }
+        }
+    }
+}
+
+bool MemAPITask::notifyObservers(int element, int parameter, int channel)
+{
+    TMemAPIBasic* api = memoryAPI();
+    return api != nullptr && api->notifyObservers(element, parameter, channel);
+}
+
+// ---- The memory API's transmit thread ------------------------------------------------------------------
+
+bool TMemAPIBasic::hasMemAPITask() const
+{
+    Locker locker(&m_lock);
+    return m_task != nullptr;
+}
+
+// The thread is created and started under the lock, so at most one exists; the element is scanned
+// after the lock is released, so nothing is sent or notified under it by this step.
+void TMemAPIBasic::startMemAPITask(TMemAPIBasic* api, int element)
+{
+    std::shared_ptr<MemAPITask> task;
+    {
+        Locker locker(&api->m_lock);
+        api->m_taskStartPosted = false;
+        if (api->isClosing()) {
+            return;
+        }
+        if (!api->m_task) {
+            api->m_task = std::make_shared<MemAPITask>(api);
+            api->m_task->start();
+        }
+        task = api->m_task;
+    }
+    if (element >= 0) {
+        task->scanElement(element);
+    }
+    task->wake();
+}
+
+// Without a thread, a writer that may not create one (direct clear) has the user-interface thread
+// create it: one posted start is enough, because a new thread scans every element. The marks wait
+// until then.
+void TMemAPIBasic::wakeMemAPITask(int element, bool direct)
+{
+    std::shared_ptr<MemAPITask> task;
+    {
+        Locker locker(&m_lock);
+        if (isClosing()) {
+            return;
+        }
+        if (!m_task && !direct) {
+            if (!m_taskStartPosted) {
+                m_taskStartPosted = TMarshallEvent::post(this, &TMemAPIBasic::startMemAPITask, element);
+            }
+            return;
+        }
+        task = m_task;
+    }
+    if (!task) {
+        startMemAPITask(this, element);
+        return;
+    }
+    if (element >= 0) {
+        task->scanElement(element);
+    }
+    task->wake();
+}
+
+void TMemAPIBasic::wakeExistingMemAPITask()
+{
+    std::shared_ptr<MemAPITask> task;
+    {
+        Locker locker(&m_lock);
+        task = m_task;
+    }
+    if (task) {
+        task->wake();
+    }
+}
+
+// The thread may be waiting for the lock: a caller that holds it only asks the thread to stop and
+// leaves the join to the next stop or to shut-down, which run without it.
+void TMemAPIBasic::stopMemAPITask()
+{
+    const bool callerHoldsLock = m_lock.isHeldByCurrentThread();
+    std::shared_ptr<MemAPITask> task;
+    {
+        Locker locker(&m_lock);
+        task = std::exchange(m_task, nullptr);
+        m_taskStartPosted = false;
+        if (task) {
+            task->requestStop();
+            if (callerHoldsLock) {
+                m_retiredTasks.push_back(std::move(task));
+            }
+        }
+    }
+    if (callerHoldsLock) {
+        return;
+    }
+    if (task) {
+        task->wait();
+        task.reset();
+    }
+    joinRetiredTasks();
+}
+
+void TMemAPIBasic::joinRetiredTasks()
+{
+    std::vector<std::shared_ptr<MemAPITask>> retired;
+    {
+        Locker locker(&m_lock);
+        retired.swap(m_retiredTasks);
+    }
+    for (const std::shared_ptr<MemAPITask>& task : retired) {
+        task->wait();
+    }
+}
+
+void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
+{
+    if (isClosing()) {
+        return;
+    }
+    wakeMemAPITask(element, false);
+    if (hasMemAPITask()) {
+        notifyObservers(element, parameter, channel);
+    }
+}
+
+// Received values carry no transmit mark; with the change rules on, the scan sends what the rules
+// marked for transmission. With them off (the reader's case), only the scene edit flag, which the
+// memory raises on its own, is looked at besides the received address.
+void TMemAPI::receivedValueStored(int element, int parameter, int channel)
+{
+    if (!hasMemAPITask()) {
+        return;
+    }
+    bool rulesEnabled = false;
+    {
+        Locker locker(&mutex());
+        rulesEnabled = m_memory && m_memory->rulesEnabled();
+    }
+    if (rulesEnabled) {
+        wakeMemAPITask(element, true);
+    } else if (testMark(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0, notifyMark(), true)) {
+        notifyObservers(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0);
+    }
+    notifyObservers(element, parameter, channel);
+}
+
+// ---- The request queue -----------------------------------------------------------------------------
+
+void TMemAPI::queueSelection(SyncSelection* selection)
+{
+    if (selection == nullptr) {
+        return;
+    }
+    {
+        Locker requests(&m_requestMutex);
+        m_requestStack.emplace_back(selection);
+    }
+    TMarshallEvent::post(this, &TMemAPI::restartRequestTimer);
+}
+
+// The interval counts from the first report to the millisecond, not within a coarse timer's 5 %.
+void TMemAPI::restartRequestTimer(TMemAPI* api)
+{
+    Locker requests(&api->m_requestMutex);
+    api->m_requestTimer->setTimerType(Qt::PreciseTimer);
+    api->m_requestTimer->start();
+}
+
+void TMemAPI::setRequestInterval(int milliseconds)
+{
+    if (milliseconds > 0) {
+        Locker requests(&m_requestMutex);
+        m_requestTimer->setInterval(milliseconds);
+    }
+}
+
+int TMemAPI::queuedSelectionCount() const
+{
+    Locker requests(&m_requestMutex);
+    return static_cast<int>(m_requestStack.size());
+}
+
+// A batch of stores joins the newest waiting selection, so it is fetched in one synchronisation one
+// interval after its first report; the timer is not restarted by the later ones.
+void TMemAPI::noteRemoteStore(int library, int entry)
+{
+    if (isClosing()) {
+        return;
+    }
+    SyncSelection* created = nullptr;
+    {
+        Locker requests(&m_requestMutex);
+        SyncSelection* target = nullptr;
+        if (m_requestStack.empty()) {
+            created = new SyncSelection;
+            target = created;
+        } else {
+            target = m_requestStack.back().get();
+        }
+        (*target)[libraryLetter(library)].insert(entry, true);
+    }
+    if (created != nullptr) {
+        queueSelection(created);
+    }
+}
+
+// One selection per expiry, newest first. While a synchronisation runs the queue waits another
+// interval.
+void TMemAPI::externStoreProcess()
+{
+    std::unique_ptr<SyncSelection> selection;
+    {
+        Locker locker(&mutex());
+        Locker requests(&m_requestMutex);
+        if (isSynchronizing()) {
+            restartRequestTimer(this);
+            return;
+        }
+        if (m_requestStack.empty()) {
+            return;
+        }
+        selection = std::move(m_requestStack.back());
+        m_requestStack.pop_back();
+    }
+    if (isClosing()) {
+        return;
+    }
+    synchronize(false, selection.release());
+}
+
+void TMemAPI::postFetchRemoteStore(int library, int entry, bool toConsole)
+{
+    TMarshallEvent::post(this, &TMemAPI::fetchRemoteStore, library, entry, toConsole ? 1 : 0);
+}
+
+void TMemAPI::fetchRemoteStore(TMemAPI* api, int library, int entry, int toConsole)
+{
+    auto* selection = new SyncSelection;
+    (*selection)[api->libraryLetter(library)].insert(entry, true);
+    api->synchronize(toConsole != 0, selection);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "link/observers/mem_proxy_basic.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class TMemAPIBasic;
+
+// The transmit thread of one memory API. Writers leave marks on the values they change and wake
+// it; it scans every element twice per wake-up: each value that carries the transmit mark is sent
+// to the console as a parameter change (with the value stored at the moment of sending, so many
+// writes between two scans cost one message), and the observer of each value that carries the
+// transmit or the notify mark is told. Writers also scan the element they wrote on their own
+// thread (scanElement), so that a control's change goes out without a thread switch.
+//
+// Each mark is consumed by exactly one scanner: testing a mark takes the memory API lock and
+// clears the bit it finds. The lock is taken per test and per value read, never across a scan.
+//
+// A wake-up is never lost: the wake flag is set under the sleep mutex and the thread sleeps only
+// while it is clear. A wake-up during a scan makes the thread run two more passes. The stop flag
+// is tested before each element and each value, so requestStop() ends the thread after at most one
+// value's handling.
+//
+// The thread is a std::thread: joining it is a plain join, which also orders everything the thread
+// did before everything its joiner does after (a QThread's wait() does not tell that to
+// ThreadSanitizer).
+class MemAPITask : public QObject, public TMemProxyBasic {
+    Q_OBJECT
+
+public:
+    explicit MemAPITask(TMemAPIBasic* api);
+    // Stops and joins the thread when it runs.
+    ~MemAPITask() override;
+
+    // Starts the thread; once only.
+    void start();
+    // Waits until the thread has ended (after requestStop). Never called on the thread itself.
+    void wait();
+
+    // Binds no address: only the memory API pointer is kept (the base's behaviour).
+    void process(const UINT8* data, int operation, UInt32 extra) override;
+
+    // Sends and notifies the marked values of one element, on the calling thread.
+    void scanElement(int element);
+    // The observer hub of the address is told unless notifications are held; true when a hub exists.
+    bool notifyObservers(int element, int parameter, int channel);
+
+    // Sets the wake flag and wakes the thread.
+    void wake();
+    // Sets the stop flag and wakes the thread; the thread then ends.
+    void requestStop();
+    bool isStopRequested() const { return m_stop.load(std::memory_order_acquire); }
+
+    // Completed pairs of passes over all elements, for tests and diagnostics.
+    int completedRounds() const { return m_rounds.load(std::memory_order_acquire); }
+
+private:
+    void run();
+
+    // Sleeps until a wake-up or the stop request; clears the wake flag.
+    void sleepUntilWoken();
+
+    std::mutex m_sleepMutex;
+    std::condition_variable m_wakeCondition;
+    bool m_wake = false; // guarded by m_sleepMutex
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_rounds{0};
+    std::mutex m_joinMutex;
+    std::thread m_thread; // guarded by m_joinMutex
+};

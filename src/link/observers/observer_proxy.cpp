@@ -1,0 +1,84 @@
+#include "link/observers/observer_proxy.h"
+
+#include "hostsdk/app_server.h"
+#include "platform/thread_annotations.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <cstring>
+
+namespace {
+
+// A hub's deferred delivery: the first two bytes of the data that started it.
+class HubDeliveryEvent : public QEvent {
+public:
+    explicit HubDeliveryEvent(quint16 value)
+        : QEvent(ObserverEventType)
+        , m_value(value)
+    {
+        announceHandOver(this);
+    }
+    // Also deleted undelivered, when the hub goes first.
+    ~HubDeliveryEvent() override { acceptHandOver(this); }
+
+    quint16 value() const { return m_value; }
+
+private:
+    quint16 m_value;
+};
+
+} // namespace
+
+TObserverProxy::TObserverProxy(EDelivery delivery)
+    : m_direct(delivery == kDirectDelivery)
+{
+}
+
+TObserverProxy::~TObserverProxy() = default;
+
+bool TObserverProxy::isPending() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_pending;
+}
+
+void TObserverProxy::notify(const UINT8* data)
+{
+    if (m_direct || isGuiThread()) {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_pending = false;
+        }
+        emit trigger(data, 0, 0);
+        return;
+    }
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_pending) {
+            return;
+        }
+        m_pending = true;
+    }
+    quint16 value = 0;
+    if (data != nullptr) {
+        std::memcpy(&value, data, sizeof value);
+    }
+    QCoreApplication::postEvent(this, new HubDeliveryEvent(value));
+}
+
+bool TObserverProxy::event(QEvent* event)
+{
+    // Posted from any thread through Qt's queue.
+    acceptHandOver(event);
+    if (event->type() != ObserverEventType) {
+        return QObject::event(event);
+    }
+    const quint16 value = static_cast<HubDeliveryEvent*>(event)->value();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_pending = false;
+    }
+    emit trigger(reinterpret_cast<const UINT8*>(&value), 0, 0);
+    return true;
+}

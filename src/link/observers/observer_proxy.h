@@ -1,0 +1,56 @@
+#pragma once
+
+#include "link/observers/mem_proxy_basic.h"
+
+#include <QEvent>
+#include <QMutex>
+#include <QObject>
+
+// The custom event type of the observer machinery: a hub's own deferred delivery, and the refresh
+// of one bound object that the memory API carries to the user-interface thread (TObserverEvent).
+inline constexpr QEvent::Type ObserverEventType = QEvent::Type(1000);
+
+// The observer hub of one address (or of one stream of messages, for the meter and time hubs).
+// Bound objects connect their process() to trigger(); the memory API notifies the hub after a
+// value changed.
+//
+// Delivery. A direct hub emits trigger() on the notifying thread, with the caller's data. Any other
+// hub delivers on the user-interface thread: called there, it emits at once; called from another
+// thread, it posts one deferred delivery to itself and ignores further calls until that delivery
+// has run, so a burst of notifications from the transmit or MIDI thread reaches every receiver
+// once. A deferred delivery carries only the first two bytes of the data that started it; value
+// receivers re-read the memory instead.
+//
+// The hub's mutex guards only the pending flag and is never held while trigger() is emitted, so
+// receivers may take any lock (the memory API lock among them) from their process().
+//
+// Hubs live on the user-interface thread.
+class TObserverProxy : public QObject {
+    Q_OBJECT
+
+public:
+    enum EDelivery : int {
+        kDeferredDelivery, // on the user-interface thread, coalesced
+        kDirectDelivery,   // on the notifying thread, every call
+    };
+
+    explicit TObserverProxy(EDelivery delivery = kDeferredDelivery);
+    ~TObserverProxy() override;
+
+    // Tells the receivers of a change; see the class comment. Callable from any thread.
+    virtual void notify(const UINT8* data);
+
+    bool isDirect() const { return m_direct; }
+    // A deferred delivery is on its way.
+    bool isPending() const;
+
+    bool event(QEvent* event) override;
+
+Q_SIGNALS:
+    void trigger(const UINT8* data, int operation, UInt32 extra);
+
+private:
+    const bool m_direct;
+    mutable QMutex m_mutex;
+    bool m_pending = false; // guarded by m_mutex
+};

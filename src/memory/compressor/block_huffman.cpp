@@ -1,0 +1,130 @@
+#include "memory/compressor/block_huffman.h"
+
+namespace BlockCompressor::Huffman {
+
+namespace {
+
+// Sends heap entry i down: the smaller child is taken, the left one when both are equal, and the
+// entry stops at a child whose frequency is not smaller than its own.
+void downHeap(TreeWork& work, const uint16_t* freq, int heapSize, int i)
+{
+    const int16_t entry = work.heap[static_cast<size_t>(i)];
+    int j;
+    while ((j = 2 * i) <= heapSize) {
+        if (j < heapSize && freq[work.heap[static_cast<size_t>(j)]] > freq[work.heap[static_cast<size_t>(j) + 1]]) {
+            ++j;
+        }
+        if (freq[entry] <= freq[work.heap[static_cast<size_t>(j)]]) {
+            break;
+        }
+        work.heap[static_cast<size_t>(i)] = work.heap[static_cast<size_t>(j)];
+        i = j;
+    }
+    work.heap[static_cast<size_t>(i)] = entry;
+}
+
+// Lengths from the tree: leaves are counted per depth (deeper than 16 counted as 16), then the
+// symbols in the order they left the heap receive the longest lengths first.
+void makeLengths(int n, int root, uint8_t* lengths, TreeWork& work)
+{
+    std::array<uint32_t, kMaxCodeLength + 1> count{};
+    // Inner nodes are numbered in creation order and each one's children were created before it,
+    // so walking down from the root sees every parent before its children.
+    work.depth[static_cast<size_t>(root)] = 0;
+    for (int node = root; node >= n; --node) {
+        const int childDepth = work.depth[static_cast<size_t>(node)] + 1;
+        for (const int child : {int(work.left[static_cast<size_t>(node)]), int(work.right[static_cast<size_t>(node)])}) {
+            if (child < n) {
+                ++count[static_cast<size_t>(childDepth < kMaxCodeLength ? childDepth : kMaxCodeLength)];
+            } else {
+                work.depth[static_cast<size_t>(child)] = static_cast<uint8_t>(childDepth < 255 ? childDepth : 255);
+            }
+        }
+    }
+    // A block never holds enough symbols for a code deeper than 16 (that needs thousands of
+    // occurrences), so this leaves the counts alone; it keeps the code complete if it ever did.
+    uint32_t cumulative = 0;
+    for (int length = kMaxCodeLength; length > 0; --length) {
+        cumulative += count[static_cast<size_t>(length)] << (kMaxCodeLength - length);
+    }
+    while (cumulative > (1u << kMaxCodeLength)) {
+        --count[kMaxCodeLength];
+        for (int length = kMaxCodeLength - 1; length > 0; --length) {
+            if (count[static_cast<size_t>(length)] != 0) {
+                --count[static_cast<size_t>(length)];
+                count[static_cast<size_t>(length) + 1] += 2;
+                break;
+            }
+        }
+        --cumulative;
+    }
+    size_t next = 0;
+    for (int length = kMaxCodeLength; length > 0; --length) {
+        for (uint32_t k = 0; k < count[static_cast<size_t>(length)]; ++k) {
+            lengths[work.order[next++]] = static_cast<uint8_t>(length);
+        }
+    }
+}
+
+} // namespace
+
+int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork& work)
+{
+    int heapSize = 0;
+    work.heap[1] = 0;
+    for (int i = 0; i < n; ++i) {
+        lengths[i] = 0;
+        if (freq[i] != 0) {
+            work.heap[static_cast<size_t>(++heapSize)] = static_cast<int16_t>(i);
+        }
+    }
+    if (heapSize < 2) {
+        codes[work.heap[1]] = 0;
+        return work.heap[1];
+    }
+    for (int i = heapSize / 2; i >= 1; --i) {
+        downHeap(work, freq, heapSize, i);
+    }
+    size_t ordered = 0;
+    int avail = n;
+    int node = 0;
+    do {
+        const int i = work.heap[1];
+        if (i < n) {
+            work.order[ordered++] = static_cast<uint16_t>(i);
+        }
+        work.heap[1] = work.heap[static_cast<size_t>(heapSize--)];
+        downHeap(work, freq, heapSize, 1);
+        const int j = work.heap[1];
+        if (j < n) {
+            work.order[ordered++] = static_cast<uint16_t>(j);
+        }
+        node = avail++;
+        freq[node] = static_cast<uint16_t>(freq[i] + freq[j]);
+        work.heap[1] = static_cast<int16_t>(node);
+        downHeap(work, freq, heapSize, 1);
+        work.left[static_cast<size_t>(node)] = static_cast<uint16_t>(i);
+        work.right[static_cast<size_t>(node)] = static_cast<uint16_t>(j);
+    } while (heapSize > 1);
+    makeLengths(n, node, lengths, work);
+    makeCanonicalCodes(n, lengths, codes);
+    return node;
+}
+
+void makeCanonicalCodes(int n, const uint8_t* lengths, uint16_t* codes)
+{
+    std::array<uint32_t, kMaxCodeLength + 2> start{};
+    std::array<uint32_t, kMaxCodeLength + 1> count{};
+    for (int i = 0; i < n; ++i) {
+        ++count[lengths[i]];
+    }
+    start[1] = 0;
+    for (int length = 1; length <= kMaxCodeLength; ++length) {
+        start[static_cast<size_t>(length) + 1] = (start[static_cast<size_t>(length)] + count[static_cast<size_t>(length)]) << 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        codes[i] = lengths[i] == 0 ? 0 : static_cast<uint16_t>(start[lengths[i]]++);
+    }
+}
+
+} // namespace BlockCompressor::Huffman

@@ -1,0 +1,425 @@
+// The transmit thread: what a write sends and notifies, and from which thread; coalescing; held
+// notifications; stopping and restarting; and the request queue of entries the console stored.
+#include "support/link_thread_fixture.h"
+#include "support/mem_api_fixture.h"
+
+#include "link/memapi/mem_api.h"
+#include "link/memapi/sync_selection.h"
+#include "link/sysex/sysex_protocol.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/tables/named_address_registry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+
+using namespace LinkTest;
+using MemApiTest::kAll;
+using MemApiTest::kInputAUX;
+using MemApiTest::kInputFader;
+using MemApiTest::kLocal;
+using MemApiTest::kNotify;
+using MemApiTest::kTransmit;
+
+namespace {
+
+// A memory API that records the synchronisations it is asked for instead of running them.
+class TaskMemAPI : public TMemAPI {
+public:
+    TaskMemAPI()
+        : TMemAPI(nullptr)
+    {
+    }
+    // The transmit thread calls the memory API's operations: it stops before the overrides go.
+    ~TaskMemAPI() override { shutDown(); }
+
+    struct Sync {
+        bool toConsole;
+        SyncSelection selection;
+    };
+
+    int synchronize(bool toConsole, SyncSelection* selection) override
+    {
+        syncs.push_back({toConsole, *selection});
+        delete selection;
+        return 0;
+    }
+    bool isSynchronizing() const override { return synchronizing; }
+
+    std::vector<Sync> syncs;
+    bool synchronizing = false;
+    MemApiTest::FakeEntryStore scenes;
+
+protected:
+    TLibraryEntryStore* libraryEntryStore(int library) const override
+    {
+        return library == 0 ? const_cast<MemApiTest::FakeEntryStore*>(&scenes) : nullptr;
+    }
+};
+
+class TransmitTest : public ::testing::Test {
+protected:
+    TransmitTest()
+    {
+        api->setMidiOutput(new LoggingOutput(log));
+        settle(); // the transmit thread is created by the user-interface thread
+    }
+
+    // Lets the transmit thread finish what it was woken for, without running the user-interface
+    // thread meanwhile.
+    static void letTheThreadFinish() { QThread::msleep(100); }
+
+    Bytes change(int element, int parameter, int channel, int value) const
+    {
+        MemAddress address;
+        api->elementAddress(element, parameter, &address);
+        return Sysex::parameterChange(0, address.area, address.element, parameter, channel, value);
+    }
+
+    std::shared_ptr<SentLog> log = std::make_shared<SentLog>();
+    std::unique_ptr<TaskMemAPI> api = std::make_unique<TaskMemAPI>();
+    RecordingReceiver receiver;
+};
+
+TEST_F(TransmitTest, ThreadIsCreatedByTheUserInterfaceThread)
+{
+    EXPECT_TRUE(api->hasMemAPITask());
+    TaskMemAPI fresh;
+    EXPECT_FALSE(fresh.hasMemAPITask()) << "not before the user-interface thread runs";
+    settle();
+    EXPECT_TRUE(fresh.hasMemAPITask());
+}
+
+TEST_F(TransmitTest, WriteOnTheUserInterfaceThreadSendsOneMessageFromThatThread)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 5), nullptr);
+    api->setValue(kInputFader, 0, 5, 823, kAll, 1);
+
+    const auto sent = log->all();
+    ASSERT_EQ(sent.size(), 1u) << "sent before setValue returns";
+    EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7}));
+    EXPECT_EQ(sent[0].thread, QThread::currentThread());
+    EXPECT_EQ(receiver.count(), 2) << "once by the scan, once more for the written address";
+    EXPECT_FALSE(api->hasMarks(kInputFader, kNotify | kTransmit)) << "both marks consumed";
+
+    letTheThreadFinish();
+    settle();
+    EXPECT_EQ(log->count(), 1) << "the transmit thread finds nothing left";
+}
+
+TEST_F(TransmitTest, WriteWithoutSendIsNotifiedButNotSent)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 6), nullptr);
+    api->setValue(kInputFader, 0, 6, 300, kLocal, 0);
+    letTheThreadFinish();
+    settle();
+    EXPECT_EQ(log->count(), 0);
+    EXPECT_GE(receiver.count(), 1);
+}
+
+TEST_F(TransmitTest, ValuesWrittenWhileHeldAreSentOnceWithTheLatestValue)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 7), nullptr);
+    api->beginHoldNotifications();
+    api->setValue(kInputFader, 0, 7, 100, kLocal, 1);
+    api->setValue(kInputFader, 0, 7, 200, kLocal, 1);
+    letTheThreadFinish();
+    EXPECT_EQ(log->count(), 0) << "neither scanned nor woken";
+
+    // The next wake-up sends it; the observer is not told while notifications are held, and the
+    // notify mark is consumed all the same.
+    api->wakeExistingMemAPITask();
+    ASSERT_TRUE(waitUntil([&] { return log->count() == 1; }));
+    EXPECT_EQ(log->messages()[0], change(kInputFader, 0, 7, 200));
+    EXPECT_FALSE(api->testMark(kInputFader, 0, 7, kNotify, false));
+    settle();
+    EXPECT_EQ(receiver.count(), 0);
+    api->endHoldNotifications();
+}
+
+TEST_F(TransmitTest, EveryTransmitMarkIsSentWhoeverSetIt)
+{
+    // A write with the transmit mark by an operation other than setValue (the effect model, library
+    // operations): the thread finds it at its next wake-up.
+    api->lock();
+    api->mixerMemory()->element(kInputAUX)->setValueMarked(4, 2, 500, MarkMasks::kAll);
+    api->unlock();
+    api->wakeExistingMemAPITask();
+    ASSERT_TRUE(waitUntil([&] { return log->count() == 1; }));
+    EXPECT_EQ(log->messages()[0], change(kInputAUX, 2, 4, 500));
+    EXPECT_NE(log->all()[0].thread, QThread::currentThread()) << "sent by the transmit thread";
+}
+
+TEST_F(TransmitTest, ElementsWithoutAWireAddressAreNeverSent)
+{
+    api->setValue(MemApiTest::kOstrlWindow, 0, 0, 2, kAll, 1);
+    letTheThreadFinish();
+    settle();
+    EXPECT_EQ(log->count(), 0);
+}
+
+TEST_F(TransmitTest, TenChangesFromAWorkerCauseOneRefreshAndReachTheConsoleInOrder)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 8), nullptr);
+    std::thread([this] {
+        for (int value = 1; value <= 10; ++value) {
+            api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
+        }
+    }).join();
+    letTheThreadFinish();
+    settle();
+    EXPECT_EQ(receiver.count(), 1);
+    const auto sent = log->messages();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_LE(sent.size(), 10u);
+    EXPECT_EQ(sent.back(), change(kInputFader, 0, 8, 500)) << "the last value goes out last";
+}
+
+TEST_F(TransmitTest, ConcurrentWritersLoseNoChange)
+{
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 200;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([this, writer] {
+            for (int i = 1; i <= kWrites; ++i) {
+                api->setValue(kInputFader, 0, writer, i, kAll, 1);
+                api->setValue(kInputAUX, 2, writer, i % 100, kAll, 1);
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    letTheThreadFinish();
+    // The last message of every address carries its final value.
+    const auto sent = log->messages();
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const Bytes fader = change(kInputFader, 0, writer, kWrites);
+        const Bytes aux = change(kInputAUX, 2, writer, kWrites % 100);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), fader), sent.end()) << writer;
+        EXPECT_NE(std::find(sent.begin(), sent.end(), aux), sent.end()) << writer;
+    }
+    EXPECT_FALSE(api->hasMarks(kInputFader, kTransmit));
+    EXPECT_FALSE(api->hasMarks(kInputAUX, kTransmit));
+}
+
+// ---- Stopping ----------------------------------------------------------------------------------------
+
+TEST_F(TransmitTest, StoppedThreadIsCreatedAgainByTheNextWrite)
+{
+    api->stopMemAPITask();
+    EXPECT_FALSE(api->hasMemAPITask());
+    api->stopMemAPITask(); // without a thread: nothing
+    api->setValue(kInputFader, 0, 9, 10, kAll, 1);
+    EXPECT_FALSE(api->hasMemAPITask()) << "created on the user-interface thread";
+    EXPECT_EQ(log->count(), 0) << "the marks wait for it";
+    settle();
+    EXPECT_TRUE(api->hasMemAPITask());
+    EXPECT_TRUE(waitUntil([&] { return log->count() == 1; }));
+}
+
+TEST_F(TransmitTest, StopWhileHoldingTheLockDoesNotWaitForTheThread)
+{
+    // Keep the thread busy scanning while the lock is taken.
+    api->lock();
+    api->mixerMemory()->element(kInputFader)->markAll(MarkMasks::kTransmit);
+    api->unlock();
+    api->wakeExistingMemAPITask();
+
+    api->lock();
+    api->stopMemAPITask();
+    EXPECT_FALSE(api->hasMemAPITask());
+    api->unlock();
+    // The stopped thread is joined without the lock: by the next stop, at the latest by shut-down.
+    api->stopMemAPITask();
+    api.reset();
+    SUCCEED();
+}
+
+TEST_F(TransmitTest, ResetStopsTheThreadAndStartsANewOne)
+{
+    api->resetMemory();
+    EXPECT_FALSE(api->hasMemAPITask());
+    settle();
+    EXPECT_TRUE(api->hasMemAPITask());
+}
+
+TEST_F(TransmitTest, ShutDownWhileWritersRun)
+{
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            api->setValue(kInputFader, 0, 1, i % 1000, kAll, 1);
+        }
+    });
+    QThread::msleep(20);
+    stop = true;
+    writer.join();
+    api.reset();
+    SUCCEED();
+}
+
+// ---- Received values -------------------------------------------------------------------------------
+
+TEST_F(TransmitTest, ReceivedValueIsNotifiedAndNeverSent)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 4), nullptr);
+    std::thread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
+    letTheThreadFinish();
+    settle();
+    EXPECT_EQ(receiver.count(), 1);
+    EXPECT_EQ(receiver.calls()[0].thread, QThread::currentThread());
+    EXPECT_EQ(log->count(), 0);
+}
+
+// ---- The request queue -----------------------------------------------------------------------------
+
+constexpr int kSceneLibrary = 0;
+constexpr int kSceneLetter = 'm';
+
+TEST_F(TransmitTest, StoresReportedOneAfterAnotherAreFetchedInOneSynchronisation)
+{
+    QTimer* timer = api->requestTimer();
+    EXPECT_EQ(timer->interval(), 3000);
+    api->noteRemoteStore(kSceneLibrary, 3);
+    settle();
+    ASSERT_TRUE(timer->isActive()) << "started by the first report";
+
+    QThread::msleep(30);
+    const int remaining = timer->remainingTime();
+    api->noteRemoteStore(kSceneLibrary, 4); // later
+    settle();
+    EXPECT_LE(timer->remainingTime(), remaining) << "later reports do not restart the timer";
+    EXPECT_EQ(api->queuedSelectionCount(), 1);
+    EXPECT_TRUE(api->syncs.empty());
+
+    ASSERT_TRUE(expire(timer));
+    ASSERT_EQ(api->syncs.size(), 1u);
+    EXPECT_FALSE(api->syncs[0].toConsole) << "fetched from the console";
+    EXPECT_TRUE(api->syncs[0].selection.isSelected(kSceneLetter, 3));
+    EXPECT_TRUE(api->syncs[0].selection.isSelected(kSceneLetter, 4));
+    EXPECT_EQ(api->queuedSelectionCount(), 0);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(TransmitTest, QueueWaitsWhileASynchronisationRuns)
+{
+    api->noteRemoteStore(kSceneLibrary, 5);
+    settle();
+    api->synchronizing = true;
+    ASSERT_TRUE(expire(api->requestTimer()));
+    EXPECT_TRUE(api->syncs.empty());
+    settle();
+    EXPECT_TRUE(api->requestTimer()->isActive()) << "tried again one interval later";
+
+    api->synchronizing = false;
+    ASSERT_TRUE(expire(api->requestTimer()));
+    ASSERT_EQ(api->syncs.size(), 1u);
+    EXPECT_TRUE(api->syncs[0].selection.isSelected(kSceneLetter, 5));
+}
+
+TEST_F(TransmitTest, OneSelectionPerExpiryNewestFirst)
+{
+    auto* older = new SyncSelection;
+    (*older)['Q'].insert(1, true);
+    api->queueSelection(older);
+    auto* newer = new SyncSelection;
+    (*newer)['G'].insert(2, true);
+    api->queueSelection(newer);
+    api->queueSelection(nullptr);
+    settle();
+    ASSERT_TRUE(expire(api->requestTimer()));
+    ASSERT_EQ(api->syncs.size(), 1u);
+    EXPECT_TRUE(api->syncs[0].selection.isSelected('G', 2));
+    EXPECT_EQ(api->queuedSelectionCount(), 1) << "the older one waits for the next expiry";
+}
+
+TEST_F(TransmitTest, ResetDropsTheQueue)
+{
+    api->noteRemoteStore(kSceneLibrary, 6);
+    settle();
+    api->resetMemory();
+    settle();
+    EXPECT_EQ(api->queuedSelectionCount(), 0);
+    EXPECT_FALSE(api->requestTimer()->isActive());
+}
+
+TEST_F(TransmitTest, AutomixStoreIsFetchedAtOnceOnTheUserInterfaceThread)
+{
+    std::thread([this] { api->postFetchRemoteStore(TMemAPI::kAutomixLibrary, 7, false); }).join();
+    EXPECT_TRUE(api->syncs.empty());
+    settle();
+    ASSERT_EQ(api->syncs.size(), 1u);
+    EXPECT_TRUE(api->syncs[0].selection.isSelected('a', 7));
+}
+
+// ---- With the console emulator ---------------------------------------------------------------------
+
+class TransmitEmulatorTest : public ::testing::Test {
+protected:
+    TransmitEmulatorTest()
+    {
+        cable.connect(*api);
+        settle();
+    }
+
+    // A store of a scene entry that the console reports without its data (target 3FFF).
+    static Bytes storeReport(int entry)
+    {
+        const std::array<uint8_t, 2> target{0x7F, 0x7F};
+        return Sysex::libraryOperation(0, 0x1020, 0x20, Sysex::libraryNumberToConsole(kSceneLibrary, entry), target);
+    }
+
+    ConsoleCable cable;
+    std::unique_ptr<TaskMemAPI> api = std::make_unique<TaskMemAPI>();
+    RecordingReceiver receiver;
+};
+
+TEST_F(TransmitEmulatorTest, ValueSetOnTheUserInterfaceThreadReachesTheConsoleAsOneMessage)
+{
+    api->setValue(kInputFader, 0, 5, 823, kAll, 1);
+    ASSERT_TRUE(waitUntil([&] { return cable.console.memory().element(kInputFader)->value(5, 0) == 823; }));
+    QThread::msleep(50);
+    settle();
+    EXPECT_EQ(cable.atConsole,
+              (std::vector<Bytes>{{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7}}));
+}
+
+TEST_F(TransmitEmulatorTest, TenChangesFromAWorkerCauseOneRefreshAndTheConsoleEndsWithTheLast)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 8), nullptr);
+    std::thread([this] {
+        for (int value = 1; value <= 10; ++value) {
+            api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
+        }
+    }).join();
+    QThread::msleep(100);
+    ASSERT_TRUE(waitUntil([&] { return cable.console.memory().element(kInputFader)->value(8, 0) == 500; }));
+    settle();
+    EXPECT_EQ(receiver.count(), 1);
+}
+
+TEST_F(TransmitEmulatorTest, TwoStoreReportsOneSecondApartCauseOneFetch)
+{
+    cable.sendFromConsole(storeReport(3));
+    ASSERT_TRUE(waitUntil([&] { return api->requestTimer()->isActive(); }));
+    QThread::msleep(30);
+    const int remaining = api->requestTimer()->remainingTime();
+    cable.sendFromConsole(storeReport(4)); // joins the waiting selection
+    ASSERT_TRUE(waitUntil([&] { return api->queuedSelectionCount() == 1 && api->syncs.empty(); }));
+    settle();
+    EXPECT_LE(api->requestTimer()->remainingTime(), remaining) << "not restarted by the second report";
+    EXPECT_EQ(api->requestTimer()->interval(), 3000);
+
+    ASSERT_TRUE(expire(api->requestTimer()));
+    ASSERT_EQ(api->syncs.size(), 1u);
+    EXPECT_FALSE(api->syncs[0].toConsole);
+    EXPECT_EQ(api->syncs[0].selection, (SyncSelection{{kSceneLetter, {{3, true}, {4, true}}}}));
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+// Observer hubs: keys, delivery on the notifying or the user-interface thread, coalescing of bursts
+// from other threads, registration, and the refresh events the memory API carries to the
+// user-interface thread.
+#include "support/link_thread_fixture.h"
+#include "support/mem_api_fixture.h"
+
+#include "link/memapi/mem_api.h"
+#include "link/observers/observer_proxy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+using namespace LinkTest;
+using MemApiTest::kInputFader;
+using MemApiTest::kLocal;
+
+namespace {
+
+TEST(ObserverKeyTest, PacksElementChannelAndParameter)
+{
+    struct Case {
+        int element;
+        int parameter;
+        int channel;
+        quint32 key;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0x00000000},
+        {27, 0, 5, 0x01B05000},
+        {414, 4095, 233, 0x19EE9FFF},
+        {264, 24, 0, 0x10800018},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TMemAPIBasic::makeObserverKey(c.element, c.parameter, c.channel), c.key)
+            << c.element << " " << c.parameter << " " << c.channel;
+    }
+    // No element index reaches the top twelve bits of the reserved keys.
+    EXPECT_LT(TMemAPIBasic::makeObserverKey(414, 4095, 255) >> 20, TMemAPIBasic::kMeterObserverKey >> 20);
+    EXPECT_LT(TMemAPIBasic::makeObserverKey(414, 4095, 255) >> 20, TMemAPIBasic::kTimeObserverKey >> 20);
+}
+
+// ---- Hub delivery ----------------------------------------------------------------------------------
+
+class HubDeliveryTest : public ::testing::Test {
+protected:
+    HubDeliveryTest()
+    {
+        QObject::connect(&hub, &TObserverProxy::trigger, &receiver,
+                         [this](const UINT8* data, int operation, UInt32 extra) {
+                             receiver.process(data, operation, extra);
+                         });
+        QObject::connect(&direct, &TObserverProxy::trigger, &receiver,
+                         [this](const UINT8* data, int operation, UInt32 extra) {
+                             receiver.process(data, operation, extra);
+                         },
+                         Qt::DirectConnection);
+    }
+
+    TObserverProxy hub;
+    TObserverProxy direct{TObserverProxy::kDirectDelivery};
+    RecordingReceiver receiver{2};
+};
+
+TEST_F(HubDeliveryTest, BurstFromAnotherThreadIsDeliveredOnceOnTheUserInterfaceThread)
+{
+    std::thread([this] {
+        for (int i = 0; i < 10; ++i) {
+            hub.notify(nullptr);
+        }
+    }).join();
+    EXPECT_EQ(receiver.count(), 0) << "not before the user-interface thread runs";
+    EXPECT_TRUE(hub.isPending());
+
+    settle();
+    ASSERT_EQ(receiver.count(), 1);
+    EXPECT_EQ(receiver.calls()[0].thread, QThread::currentThread());
+    EXPECT_EQ(receiver.calls()[0].operation, 0);
+    EXPECT_FALSE(hub.isPending());
+
+    std::thread([this] { hub.notify(nullptr); }).join();
+    settle();
+    EXPECT_EQ(receiver.count(), 2) << "the next burst is delivered again";
+}
+
+TEST_F(HubDeliveryTest, DeferredDeliveryCarriesTheFirstTwoBytes)
+{
+    const UINT8 data[] = {0x12, 0x34, 0x56};
+    std::thread([&] { hub.notify(data); }).join();
+    settle();
+    ASSERT_EQ(receiver.count(), 1);
+    EXPECT_EQ(receiver.calls()[0].data, (Bytes{0x12, 0x34}));
+}
+
+TEST_F(HubDeliveryTest, NotificationOnTheUserInterfaceThreadIsDeliveredAtOnceAndThePendingOneLater)
+{
+    std::thread([this] { hub.notify(nullptr); }).join();
+    const UINT8 data[] = {0x01, 0x02};
+    hub.notify(data);
+    ASSERT_EQ(receiver.count(), 1) << "delivered at once";
+    EXPECT_EQ(receiver.calls()[0].data, (Bytes{0x01, 0x02})) << "with the caller's data";
+    EXPECT_FALSE(hub.isPending());
+
+    settle();
+    EXPECT_EQ(receiver.count(), 2) << "the deferred delivery still arrives";
+}
+
+TEST_F(HubDeliveryTest, DirectHubDeliversEveryCallOnTheNotifyingThread)
+{
+    QThread* notifier = nullptr;
+    const UINT8 data[] = {0xAB, 0xCD};
+    std::thread([&] {
+        notifier = QThread::currentThread();
+        for (int i = 0; i < 3; ++i) {
+            direct.notify(data);
+        }
+    }).join();
+    const auto calls = receiver.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.thread, notifier);
+        EXPECT_EQ(call.data, (Bytes{0xAB, 0xCD}));
+    }
+    settle();
+    EXPECT_EQ(receiver.count(), 3) << "nothing deferred";
+}
+
+TEST_F(HubDeliveryTest, PendingDeliveryOfADestroyedHubIsDropped)
+{
+    auto doomed = std::make_unique<TObserverProxy>();
+    QObject::connect(doomed.get(), &TObserverProxy::trigger, &receiver,
+                     [this](const UINT8* data, int operation, UInt32 extra) {
+                         receiver.process(data, operation, extra);
+                     });
+    std::thread([&] { doomed->notify(nullptr); }).join();
+    doomed.reset();
+    settle();
+    EXPECT_EQ(receiver.count(), 0);
+}
+
+// ---- Registration ----------------------------------------------------------------------------------
+
+class ObserverRegistrationTest : public ::testing::Test {
+protected:
+    ObserverRegistrationTest() { settle(); }
+
+    const quint32 key = TMemAPIBasic::makeObserverKey(kInputFader, 0, 3);
+    std::unique_ptr<TMemAPI> api = std::make_unique<TMemAPI>(nullptr);
+    RecordingReceiver first;
+    RecordingReceiver second;
+};
+
+TEST_F(ObserverRegistrationTest, ReceiversOfOneAddressShareItsHub)
+{
+    EXPECT_EQ(api->findObserver(key), nullptr);
+    api->registerObserver(&first, key, nullptr);
+    TObserverProxy* hub = api->findObserver(key);
+    ASSERT_NE(hub, nullptr);
+    api->registerObserver(&second, key, nullptr);
+    EXPECT_EQ(api->findObserver(key), hub) << "one hub per address";
+
+    EXPECT_TRUE(api->notifyObservers(kInputFader, 0, 3));
+    EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(second.count(), 1);
+
+    api->unregisterObserver(&first, key);
+    EXPECT_EQ(api->findObserver(key), hub) << "the hub stays";
+    EXPECT_TRUE(api->notifyObservers(kInputFader, 0, 3));
+    EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(second.count(), 2);
+}
+
+TEST_F(ObserverRegistrationTest, RegisteringAgainDoesNotDoubleTheDelivery)
+{
+    api->registerObserver(&first, key, nullptr);
+    api->registerObserver(&first, key, nullptr);
+    api->notifyObservers(kInputFader, 0, 3);
+    EXPECT_EQ(first.count(), 1);
+}
+
+TEST_F(ObserverRegistrationTest, AddressWithoutAHubIsNotNotified)
+{
+    EXPECT_FALSE(api->notifyObservers(kInputFader, 0, 4));
+}
+
+TEST_F(ObserverRegistrationTest, HeldNotificationsReachNoHub)
+{
+    api->registerObserver(&first, key, nullptr);
+    api->beginHoldNotifications();
+    EXPECT_TRUE(api->notifyObservers(kInputFader, 0, 3)) << "the hub exists";
+    api->endHoldNotifications();
+    api->beginDeferredNotification();
+    api->notifyObservers(kInputFader, 0, 3);
+    api->endDeferredNotification();
+    settle();
+    EXPECT_EQ(first.count(), 0);
+}
+
+TEST_F(ObserverRegistrationTest, DestroyedReceiverIsNoLongerCalled)
+{
+    auto doomed = std::make_unique<RecordingReceiver>();
+    api->registerObserver(doomed.get(), key, nullptr);
+    api->registerObserver(&first, key, nullptr);
+    doomed.reset();
+    api->notifyObservers(kInputFader, 0, 3);
+    EXPECT_EQ(first.count(), 1);
+}
+
+TEST_F(ObserverRegistrationTest, MeterKeyHubIsTakenOutNotDeleted)
+{
+    TObserverProxy meterHub;
+    api->registerObserver(nullptr, TMemAPIBasic::kMeterObserverKey, &meterHub);
+    EXPECT_EQ(api->findObserver(TMemAPIBasic::kMeterObserverKey), &meterHub);
+    api->unregisterObserver(nullptr, TMemAPIBasic::kMeterObserverKey);
+    EXPECT_EQ(api->findObserver(TMemAPIBasic::kMeterObserverKey), nullptr);
+    // Registered again, it is left to its owner at shut-down.
+    api->registerObserver(nullptr, TMemAPIBasic::kMeterObserverKey, &meterHub);
+    api.reset();
+    EXPECT_FALSE(meterHub.isPending()) << "still alive";
+}
+
+TEST_F(ObserverRegistrationTest, DataHubGetsTheMessage)
+{
+    RecordingReceiver timeReceiver(3);
+    api->registerObserver(&timeReceiver, TMemAPIBasic::kTimeObserverKey, nullptr, TObserverProxy::kDirectDelivery);
+    const UINT8 message[] = {0xF0, 0x43, 0x10};
+    EXPECT_TRUE(api->notifyObserverHub(TMemAPIBasic::kTimeObserverKey, message));
+    EXPECT_FALSE(api->notifyObserverHub(TMemAPIBasic::kMeterObserverKey, message)) << "no meter hub";
+    ASSERT_EQ(timeReceiver.count(), 1);
+    EXPECT_EQ(timeReceiver.calls()[0].data, (Bytes{0xF0, 0x43, 0x10}));
+}
+
+TEST_F(ObserverRegistrationTest, HubMadeOnAnotherThreadDeliversOnTheUserInterfaceThread)
+{
+    std::thread([this] { api->registerObserver(&first, key, nullptr); }).join();
+    std::thread([this] { api->notifyObservers(kInputFader, 0, 3); }).join();
+    settle();
+    ASSERT_EQ(first.count(), 1);
+    EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
+}
+
+// ---- Refresh events --------------------------------------------------------------------------------
+
+TEST_F(ObserverRegistrationTest, OneRefreshEventPerProxyInFlight)
+{
+    std::thread([this] {
+        for (int i = 0; i < 5; ++i) {
+            api->postObserverEvent(&first);
+        }
+    }).join();
+    EXPECT_EQ(first.pendingRefresh(), 1);
+    settle();
+    ASSERT_EQ(first.count(), 1);
+    EXPECT_EQ(first.calls()[0].operation, 0);
+    EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
+    EXPECT_TRUE(first.calls()[0].data.empty());
+    EXPECT_EQ(first.pendingRefresh(), 0);
+
+    api->postObserverEvent(&first);
+    settle();
+    EXPECT_EQ(first.count(), 2) << "the next one goes out again";
+}
+
+TEST_F(ObserverRegistrationTest, RefreshOfADestroyedProxyIsDropped)
+{
+    auto doomed = std::make_unique<RecordingReceiver>();
+    api->postObserverEvent(doomed.get());
+    doomed.reset();
+    settle();
+    SUCCEED();
+}
+
+TEST_F(ObserverRegistrationTest, RefreshDroppedWithItsMemoryApiGivesTheCounterBack)
+{
+    api->postObserverEvent(&first);
+    EXPECT_EQ(first.pendingRefresh(), 1);
+    api.reset();
+    settle();
+    EXPECT_EQ(first.count(), 0);
+    EXPECT_EQ(first.pendingRefresh(), 0);
+}
+
+// A receiver that reads the memory from its process() while the MIDI thread holds the memory API
+// lock and notifies: hubs never emit under their own mutex, so neither side waits for the other.
+TEST_F(ObserverRegistrationTest, NotifyingUnderTheMemoryApiLockWhileReceiversReadTheMemory)
+{
+    api->registerObserver(&first, key, nullptr);
+    first.onProcess = [this] { api->getValue(kInputFader, 0, 3); };
+    std::atomic<bool> done{false};
+    std::thread midi([&] {
+        for (int i = 0; i < 2000; ++i) {
+            api->lock();
+            api->notifyObserverHub(key, nullptr);
+            api->notifyObservers(kInputFader, 0, 3);
+            api->unlock();
+        }
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }, 20000));
+    midi.join();
+    settle();
+    EXPECT_GE(first.count(), 1);
+}
+
+TEST_F(ObserverRegistrationTest, ValueWrittenFromAWorkerReachesItsObserverOnTheUserInterfaceThread)
+{
+    api->registerObserver(&first, key, nullptr);
+    std::thread([this] {
+        for (int value = 1; value <= 10; ++value) {
+            api->setValue(kInputFader, 0, 3, value * 10, kLocal, 0);
+        }
+    }).join();
+    // The transmit thread may still be telling the hub of a mark it took first; the user-interface
+    // thread does not run meanwhile.
+    QThread::msleep(100);
+    settle(100);
+    ASSERT_EQ(first.count(), 1) << "ten changes, one refresh";
+    EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
+    EXPECT_EQ(api->getValue(kInputFader, 0, 3), 100);
+}
+
+} // namespace

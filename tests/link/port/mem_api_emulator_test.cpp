@@ -1,0 +1,246 @@
+// The memory API and its MIDI port link with the console emulator on the other end of an in-process
+// port pair: what one side changes reaches the other, and nothing received is sent back.
+#include "support/host_fakes.h"
+#include "support/protocol_fixture.h"
+
+#include "emulator/console_emulator.h"
+#include "emulator/midi_port_pair.h"
+#include "link/port/input_output.h"
+#include "memory/elements/element.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace HostFakes;
+using ::testing::IsEmpty;
+
+constexpr int kInputFader = 27;
+constexpr int kInputEQ = 31;
+constexpr int kOstrlWindow = 414;
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMilliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Runs the event loop for a while, so that anything on its way arrives.
+void settle(int milliseconds = 150)
+{
+    waitUntil([] { return false; }, milliseconds);
+}
+
+// The memory API with a scene library store (for the library blocks); otherwise the real one.
+class EmulatedMemAPI : public TMemAPI {
+public:
+    EmulatedMemAPI()
+        : TMemAPI(nullptr)
+    {
+    }
+    ProtocolTest::LibraryStore scenes;
+
+protected:
+    TLibraryEntryStore* libraryEntryStore(int library) const override
+    {
+        return library == 0 ? const_cast<ProtocolTest::LibraryStore*>(&scenes) : nullptr;
+    }
+};
+
+class MemApiEmulatorTest : public ::testing::Test {
+protected:
+    MemApiEmulatorTest()
+    {
+        host.portList.ports[0] = {{1, portUuid(1), QStringLiteral("Console out")}};
+        host.portList.ports[1] = {{2, portUuid(2), QStringLiteral("Console in")}};
+        // The host sends an event's message, F0 put back in front, down the cable.
+        sink.forward = [this](const MPEvent& event) {
+            QByteArray message(1, char(0xF0));
+            message.append(reinterpret_cast<const char*>(event.data), qsizetype(event.length));
+            pair.editorSide()->send(message);
+        };
+        console.setHeartbeatInterval(0);
+        pair.attachConsole(&console);
+        QObject::connect(&console, &TConsoleEmulator::messageHandled,
+                         [this](const QByteArray& message, TConsoleEmulator::EReceiveResult) {
+                             atConsole.push_back(Bytes(message.begin(), message.end()));
+                         });
+
+        link = new TInputOutput(&owner, &sink);
+        link->setMIDIReader(api.get());
+        link->selectPorts(portUuid(1), portUuid(2));
+        api->setMidiOutput(link);
+        api->setPortAccessor(link);
+        // Stands for the editor's event filter: what arrives on the input port goes to the link.
+        QObject::connect(pair.editorSide(), &TMidiEndpoint::received, link, [this](const QByteArray& message) {
+            link->receiveMIDI(int(message.size()), reinterpret_cast<const UINT8*>(message.constData()));
+        });
+    }
+
+    ~MemApiEmulatorTest() override
+    {
+        // The transmit thread goes first: it must not call into the test's memory API while the
+        // derived parts of that object are being destroyed.
+        api->stopMemAPITask();
+        api->setPortAccessor(nullptr);
+        api->setMidiOutput(nullptr);
+    }
+
+    int consoleValue(int element, int parameter, int channel)
+    {
+        return console.memory().element(element)->value(channel, parameter);
+    }
+
+    FakeHost host;
+    FakeOwner owner{&host};
+    FakeSink sink;
+    std::vector<Bytes> atConsole; // every message the console received
+    TMidiPortPair pair;
+    TConsoleEmulator console;
+    std::unique_ptr<EmulatedMemAPI> api = std::make_unique<EmulatedMemAPI>();
+    TInputOutput* link = nullptr; // owned by the memory API
+};
+
+TEST_F(MemApiEmulatorTest, ChangeSentByTheMemoryApiReachesTheConsoleMemory)
+{
+    ASSERT_NE(consoleValue(kInputFader, 0, 5), 823);
+    EXPECT_TRUE(api->sendParameterChange(kInputFader, 0, 5, 823));
+    EXPECT_TRUE(waitUntil([&] { return consoleValue(kInputFader, 0, 5) == 823; }));
+    EXPECT_EQ(atConsole.size(), 1u);
+}
+
+TEST_F(MemApiEmulatorTest, ChangeMadeAtTheConsoleReachesTheMirrorAndIsNotEchoed)
+{
+    ASSERT_EQ(console.setParameter(kInputFader, 0, 9, 500), 0);
+    EXPECT_TRUE(waitUntil([&] { return api->getValue(kInputFader, 0, 9) == 500; }));
+    EXPECT_FALSE(api->hasMarks(kInputFader, MemApiTest::kTransmit));
+    // The transmit thread scans the element: it finds nothing to send.
+    api->wakeMemAPITask(kInputFader, true);
+    settle();
+    EXPECT_THAT(atConsole, IsEmpty()) << "nothing goes back to the console";
+
+    // A write of the editor's own does go out through the same thread and link.
+    api->setValue(kInputFader, 0, 9, 600, MemApiTest::kAll, 1);
+    EXPECT_TRUE(waitUntil([&] { return consoleValue(kInputFader, 0, 9) == 600; }));
+    EXPECT_EQ(atConsole.size(), 1u);
+}
+
+TEST_F(MemApiEmulatorTest, RunsFromTheConsoleFillTheMirror)
+{
+    for (int parameter = 0; parameter < 16; ++parameter) {
+        CElement* eq = console.memory().element(kInputEQ);
+        eq->setValue(3, parameter, eq->maxValue(parameter, 3), 0);
+    }
+    for (int channel = 0; channel < 96; ++channel) {
+        console.memory().element(kInputFader)->setValue(channel, 0, 10 * channel, 0);
+    }
+    ASSERT_TRUE(console.reportParameterRun(kInputEQ, 3));
+    ASSERT_TRUE(console.reportChannelRun(kInputFader, 0));
+    EXPECT_TRUE(waitUntil([&] { return api->getValue(kInputFader, 0, 95) == 950; }));
+    for (int parameter = 0; parameter < 16; ++parameter) {
+        EXPECT_EQ(api->getValue(kInputEQ, parameter, 3), consoleValue(kInputEQ, parameter, 3)) << parameter;
+    }
+    for (int channel = 0; channel < 96; ++channel) {
+        ASSERT_EQ(api->getValue(kInputFader, 0, channel), 10 * channel) << channel;
+    }
+    settle();
+    EXPECT_THAT(atConsole, IsEmpty());
+}
+
+TEST_F(MemApiEmulatorTest, DamagedMessagesFromTheConsoleChangeNothing)
+{
+    const int before = api->getValue(kInputFader, 0, 2);
+    for (unsigned fault : {TFaultInjector::kWrongDevice, TFaultInjector::kTruncated, TFaultInjector::kMissingEnd}) {
+        console.faults().setFaults(fault, 1);
+        console.setParameter(kInputFader, 0, 2, 100 + int(fault));
+    }
+    CElement* eq = console.memory().element(kInputEQ);
+    for (int parameter = 0; parameter < 16; ++parameter) {
+        eq->setValue(1, parameter, eq->maxValue(parameter, 1), 0);
+    }
+    const int eqBefore = api->getValue(kInputEQ, 0, 1);
+    ASSERT_NE(eqBefore, consoleValue(kInputEQ, 0, 1));
+    console.faults().setTruncation(3);
+    console.faults().setFaults(TFaultInjector::kTruncated, 1);
+    ASSERT_TRUE(console.reportParameterRun(kInputEQ, 1)); // the last value loses three bytes
+
+    console.setParameter(kInputFader, 0, 3, 321); // undamaged: it arrives after the damaged ones
+    EXPECT_TRUE(waitUntil([&] { return api->getValue(kInputFader, 0, 3) == 321; }));
+    EXPECT_EQ(api->getValue(kInputFader, 0, 2), before);
+    EXPECT_EQ(api->getValue(kInputEQ, 0, 1), eqBefore);
+}
+
+TEST_F(MemApiEmulatorTest, RequestIsAnsweredIntoTheMirror)
+{
+    console.memory().element(kInputFader)->setValue(7, 0, 640, 0); // changed at the console, not reported
+    EXPECT_TRUE(api->sendParameterRequest(kInputFader, 0, 7));
+    EXPECT_TRUE(waitUntil([&] { return api->getValue(kInputFader, 0, 7) == 640; }));
+}
+
+TEST_F(MemApiEmulatorTest, OfflineNothingGoesOutAndNothingButHeartbeatsComesIn)
+{
+    api->setOnline(false);
+    EXPECT_FALSE(api->sendParameterChange(kInputFader, 0, 5, 823));
+    console.setParameter(kInputFader, 0, 6, 400);
+    settle();
+    EXPECT_THAT(atConsole, IsEmpty());
+    EXPECT_NE(api->getValue(kInputFader, 0, 6), 400);
+
+    api->setOnline(true);
+    EXPECT_TRUE(api->sendParameterChange(kInputFader, 0, 5, 823));
+    EXPECT_TRUE(waitUntil([&] { return consoleValue(kInputFader, 0, 5) == 823; }));
+}
+
+TEST_F(MemApiEmulatorTest, WindowRequestArrivesAsAreaFive)
+{
+    ASSERT_EQ(console.setParameter(kOstrlWindow, 2, 0, 7), 0);
+    EXPECT_TRUE(waitUntil([&] { return api->getValue(kOstrlWindow, 2, 0) == 7; }));
+}
+
+TEST_F(MemApiEmulatorTest, HeartbeatMakesTheConsolePresent)
+{
+    EXPECT_FALSE(api->hasHeartbeat());
+    console.heartbeatTick();
+    EXPECT_TRUE(waitUntil([&] { return api->hasHeartbeat(); }));
+    EXPECT_TRUE(api->isConsoleOnline());
+}
+
+TEST_F(MemApiEmulatorTest, SceneDirectoryTravelsBothWays)
+{
+    // from the console: its directory replaces the editor's
+    Bytes reversed;
+    for (int entry = 100; entry >= 0; --entry) {
+        reversed.push_back(uint8_t(entry >> 8));
+        reversed.push_back(uint8_t(entry & 0xFF));
+    }
+    ASSERT_TRUE(console.setSceneDirectory(reversed));
+    ASSERT_TRUE(console.sendLibraryBlock(0x00));
+    EXPECT_TRUE(waitUntil([&] { return api->scenes.writtenOrder == reversed; }));
+
+    // from the editor: the console takes the editor's
+    Bytes identity;
+    for (int entry = 0; entry <= 100; ++entry) {
+        identity.push_back(uint8_t(entry >> 8));
+        identity.push_back(uint8_t(entry & 0xFF));
+    }
+    api->scenes.order = identity;
+    EXPECT_EQ(api->sendLibraryBlock(0), 0);
+    EXPECT_TRUE(waitUntil([&] { return console.sceneDirectory() == identity; }));
+}
+
+} // namespace

@@ -7,7 +7,7 @@
 // from LLVMFuzzerTestOneInput; the memory tests replay the committed corpus through them. Each
 // aborts when the code under test breaks its contract on the input.
 
-// Expands the bytes as a compressed stream into exactly its declared length (up to 1 MiB), with
+// Expands the bytes as a compressed stream into exactly its declared length (up to 64 KiB), with
 // guard bytes behind: writing must stay within the length, and a stream that expands must declare
 // what it produced and survive a compress-and-expand round trip.
 int fuzzBlockExpand(const uint8_t* data, size_t size);

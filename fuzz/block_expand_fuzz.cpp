@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint8_t kGuard = 0xA5;
 constexpr size_t kGuardBytes = 32;
-constexpr uint32_t kLargestOutput = 1u << 20;
+// Far beyond the expander's window and block buffer, so that every path of the expander is reached,
+// and small enough that the many inputs declaring a huge length cost no large buffer each.
+constexpr uint32_t kLargestOutput = 1u << 16;
 
 void require(bool condition)
 {

@@ -60,6 +60,14 @@ int fuzzCollectionRecord(const uint8_t* data, size_t size)
     }
     const std::vector<uint8_t> given = record;
 
+    // Writing validates on its own: a run either validates or writes, so that no record is validated
+    // and converted twice.
+    if ((options & kWriteIntoMemory) != 0) {
+        collection.writeRecord(index, record, MarkMasks::kAll);
+        check(record == given);
+        check(!fuzzMemory().isRecalling());
+        return 0;
+    }
     std::vector<uint8_t> out(collection.recordSize(), kPattern);
     bool converted = false;
     const int validated = collection.validateRecord(record, out, index, converted);
@@ -74,11 +82,6 @@ int fuzzCollectionRecord(const uint8_t* data, size_t size)
         check(MemoryHelpers::readBE16(out.data() + 16) == collection.currentVersion());
         const uint16_t checksum = MemoryHelpers::recordChecksum(out);
         check(MemoryHelpers::bytesEqual(&checksum, out.data() + out.size() - 2, 2));
-    }
-    if ((options & kWriteIntoMemory) != 0) {
-        collection.writeRecord(index, record, MarkMasks::kAll);
-        check(record == given);
-        check(!fuzzMemory().isRecalling());
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 // Key texts come from window forms: any bytes must resolve or be refused without reading past them.
+#include "reader_fuzz.h"
+
 #include "memory/tables/named_address_registry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzzNamedAddressLookup(const uint8_t* data, size_t size)
 {
     static const int opened = openNamedAddressRegistry();
     (void)opened;
@@ -25,3 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifndef CALVAN_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzzNamedAddressLookup(data, size);
+}
+#endif

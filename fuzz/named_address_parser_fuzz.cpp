@@ -1,5 +1,7 @@
 // Named addresses come from window forms: any bytes must parse or be refused without reading past
 // them, and resolve for any index to an address that is valid only when it is active.
+#include "reader_fuzz.h"
+
 #include "link/texts/named_address.h"
 #include "memory/tables/memory_areas.h"
 #include "memory/tables/named_address_registry.h"
@@ -27,7 +29,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzzNamedAddressParser(const uint8_t* data, size_t size)
 {
     static const int opened = openNamedAddressRegistry();
     (void)opened;
@@ -54,3 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifndef CALVAN_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzzNamedAddressParser(data, size);
+}
+#endif

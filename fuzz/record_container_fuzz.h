@@ -13,6 +13,7 @@ int fuzzVekContainer(const uint8_t* data, size_t size);
 
 // Hands the bytes to a collection as a record. Byte 0 selects the collection, byte 1 options
 // (bit 0: store a correct checksum; bit 1: cut or extend to the size of the version the record
-// names; bit 2: also write the record into the memory), byte 2 the record number, the rest is the
-// record. A refused record must leave the caller's bytes and the output buffer untouched.
+// names; bit 2: write the record into the memory instead of only validating it), byte 2 the record
+// number, the rest is the record. A refused record must leave the caller's bytes and the output
+// buffer untouched.
 int fuzzCollectionRecord(const uint8_t* data, size_t size);

@@ -154,7 +154,7 @@ HRESULT TEditorHost::saveDocument(QByteArray* document, bool clearDirty) const
     return result;
 }
 
-HRESULT TEditorHost::loadDocument(const QByteArray& document) const
+HRESULT TEditorHost::loadDocument(const QByteArray& document, qsizetype* consumed) const
 {
     auto* persist = query<IPersistStream>(m_editor, IID_IPersistStream);
     if (!persist)
@@ -162,5 +162,19 @@ HRESULT TEditorHost::loadDocument(const QByteArray& document) const
     TMemoryStream stream(document);
     const HRESULT result = persist->Load(&stream);
     persist->Release();
+    if (consumed)
+        *consumed = stream.position();
+    return result;
+}
+
+HRESULT TEditorHost::documentSizeMax(quint64* size) const
+{
+    auto* persist = query<IPersistStream>(m_editor, IID_IPersistStream);
+    if (!persist || !size)
+        return persist ? (persist->Release(), E_POINTER) : E_NOINTERFACE;
+    ULARGE_INTEGER max{};
+    const HRESULT result = persist->GetSizeMax(&max);
+    persist->Release();
+    *size = max.QuadPart;
     return result;
 }

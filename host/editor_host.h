@@ -39,7 +39,10 @@ public:
     bool consoleOnline() const;
     // The editor's part of the host document (IPersistStream::Save), empty on failure.
     HRESULT saveDocument(QByteArray* document, bool clearDirty = true) const;
-    HRESULT loadDocument(const QByteArray& document) const;
+    // IPersistStream::Load over the bytes; *consumed (when not null) := how many of them it read.
+    HRESULT loadDocument(const QByteArray& document, qsizetype* consumed = nullptr) const;
+    // The most bytes the editor's state may take (IPersistStream::GetSizeMax).
+    HRESULT documentSizeMax(quint64* size) const;
 
     IMPInitialise* editor() const { return m_editor; }
     IPropertyPage* page() const { return m_page; }

@@ -3,19 +3,19 @@
 // editor, activates its property page in the main window and shows whether the console is online.
 #include "editor_host.h"
 #include "emulator_ports.h"
+#include "host_document.h"
 #include "host_object.h"
 #include "host_window.h"
 #include "plugin_module.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -74,11 +74,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString documentPath = parser.value(documentOption);
-    if (!documentPath.isEmpty() && QFileInfo::exists(documentPath)) {
-        QFile file(documentPath);
-        if (!file.open(QIODevice::ReadOnly) || FAILED(editor.loadDocument(file.readAll())))
-            fail(QStringLiteral("the document %1 could not be loaded").arg(documentPath));
+    // A document that cannot be read whole is never written back: the host stops before it shows
+    // anything, so that no state of the editor can be saved over it.
+    std::optional<THostDocument> document;
+    if (const QString documentPath = parser.value(documentOption); !documentPath.isEmpty()) {
+        document.emplace(documentPath);
+        if (!document->load(editor)) {
+            fail(document->errorString());
+            return 1;
+        }
     }
 
     THostWindow window([&editor] { return editor.consoleOnline(); });
@@ -89,33 +93,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    int exitCode = 0;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
-        if (!documentPath.isEmpty()) {
-            QByteArray document;
-            QSaveFile file(documentPath);
-            if (FAILED(editor.saveDocument(&document)) || !file.open(QIODevice::WriteOnly)
-                || file.write(document) != document.size() || !file.commit())
-                fail(QStringLiteral("the document %1 could not be saved").arg(documentPath));
+        if (document && !document->save(editor)) {
+            fail(document->errorString());
+            exitCode = 1;
         }
         editor.close();
     });
 
+    // Everything the screenshot's slots use lives until app.exec() returns.
     const QString screenshotPath = parser.value(screenshotOption);
-    int exitCode = 0;
+    bool screenshotTaken = false;
+    const auto saveScreenshot = [&] {
+        QSaveFile file(screenshotPath);
+        if (!file.open(QIODevice::WriteOnly) || !window.grab().save(&file, "PNG") || !file.commit()) {
+            fail(QStringLiteral("the screenshot %1 could not be written: %2").arg(screenshotPath, file.errorString()));
+            exitCode = 1;
+        }
+        app.quit();
+    };
+    const auto takeScreenshot = [&] {
+        if (std::exchange(screenshotTaken, true))
+            return;
+        // Once more through the event loop, so that the status bar shows the last state.
+        QTimer::singleShot(THostWindow::kStatusInterval * 2, &window, saveScreenshot);
+    };
     if (!screenshotPath.isEmpty()) {
-        bool taken = false;
-        auto takeScreenshot = [&] {
-            if (std::exchange(taken, true))
-                return;
-            // Once more through the event loop, so that the status bar shows the last state.
-            QTimer::singleShot(THostWindow::kStatusInterval * 2, &window, [&] {
-                if (!window.grab().save(screenshotPath, "PNG")) {
-                    fail(QStringLiteral("the screenshot %1 could not be written").arg(screenshotPath));
-                    exitCode = 1;
-                }
-                app.quit();
-            });
-        };
         QObject::connect(&window, &THostWindow::consoleOnlineChanged, &window, [&](bool online) {
             if (online)
                 takeScreenshot();

@@ -34,22 +34,24 @@ void drawSegments(QPainter& p, const QRectF& r, int segments, int lit, EMeterRol
 {
     const bool vertical = r.height() > r.width();
     const double length = vertical ? r.height() : r.width();
-    const int step = qMax(1, int(length) / qMax(1, segments));
-    const double gap = step >= 3 ? 1.0 : 0.0;
+    // Segment k spans the pixels the meter lights for level k + 1 (boundaries rounded as the meter
+    // rounds its level position), so a lit bar always ends on a gap.
+    const auto boundary = [&](int k) { return std::floor(length * k / segments + 0.5); };
+    const double pitch = length / qMax(1, segments);
+    const double gap = pitch >= 3 ? 1.0 : 0.0;
     p.fillRect(r, QColor(0x06, 0x07, 0x08));
     for (int k = 0; k < segments; ++k) {
         const QColor colour = segmentColour(k, segments, role);
         const QColor shown = k < lit ? colour : PicturePalette::dimmed(colour).darker(130);
+        const double from = boundary(k);
+        const double to = boundary(k + 1) - gap;
         QRectF seg;
-        if (vertical) {
-            const double bottom = r.top() + length - k * step;
-            seg = QRectF(r.left(), bottom - step + gap, r.width(), step - gap);
-        } else if (fromRight) {
-            const double right = r.left() + length - k * step;
-            seg = QRectF(right - step + gap, r.top(), step - gap, r.height());
-        } else {
-            seg = QRectF(r.left() + k * step, r.top(), step - gap, r.height());
-        }
+        if (vertical)
+            seg = QRectF(r.left(), r.top() + length - to, r.width(), to - from);
+        else if (fromRight)
+            seg = QRectF(r.left() + length - to, r.top(), to - from, r.height());
+        else
+            seg = QRectF(r.left() + from, r.top(), to - from, r.height());
         QLinearGradient shade(seg.topLeft(), vertical ? seg.topRight() : seg.bottomLeft());
         shade.setColorAt(0, shown.lighter(k < lit ? 135 : 100));
         shade.setColorAt(1, shown.darker(k < lit ? 115 : 100));

@@ -48,7 +48,7 @@ void drawSectionTitle(QPainter& p, const QRectF& r, const QString& title, bool l
 {
     if (title.isEmpty() || r.height() < 12)
         return;
-    const double height = qBound(8.0, r.height() * 0.09, 16.0);
+    const double height = qBound(9.0, r.height() * 0.1, 18.0);
     const QRectF band(r.left() + 1, r.top() + 1, r.width() - 2, height);
     const QColor text = light ? QColor(0x18, 0x1a, 0x1e) : PicturePalette::title();
     p.fillRect(band, light ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 70));
@@ -56,6 +56,21 @@ void drawSectionTitle(QPainter& p, const QRectF& r, const QString& title, bool l
     p.drawLine(QPointF(band.left(), band.bottom() + 0.5), QPointF(band.right(), band.bottom() + 0.5));
     fitText(p, band.adjusted(height * 0.6, 0, -height * 0.6, 0), title, text, height * 0.8,
             r.width() > 80 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+}
+
+// A section of a channel strip: dark face, the channel kind's colour as a thin edge, and its
+// name at the top (or across a one-line section).
+void drawChannelSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
+{
+    panelFace(p, r, PicturePalette::panel());
+    const QColor accent = PicturePalette::lit(e.colour);
+    p.fillRect(QRectF(r.left(), r.top(), 1, r.height()), accent.darker(160));
+    if (e.label.isEmpty())
+        return;
+    if (r.height() <= 12)
+        fitText(p, r.adjusted(2, 0, -1, 0), e.label, accent, r.height() * 0.8);
+    else if (r.height() >= 18)
+        fitText(p, QRectF(r.left() + 2, r.top() + 1, r.width() - 3, 7), e.label, accent.lighter(110), 7);
 }
 
 // Speaker directions (degrees clockwise from the front) of the surround layouts.
@@ -113,7 +128,7 @@ void drawField(QPainter& p, const QRectF& r, int speakers, bool bright)
     p.restore();
     if (speakers <= 0)
         return;
-    const double size = qMax(6.0, qMin(r.width(), r.height()) / 12);
+    const double size = qMax(6.0, qMin(r.width(), r.height()) / 9);
     const QColor colour = bright ? PicturePalette::lit(QStringLiteral("orange")) : QColor(0x80, 0x60, 0x40);
     for (double direction : layout(speakers))
         drawSpeakerIcon(p, polar(c, radius + size * 0.7, direction), size, direction + 90, colour, false);
@@ -174,16 +189,14 @@ namespace PictureDrawers {
 void drawPanel(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
 {
     const QRectF r = f.rect;
+    if (e.variant == QLatin1String("strip")) {
+        drawChannelSection(p, e, r);
+        return;
+    }
     panelFace(p, r, panelTint(e.colour));
     const bool light = lightFace(e.colour);
     if (e.variant == QLatin1String("vintage") || e.variant == QLatin1String("rack") || e.variant == QLatin1String("pedal"))
         drawScrews(p, r);
-    if (e.variant == QLatin1String("strip")) {
-        if (!e.label.isEmpty() && r.height() >= 18)
-            fitText(p, QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 8), e.label, PicturePalette::lit(e.colour), 7);
-        p.fillRect(QRectF(r.left(), r.top(), 1, r.height()), PicturePalette::lit(e.colour).darker(200));
-        return;
-    }
     if (e.variant == QLatin1String("tape")) {
         p.fillRect(r.adjusted(r.width() * 0.06, r.height() * 0.2, -r.width() * 0.06, -r.height() * 0.12), QColor(0x10, 0x11, 0x13));
         fitText(p, QRectF(r.left(), r.top() + 2, r.width(), r.height() * 0.16), e.label, QColor(0x18, 0x1a, 0x1e), 14);

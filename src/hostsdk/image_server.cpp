@@ -1,11 +1,17 @@
 #include "hostsdk/image_server.h"
 
+#include "hostsdk/pictures/picture_generator.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPixmapCache>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcImageServer, "calvan.hostsdk.images")
 
 namespace {
 
@@ -14,6 +20,7 @@ struct ImageStore {
     QHash<QString, QImage> added;  // pictures handed to the server
     QHash<QString, QImage> loaded; // pictures read from the search folders
     QStringList folders;
+    QSet<QString> reportedMissing; // names already logged as missing
     quint64 generation = 0;        // changes whenever a served picture may have changed
 };
 
@@ -40,17 +47,8 @@ bool isSafeRelativeName(const QString& key)
     return !parts.contains(QLatin1String(".."));
 }
 
-QImage lookUp(const QString& name, quint64* generation)
+QImage fromFolders(ImageStore& s, const QString& key)
 {
-    const QString key = normalised(name);
-    ImageStore& s = store();
-    QMutexLocker locker(&s.mutex);
-    if (generation)
-        *generation = s.generation;
-    if (const auto it = s.added.constFind(key); it != s.added.cend())
-        return *it;
-    if (const auto it = s.loaded.constFind(key); it != s.loaded.cend())
-        return *it;
     if (!isSafeRelativeName(key))
         return QImage();
     for (const QString& folder : std::as_const(s.folders)) {
@@ -64,6 +62,59 @@ QImage lookUp(const QString& name, quint64* generation)
         return picture;
     }
     return QImage();
+}
+
+// The host's own picture of a name: by the whole name, else by its file name, so that a name
+// with the plug-in's folder ("images/OnGreen_On.png") finds the same picture.
+QImage fromPictureSet(const QString& key, qreal ratio)
+{
+    QImage picture = CPictureGenerator::picture(key, ratio);
+    if (picture.isNull() && key.contains(u'/'))
+        picture = CPictureGenerator::picture(key.section(u'/', -1), ratio);
+    return picture;
+}
+
+enum class EServed { Stored, Missing };
+
+QImage lookUpStored(const QString& key, quint64* generation, EServed* served)
+{
+    ImageStore& s = store();
+    QMutexLocker locker(&s.mutex);
+    if (generation)
+        *generation = s.generation;
+    *served = EServed::Stored;
+    if (const auto it = s.added.constFind(key); it != s.added.cend())
+        return *it;
+    if (const auto it = s.loaded.constFind(key); it != s.loaded.cend())
+        return *it;
+    QImage picture = fromFolders(s, key);
+    if (picture.isNull())
+        *served = EServed::Missing;
+    return picture;
+}
+
+void reportMissing(const QString& key)
+{
+    ImageStore& s = store();
+    QMutexLocker locker(&s.mutex);
+    if (s.reportedMissing.contains(key))
+        return;
+    s.reportedMissing.insert(key);
+    qCWarning(lcImageServer) << "no picture named" << key;
+}
+
+QImage lookUp(const QString& name, qreal ratio, quint64* generation)
+{
+    const QString key = normalised(name);
+    EServed served = EServed::Stored;
+    QImage picture = lookUpStored(key, generation, &served);
+    if (served == EServed::Stored)
+        return picture;
+    // Drawn outside the store's lock: the picture set has its own.
+    picture = fromPictureSet(key, ratio);
+    if (picture.isNull())
+        reportMissing(key);
+    return picture;
 }
 
 } // namespace
@@ -96,17 +147,27 @@ int CImageServer::useCount() const
 
 QImage CImageServer::image(const QString& name)
 {
-    return lookUp(name, nullptr);
+    return lookUp(name, 1.0, nullptr);
+}
+
+QImage CImageServer::image(const QString& name, qreal ratio)
+{
+    return lookUp(name, ratio, nullptr);
 }
 
 QPixmap CImageServer::pixmap(const QString& name)
 {
+    return pixmap(name, 1.0);
+}
+
+QPixmap CImageServer::pixmap(const QString& name, qreal ratio)
+{
     quint64 generation = 0;
-    const QImage picture = lookUp(name, &generation);
+    const QImage picture = lookUp(name, ratio, &generation);
     if (picture.isNull())
         return QPixmap();
     // Cached per generation, so a picture replaced or cleared is never served from the cache.
-    const QString cacheKey = QStringLiteral("CImageServer/%1/%2").arg(generation).arg(normalised(name));
+    const QString cacheKey = QStringLiteral("CImageServer/%1/%2/%3").arg(generation).arg(ratio).arg(normalised(name));
     QPixmap result;
     if (QPixmapCache::find(cacheKey, &result))
         return result;
@@ -117,7 +178,7 @@ QPixmap CImageServer::pixmap(const QString& name)
 
 bool CImageServer::contains(const QString& name)
 {
-    return !lookUp(name, nullptr).isNull();
+    return !lookUp(name, 1.0, nullptr).isNull();
 }
 
 void CImageServer::addPicture(const QString& name, const QImage& picture)
@@ -155,5 +216,6 @@ void CImageServer::clear()
     s.added.clear();
     s.loaded.clear();
     s.folders.clear();
+    s.reportedMissing.clear();
     ++s.generation;
 }

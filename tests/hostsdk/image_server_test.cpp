@@ -36,9 +36,9 @@ protected:
 
 TEST_F(ImageServerTest, AnUnknownNameGivesANullPicture)
 {
-    EXPECT_TRUE(CImageServer::image(QStringLiteral("OnGreen_On.png")).isNull());
-    EXPECT_TRUE(CImageServer::pixmap(QStringLiteral("OnGreen_On.png")).isNull());
-    EXPECT_FALSE(CImageServer::contains(QStringLiteral("OnGreen_On.png")));
+    EXPECT_TRUE(CImageServer::image(QStringLiteral("NoSuchPicture_On.png")).isNull());
+    EXPECT_TRUE(CImageServer::pixmap(QStringLiteral("NoSuchPicture_On.png")).isNull());
+    EXPECT_FALSE(CImageServer::contains(QStringLiteral("NoSuchPicture_On.png")));
     EXPECT_TRUE(CImageServer::pixmap(QString()).isNull());
 }
 

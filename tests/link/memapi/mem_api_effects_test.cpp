@@ -385,8 +385,8 @@ TEST_F(MemApiEffectsTest, NotesAreShownAsPictures)
     EXPECT_EQ(text, QStringLiteral("105.png"));
     EXPECT_EQ(image.size(), QSize(4, 2));
     image = QPixmap();
-    ASSERT_TRUE(api->formatEffectParameter(kUnit, 7, text, image, 6));
-    EXPECT_EQ(text, QStringLiteral("006.png"));
+    ASSERT_TRUE(api->formatEffectParameter(kUnit, 7, text, image, 99));
+    EXPECT_EQ(text, QStringLiteral("099.png"));
     EXPECT_TRUE(image.isNull()) << "a picture that exists nowhere";
     CImageServer::clear();
 }

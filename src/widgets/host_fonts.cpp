@@ -15,9 +15,14 @@ struct Substitute {
 
 // "creep2" (Debian's fonts-creep2) is a 4-pixel-wide bitmap font drawn on an 11-pixel cell: sharp
 // at the forms' 8 points and narrow enough for the readouts. DejaVu stands in where it is missing.
+QStringList dotFontSubstitutes()
+{
+    return {QStringLiteral("creep2"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+}
+
 const Substitute kSubstitutes[] = {
-    {kDotFont1, {QStringLiteral("creep2"), QStringLiteral("DejaVu Sans Condensed")}},
-    {kDotFont3, {QStringLiteral("creep2"), QStringLiteral("DejaVu Sans Condensed")}},
+    {kDotFont1, dotFontSubstitutes()},
+    {kDotFont3, dotFontSubstitutes()},
     {kBigFont, {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")}},
 };
 

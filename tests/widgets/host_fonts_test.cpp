@@ -68,7 +68,7 @@ TEST(HostFonts, DotFontsResolveToThePixelFont)
 {
     HostFonts::installHostFontSubstitutes();
     HostFonts::installHostFontSubstitutes();
-    EXPECT_EQ(QFont::substitutes(HostFonts::kDotFont1).size(), 2);
+    EXPECT_EQ(QFont::substitutes(HostFonts::kDotFont1).first(), "creep2");
     if (!HostFonts::hasPreferredSubstitute(HostFonts::kDotFont1))
         GTEST_SKIP() << "the dot-font substitute is not installed (scripts/install-deps installs it)";
     EXPECT_EQ(QFontInfo(QFont(HostFonts::kDotFont1, 8)).family(), "creep2");

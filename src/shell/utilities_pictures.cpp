@@ -37,7 +37,8 @@ void scaledPixmap(QPixmap& out, const QPixmap& reference, const QPixmap& source,
     const QSize target = reference.isNull() ? source.size() : reference.size();
     const QTransform scale = QTransform::fromScale(qreal(target.width()) / source.width(),
                                                    qreal(target.height()) / source.height());
-    out = source.transformed(scale, Qt::SmoothTransformation);
+    // Unsmoothed, so that neighbouring frames of a picture strip do not bleed into each other.
+    out = source.transformed(scale, Qt::FastTransformation);
     QPixmapCache::insert(key, out);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using NS_Utilities::mapPairModeIndex;
@@ -14,6 +16,11 @@ struct MapCase {
     bool second;
     int expected;
 };
+
+void PrintTo(const MapCase& c, std::ostream* out)
+{
+    *out << c.index << (c.toChannel ? " to channel" : " to position") << " pairs " << c.first << c.second;
+}
 
 class PairModeMap : public ::testing::TestWithParam<MapCase> {};
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -62,6 +64,11 @@ struct ArrowCase {
     int expected;               // index that gets the focus, -1 when the focus stays
     bool expectSwitchedOn;      // whether the new button goes on
 };
+
+void PrintTo(const ArrowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ButtonGroupArrowKeys : public ::testing::TestWithParam<ArrowCase> {};
 

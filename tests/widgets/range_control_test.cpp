@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -48,6 +50,11 @@ struct PositionCase {
     int value;
     int position;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* out)
+{
+    *out << c.min << ".." << c.max << " span " << c.span << " value " << c.value;
+}
 
 class RangeControlPositionTable : public ::testing::TestWithParam<PositionCase> {};
 
@@ -152,7 +159,10 @@ public:
 
 protected:
     void valueChange() override { calls.push_back("value " + std::to_string(value())); }
-    void rangeChange() override { calls.push_back("range " + std::to_string(minValue()) + ".." + std::to_string(maxValue())); }
+    void rangeChange() override
+    {
+        calls.push_back("range " + std::to_string(minValue()) + ".." + std::to_string(maxValue()));
+    }
     void stepChange() override { calls.push_back("steps"); }
 };
 

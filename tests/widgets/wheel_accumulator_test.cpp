@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -15,6 +17,11 @@ struct WheelCase {
     std::vector<int> deltas;
     std::vector<int> steps;
 };
+
+void PrintTo(const WheelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WheelAccumulatorRuns : public ::testing::TestWithParam<WheelCase> {};
 

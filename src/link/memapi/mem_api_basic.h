@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -378,6 +379,29 @@ public:
     int offlineInterval() const { return m_offlineInterval.load(std::memory_order_relaxed); }
     void setOfflineInterval(int milliseconds);
 
+    // ---- Controller services for the controls (mem_api_controller_services.cpp) -----------------
+
+    static constexpr int kDefaultBlinkInterval = 512;
+    // The blink timer shared by every blinking control: made on first request (null while closing,
+    // when none exists), repeating every blink interval; each timeout inverts the blink phase.
+    // Controls connect its timeout() to their doBlink() while the memory API is not closing.
+    // User-interface thread.
+    QTimer* blinkTimer();
+    // The blink phase: set while blinking controls show their "on" picture; false until the first tick.
+    bool blinkOnOffState() const { return m_blinkOn; }
+    void toggleBlinkOnOffState();
+    int blinkInterval() const { return m_blinkInterval; }
+    // Milliseconds, above 0; a running timer takes the new interval.
+    void setBlinkInterval(int milliseconds);
+    // The texts of a value-text kind, values 0 to count - 1 in order: true with the list replaced, or
+    // false (list untouched) for a kind without a table.
+    bool valueTextList(int kind, QStringList& list);
+    // Connects onlineChanged(bool) to a receiver's slot (a SLOT() text).
+    QMetaObject::Connection connectOnlineChanged(const QObject* receiver, const char* slot);
+    // Counts the modal dialogs open: false before one is shown, true after it closed.
+    void trackModalDialog(bool after);
+    int modalDialogCount() const { return m_modalDialogCount.load(std::memory_order_acquire); }
+
     // ---- State ------------------------------------------------------------------------------------
 
     // Set at the start of shut-down: no transmit thread is started, no observer registered and no
@@ -500,5 +524,11 @@ private:
     bool m_taskStartPosted = false; // guarded by m_lock
     QHash<quint32, TObserverProxy*> m_observers; // guarded by m_lock
     QTimer* m_offlineTimer = nullptr; // user-interface thread
+
+    // Controller services (mem_api_controller_services.cpp); user-interface thread unless atomic.
+    QTimer* m_blinkTimer = nullptr;
+    bool m_blinkOn = false;
+    int m_blinkInterval = kDefaultBlinkInterval;
+    std::atomic<int> m_modalDialogCount{0};
     std::atomic<int> m_offlineInterval{kDefaultOfflineInterval};
 };

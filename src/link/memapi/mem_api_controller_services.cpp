@@ -1,0 +1,68 @@
+#include "link/memapi/mem_api_basic.h"
+
+#include <QPixmap>
+#include <QTimer>
+
+// ---- The blink timer ---------------------------------------------------------------------------------
+
+QTimer* TMemAPIBasic::blinkTimer()
+{
+    if (m_blinkTimer == nullptr && !isClosing()) {
+        m_blinkTimer = new QTimer(this);
+        m_blinkTimer->setInterval(m_blinkInterval);
+        connect(m_blinkTimer, &QTimer::timeout, this, &TMemAPIBasic::toggleBlinkOnOffState);
+        m_blinkTimer->start();
+    }
+    return m_blinkTimer;
+}
+
+void TMemAPIBasic::toggleBlinkOnOffState()
+{
+    m_blinkOn = !m_blinkOn;
+}
+
+void TMemAPIBasic::setBlinkInterval(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    m_blinkInterval = milliseconds;
+    if (m_blinkTimer != nullptr)
+        m_blinkTimer->setInterval(milliseconds);
+}
+
+// ---- Value texts, online switch and modal dialogs ----------------------------------------------------
+
+bool TMemAPIBasic::valueTextList(int kind, QStringList& list)
+{
+    const int count = valueTextCount(kind);
+    if (count <= 0)
+        return false;
+    list.clear();
+    list.reserve(count);
+    QString text;
+    QPixmap picture;
+    for (int value = 0; value < count; ++value) {
+        text.clear();
+        formatValue(0, kind, text, picture, value, 0);
+        list.append(text);
+    }
+    return true;
+}
+
+QMetaObject::Connection TMemAPIBasic::connectOnlineChanged(const QObject* receiver, const char* slot)
+{
+    if (receiver == nullptr || slot == nullptr)
+        return {};
+    return connect(this, SIGNAL(onlineChanged(bool)), receiver, slot);
+}
+
+void TMemAPIBasic::trackModalDialog(bool after)
+{
+    if (after) {
+        int count = m_modalDialogCount.load(std::memory_order_acquire);
+        while (count > 0 && !m_modalDialogCount.compare_exchange_weak(count, count - 1)) {
+        }
+    } else {
+        m_modalDialogCount.fetch_add(1);
+    }
+}

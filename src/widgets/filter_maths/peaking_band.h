@@ -4,9 +4,10 @@
 #include <complex>
 
 // One peaking band in parallel form: boost = 1 + (V - 1) * band-pass, cut = 1 / (boost of the same
-// |g|), with the band-pass part c2 (1 - z^-2) / (1 + c0 z^-1 + c1 z^-2). Above a sampling-frequency
-// dependent threshold the design narrows the bandwidth correction the console applies towards high
-// frequencies. Frequencies in Hz, gains in dB; evaluators allocate nothing.
+// |g|), with the band-pass term c2 (1 - z^-2) / (1 + c0 z^-1 + c1 z^-2). Above a threshold that
+// depends on the sampling frequency, the design applies the console's bandwidth correction, which
+// lowers Q towards high frequencies (never below 0.1). Frequencies in Hz, gains in dB; evaluators
+// allocate nothing.
 class TPeakingBand {
 public:
     enum TKind { kindUndesigned = 0, kindCut = 1, kindBoost = 2, kindFlat = 3 };

@@ -1,14 +1,15 @@
 // The editor's own cost of the bulk transfer: one dump block built and one received, and a whole
 // console synchronisation in each direction against an emulator that answers at once (no block
 // interval, no spacing). Beside them, the floor the protocol itself sets for the same run: the
-// 10 ms spacing after library operations and blocks, the block interval (200 ms by default) after
-// every dump block, and the bytes on a 31,250 bit/s wire.
+// 10 ms spacing after the library operations and blocks the editor sends, the block interval (200 ms
+// by default) after every dump block the editor sends, and the bytes on a 31,250 bit/s wire.
 #include "emulator/console_emulator.h"
 #include "emulator/midi_endpoint.h"
 #include "emulator/midi_port_pair.h"
 #include "link/bulk/bulk_types.h"
 #include "link/memapi/mem_api.h"
 #include "link/memapi/midi_proxy_in_out.h"
+#include "link/sysex/sysex_protocol.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,23 +89,25 @@ void runSync(benchmark::State& state, bool toConsole)
     console.setMeterInterval(0);
     console.setTimeInterval(0);
     pair.attachConsole(&console);
+    // The editor's messages: all of them, its dump blocks, and its data messages (library blocks and
+    // operations), after each of which it keeps the spacing.
     std::atomic<qint64> messages{0};
     std::atomic<qint64> dumps{0};
+    std::atomic<qint64> spaced{0};
     std::atomic<qint64> wireBytes{0};
     QObject::connect(&console, &TConsoleEmulator::messageHandled,
                      [&](const QByteArray& message, TConsoleEmulator::EReceiveResult) {
                          ++messages;
                          wireBytes += message.size();
-                         if (message.size() > 3 && uint8_t(message[3]) == 0x7E && (uint8_t(message[2]) & 0xF0) == 0) {
+                         const uint8_t statusClass = message.size() > 2 ? uint8_t(message[2]) & 0xF0 : 0xFF;
+                         if (statusClass == Sysex::kClassBulkDump) {
                              ++dumps;
+                         } else if (statusClass == Sysex::kClassData) {
+                             ++spaced;
                          }
                      });
-    QObject::connect(&console, &TConsoleEmulator::messageSent, [&](const QByteArray& message) {
-        wireBytes += message.size();
-        if (message.size() > 3 && uint8_t(message[3]) == 0x7E) {
-            ++dumps;
-        }
-    });
+    QObject::connect(&console, &TConsoleEmulator::messageSent,
+                     [&](const QByteArray& message) { wireBytes += message.size(); });
     {
         auto api = std::make_unique<TMemAPI>(nullptr);
         api->setMidiOutput(new CableOutput(pair.editorSide()));
@@ -117,6 +120,7 @@ void runSync(benchmark::State& state, bool toConsole)
         for (auto _ : state) {
             messages = 0;
             dumps = 0;
+            spaced = 0;
             wireBytes = 0;
             std::atomic<bool> done{false};
             int result = 0;
@@ -140,12 +144,11 @@ void runSync(benchmark::State& state, bool toConsole)
         api->setMidiOutput(nullptr);
         (void)runs;
     }
-    // The floor of the same run on the wire: every block waits the block interval, every other
-    // message that the editor sends while sending waits the 10 ms spacing, and every byte 320 us.
-    const double intervalSeconds = toConsole ? double(dumps.load()) * TMemAPIBasic::kDefaultSysexInterval / 1000.0
-                                             : 0.0;
-    const double spacingSeconds =
-        toConsole ? double(messages.load() - dumps.load()) * TMemAPI::kDefaultOperationSpacing / 1000.0 : 0.0;
+    // The floor of the same run on the wire: every dump block the editor sends waits the block
+    // interval, every library block and operation it sends the 10 ms spacing (requests and the
+    // console's messages wait nothing), and every byte in either direction takes 320 us.
+    const double intervalSeconds = double(dumps.load()) * TMemAPIBasic::kDefaultSysexInterval / 1000.0;
+    const double spacingSeconds = double(spaced.load()) * TMemAPI::kDefaultOperationSpacing / 1000.0;
     state.counters["messages"] = double(messages.load());
     state.counters["dump_blocks"] = double(dumps.load());
     state.counters["floor_interval_s"] = intervalSeconds + spacingSeconds;

@@ -1,7 +1,9 @@
-// Writes through the memory API on the largest element of the console's memory, with the scan of the
-// written element that follows every write (its transmit and notify marks tested and consumed value by
-// value, each test under the memory API lock, as the transmit thread's scan does).
+// Writes through the memory API on the largest element of the console's memory: with the transmit
+// thread running (the write, the scan of the written element on the writer's thread, which consumes
+// its marks and sends the change, and the thread's passes over every element after its wake-up),
+// with the element scanned value by value through the public operations, and the write alone.
 #include "link/memapi/mem_api.h"
+#include "link/memapi/midi_proxy_in_out.h"
 #include "memory/elements/element.h"
 #include "memory/elements/mixer_memory.h"
 
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -53,8 +56,64 @@ int scanElement(TMemAPI& api, int element)
     return found;
 }
 
+// Counts what the memory API sends and drops it.
+class CountingOutput : public TMIDIProxyInOut {
+public:
+    explicit CountingOutput(std::atomic<int64_t>& sent)
+        : m_sent(sent)
+    {
+    }
+    int receiveMIDI(int length, const UINT8*) override { return length; }
+    bool sendMIDI(int, const UINT8*) override
+    {
+        m_sent.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    void selectedPort(QUuid* out, int) override { *out = QUuid(); }
+    int selectPorts(const QUuid&, const QUuid&) override { return 0; }
+
+private:
+    std::atomic<int64_t>& m_sent;
+};
+
+// A control's write with the transmit thread running: a changed value each time; setValue writes it,
+// scans the element on this thread (the change is sent before it returns) and wakes the thread, whose
+// two passes over all elements take the lock against the next writes. Pin to one core to see the
+// thread's share.
+void BM_SetValueWithTransmitThread(benchmark::State& state)
+{
+    std::atomic<int64_t> sent{0};
+    TMemAPI api(nullptr);
+    api.setMidiOutput(new CountingOutput(sent));
+    QCoreApplication::processEvents(); // the user-interface thread creates the transmit thread
+    if (!api.hasMemAPITask()) {
+        state.SkipWithError("no transmit thread");
+        return;
+    }
+    const int element = largestElement(api);
+    const int channels = api.channelCount(element);
+    const int low = api.minimumValue(element, 0, 0);
+    const int high = api.maximumValue(element, 0, 0);
+    int step = 0;
+    for (auto _ : state) {
+        const int channel = step % channels;
+        const int value = (step / channels) % 2 == 0 ? high : low;
+        ++step;
+        benchmark::DoNotOptimize(api.setValue(element, 0, channel, value, kLocal, 1));
+    }
+    if (sent.load() < state.iterations()) {
+        state.SkipWithError("a write was not sent before setValue returned");
+    }
+    state.SetLabel("element " + std::to_string(element) + ", " + std::to_string(api.parameterCount(element)) + " x "
+                   + std::to_string(channels) + " values");
+    state.SetItemsProcessed(state.iterations());
+    api.stopMemAPITask();
+    api.setMidiOutput(nullptr);
+}
+BENCHMARK(BM_SetValueWithTransmitThread)->Unit(benchmark::kMicrosecond);
+
 // A control's write: a changed value each time, written, marked for transmission, then the element
-// scanned.
+// scanned value by value through the public operations (no transmit thread).
 void BM_SetValueAndScanLargestElement(benchmark::State& state)
 {
     TMemAPI api(nullptr);

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 const QEvent::Type kMessageEvent = QEvent::Type(QEvent::registerEventType());
@@ -35,6 +38,20 @@ TMidiEndpoint::TMidiEndpoint(QObject* parent)
 
 TMidiEndpoint::~TMidiEndpoint() = default;
 
+void TMidiEndpoint::setWireRate(int bitsPerSecond)
+{
+    m_wireRate.store(std::max(bitsPerSecond, 0), std::memory_order_relaxed);
+}
+
+std::chrono::nanoseconds TMidiEndpoint::wireTime(qsizetype bytes, int bitsPerSecond)
+{
+    if (bitsPerSecond <= 0 || bytes <= 0) {
+        return std::chrono::nanoseconds(0);
+    }
+    const double seconds = double(bytes) * kBitTimesPerByte / bitsPerSecond;
+    return std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9));
+}
+
 // Posted to the target: delivered on the target's thread, and dropped with the target when it is
 // deleted first.
 void TMidiEndpoint::send(const QByteArray& message)
@@ -44,6 +61,23 @@ void TMidiEndpoint::send(const QByteArray& message)
         return;
     }
     ++m_sent;
+    const int bitsPerSecond = wireRate();
+    if (bitsPerSecond > 0) {
+        transmit(target, message, bitsPerSecond);
+        return;
+    }
+    QCoreApplication::postEvent(target, new MessageEvent(message));
+}
+
+// The line is held from the start of the message to its last byte, so messages of several senders
+// follow each other whole and in the order they got the line. A sender that comes late starts when
+// it comes; one that finds the line busy starts when it is free.
+void TMidiEndpoint::transmit(TMidiEndpoint* target, const QByteArray& message, int bitsPerSecond)
+{
+    std::lock_guard<std::mutex> line(m_lineMutex);
+    const auto start = std::max(std::chrono::steady_clock::now(), m_lineFreeAt);
+    m_lineFreeAt = start + wireTime(message.size(), bitsPerSecond);
+    std::this_thread::sleep_until(m_lineFreeAt);
     QCoreApplication::postEvent(target, new MessageEvent(message));
 }
 

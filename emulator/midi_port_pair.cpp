@@ -33,3 +33,9 @@ void TMidiPortPair::detachConsole(TConsoleEmulator* emulator)
     disconnect(m_consoleSide, &TMidiEndpoint::received, emulator, &TConsoleEmulator::receiveMessage);
     disconnect(emulator, &TConsoleEmulator::messageSent, m_consoleSide, &TMidiEndpoint::send);
 }
+
+void TMidiPortPair::setWireRate(int bitsPerSecond)
+{
+    m_editorSide->setWireRate(bitsPerSecond);
+    m_consoleSide->setWireRate(bitsPerSecond);
+}

@@ -24,6 +24,10 @@ public:
     void attachConsole(TConsoleEmulator* emulator);
     void detachConsole(TConsoleEmulator* emulator);
 
+    // Both directions at the given bit rate (TMidiEndpoint::setWireRate); 0 passes messages at once.
+    // TMidiEndpoint::kMidiBitsPerSecond is the rate of a MIDI cable.
+    void setWireRate(int bitsPerSecond);
+
 private:
     TMidiEndpoint* m_editorSide;
     TMidiEndpoint* m_consoleSide;

@@ -8,7 +8,9 @@
 
 #include <QThread>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -46,6 +48,47 @@ TEST(MidiPortPair, DeliversLaterAndInOrder)
         EXPECT_EQ(console.received[i], (Bytes{0xF0, i, 0xF7}));
     }
     EXPECT_THAT(editor.received, ElementsAre(Bytes{0xF0, 0x43, 0xF7}));
+}
+
+TEST(MidiPortPair, WireTimeIsTenBitTimesPerByte)
+{
+    using std::chrono::microseconds;
+    EXPECT_EQ(TMidiEndpoint::wireTime(14, TMidiEndpoint::kMidiBitsPerSecond), microseconds(4480));
+    EXPECT_EQ(TMidiEndpoint::wireTime(1, TMidiEndpoint::kMidiBitsPerSecond), microseconds(320));
+    EXPECT_EQ(TMidiEndpoint::wireTime(0, TMidiEndpoint::kMidiBitsPerSecond), microseconds(0));
+    EXPECT_EQ(TMidiEndpoint::wireTime(100, 0), microseconds(0));
+}
+
+// At wire rate a send returns once its message is on the other side, and two senders share the line
+// one message after the other. Only lower bounds are checked: a loaded machine may take longer.
+TEST(MidiPortPair, AtWireRateASenderIsHeldForItsMessagesWireTime)
+{
+    TMidiPortPair pair;
+    constexpr int kRate = 20000; // 100 bytes: 50 ms
+    pair.setWireRate(kRate);
+    EXPECT_EQ(pair.editorSide()->wireRate(), kRate);
+    EXPECT_EQ(pair.consoleSide()->wireRate(), kRate);
+    Listener console(pair.consoleSide());
+    const QByteArray first(100, 0x11);
+    const QByteArray second(100, 0x22);
+    const auto wire = TMidiEndpoint::wireTime(100, kRate);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::thread other([&] { pair.editorSide()->send(second); });
+    pair.editorSide()->send(first);
+    const auto firstReturned = std::chrono::steady_clock::now();
+    other.join();
+    const auto bothReturned = std::chrono::steady_clock::now();
+
+    EXPECT_GE(firstReturned - start, wire);
+    EXPECT_GE(bothReturned - start, 2 * wire) << "the second message waited for the line";
+    ASSERT_TRUE(EmulatorTest::waitUntil([&] { return console.received.size() == 2; }));
+    EXPECT_THAT(console.received,
+                ::testing::UnorderedElementsAre(EmulatorTest::toBytes(first), EmulatorTest::toBytes(second)));
+
+    pair.setWireRate(0);
+    EXPECT_EQ(pair.editorSide()->wireRate(), 0);
+    EXPECT_EQ(pair.consoleSide()->wireRate(), 0);
 }
 
 TEST(MidiPortPair, PassesDamagedMessagesAsTheyAre)

@@ -3,17 +3,120 @@
 #include "hostsdk/marshall_event.h"
 #include "link/memapi/mem_api.h"
 #include "link/memapi/sync_selection.h"
-#include "memory/elements/mixer_memory.h"
+#include "memory/elements/element.h"
 #include "memory/tables/element_numbers.h"
+#include "memory/elements/mixer_memory.h"
 
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using Locker = QMutexLocker<TRecursiveLock>;
+
+// The memory API lock through the public lock()/unlock(), for the scan's single lock.
+class ApiLocker {
+public:
+    explicit ApiLocker(const TMemAPIBasic& api)
+        : m_api(api)
+    {
+        m_api.lock();
+    }
+    ~ApiLocker() { m_api.unlock(); }
+    ApiLocker(const ApiLocker&) = delete;
+    ApiLocker& operator=(const ApiLocker&) = delete;
+
+private:
+    const TMemAPIBasic& m_api;
+};
+
+// One value whose marks a scan took: its address, the value stored when they were taken, and whether
+// the transmit mark was among them.
+struct MarkedValue {
+    int parameter;
+    int channel;
+    int value;
+    bool transmit;
+};
+
+// The kind of a one-kind mask; -1 for any other mask.
+int kindOf(int mask)
+{
+    const auto bits = static_cast<unsigned>(mask);
+    return std::has_single_bit(bits) && bits <= MarkMasks::kAll ? std::countr_zero(bits) : -1;
+}
+
+std::span<const uint8_t> bitmapOf(const CElement& element, int kind)
+{
+    return kind < 0 ? std::span<const uint8_t>() : element.markBitmap(kind);
+}
+
+uint8_t byteAt(std::span<const uint8_t> bitmap, size_t index)
+{
+    return index < bitmap.size() ? bitmap[index] : 0;
+}
+
+bool chunkIsClear(std::span<const uint8_t> bitmap, size_t first, size_t count)
+{
+    if (first + count > bitmap.size()) {
+        return std::all_of(bitmap.begin() + static_cast<std::ptrdiff_t>(std::min(first, bitmap.size())), bitmap.end(),
+                           [](uint8_t b) { return b == 0; });
+    }
+    uint64_t word = 0;
+    std::memcpy(&word, bitmap.data() + first, count);
+    return word == 0;
+}
+
+// Takes every transmit and notify mark of the element, under the memory API lock that the caller
+// holds: the two bitmaps are walked eight bytes at a time (a value's bit is parameter + channel x
+// parameter count), the value of each marked address is read, and both kinds are cleared at once.
+// The result is in parameter-then-channel order, the order in which the values go out.
+std::vector<MarkedValue> takeMarkedValues(CElement& element, int transmitKind, int notifyKind)
+{
+    std::vector<MarkedValue> taken;
+    const int parameters = element.paramCount();
+    const std::span<const uint8_t> transmit = bitmapOf(element, transmitKind);
+    const std::span<const uint8_t> notify = bitmapOf(element, notifyKind);
+    const size_t bytes = std::max(transmit.size(), notify.size());
+    constexpr size_t kChunk = sizeof(uint64_t);
+    for (size_t chunk = 0; chunk < bytes; chunk += kChunk) {
+        const size_t count = std::min(kChunk, bytes - chunk);
+        if (chunkIsClear(transmit, chunk, count) && chunkIsClear(notify, chunk, count)) {
+            continue;
+        }
+        for (size_t index = chunk; index < chunk + count; ++index) {
+            const unsigned sending = byteAt(transmit, index);
+            for (unsigned marked = sending | byteAt(notify, index); marked != 0; marked &= marked - 1) {
+                const int bitInByte = std::countr_zero(marked);
+                const int bit = static_cast<int>(index * 8) + bitInByte;
+                const int parameter = bit % parameters;
+                const int channel = bit / parameters;
+                taken.push_back({parameter, channel, element.value(channel, parameter), ((sending >> bitInByte) & 1u) != 0});
+            }
+        }
+    }
+    if (taken.empty()) {
+        return taken;
+    }
+    uint32_t kinds = 0;
+    for (const int kind : {transmitKind, notifyKind}) {
+        if (kind >= 0) {
+            kinds |= 1u << kind;
+        }
+    }
+    element.clearMarks(kinds);
+    std::sort(taken.begin(), taken.end(), [](const MarkedValue& a, const MarkedValue& b) {
+        return a.parameter != b.parameter ? a.parameter < b.parameter : a.channel < b.channel;
+    });
+    return taken;
+}
 
 } // namespace
 
@@ -107,35 +210,42 @@ void MemAPITask::run()
     }
 }
 
-// The observer is told before the message goes out. The value sent is the one stored at the moment
-// of sending: several writes coalesced into one mark go out once, with the latest value.
+// The marks are taken under one lock and acted on after it is released, so writers wait for one walk
+// over the element's bitmaps, not for its observers or the wire. The observer is told before the
+// message goes out. The value sent is the one stored when the marks were taken: several writes
+// coalesced into one mark go out once, with the latest value, and a write after the taking leaves a
+// new mark, so the newer value follows. Once the stop flag is set, the values not yet handled are
+// dropped (a stop comes before a reset or the shut-down, which clear the marks anyway).
 void MemAPITask::scanElement(int element)
 {
     TMemAPIBasic* api = memoryAPI();
     if (api == nullptr || isStopRequested()) {
         return;
     }
-    const int notify = api->notifyMark();
-    const int transmit = api->transmitMark();
-    if (!api->hasMarks(element, notify | transmit)) {
+    auto* memoryApi = qobject_cast<TMemAPI*>(api);
+    if (memoryApi == nullptr) {
         return;
     }
-    auto* sender = qobject_cast<TMemAPI*>(api);
-    const int parameters = api->parameterCount(element);
-    const int channels = api->channelCount(element);
-    for (int parameter = 0; parameter < parameters; ++parameter) {
-        for (int channel = 0; channel < channels; ++channel) {
-            if (isStopRequested()) {
-                return;
-            }
-            const bool transmitted = api->testMark(element, parameter, channel, transmit, true);
-            const bool notified = api->testMark(element, parameter, channel, notify, true);
-            if (transmitted || notified) {
-                notifyObservers(element, parameter, channel);
-            }
-            if (transmitted && sender != nullptr) {
-                sender->sendParameterChange(element, parameter, channel, api->storedValue(element, parameter, channel));
-            }
+    const int notify = api->notifyMark();
+    const int transmit = api->transmitMark();
+    std::vector<MarkedValue> taken;
+    {
+        ApiLocker locker(*api);
+        CMixerMemory* memory = memoryApi->mixerMemory();
+        CElement* target = memory != nullptr ? memory->element(element) : nullptr;
+        if (target == nullptr
+            || !(target->hasMarks(static_cast<uint32_t>(transmit)) || target->hasMarks(static_cast<uint32_t>(notify)))) {
+            return;
+        }
+        taken = takeMarkedValues(*target, kindOf(transmit), kindOf(notify));
+    }
+    for (const MarkedValue& marked : taken) {
+        if (isStopRequested()) {
+            return;
+        }
+        notifyObservers(element, marked.parameter, marked.channel);
+        if (marked.transmit) {
+            memoryApi->sendParameterChange(element, marked.parameter, marked.channel, marked.value);
         }
     }
 }

@@ -13,18 +13,20 @@ class TMemAPIBasic;
 
 // The transmit thread of one memory API. Writers leave marks on the values they change and wake
 // it; it scans every element twice per wake-up: each value that carries the transmit mark is sent
-// to the console as a parameter change (with the value stored at the moment of sending, so many
+// to the console as a parameter change (with the value stored when its marks were taken, so many
 // writes between two scans cost one message), and the observer of each value that carries the
 // transmit or the notify mark is told. Writers also scan the element they wrote on their own
 // thread (scanElement), so that a control's change goes out without a thread switch.
 //
-// Each mark is consumed by exactly one scanner: testing a mark takes the memory API lock and
-// clears the bit it finds. The lock is taken per test and per value read, never across a scan.
+// Each mark is consumed by exactly one scanner: a scan takes the memory API lock once per element,
+// looks at the element's per-kind summary (an element without marks costs that one look), and when
+// marks are present walks the two bitmaps, reads the marked values and clears the marks before it
+// lets go. It notifies and sends after releasing the lock, in parameter-then-channel order.
 //
 // A wake-up is never lost: the wake flag is set under the sleep mutex and the thread sleeps only
 // while it is clear. A wake-up during a scan makes the thread run two more passes. The stop flag
-// is tested before each element and each value, so requestStop() ends the thread after at most one
-// value's handling.
+// is tested before each element and each value handled, so requestStop() ends the thread after at
+// most one value's handling; the values of that element still to be handled are dropped.
 //
 // The thread is a std::thread: joining it is a plain join, which also orders everything the thread
 // did before everything its joiner does after (a QThread's wait() does not tell that to
@@ -45,7 +47,8 @@ public:
     // Binds no address: only the memory API pointer is kept (the base's behaviour).
     void process(const UINT8* data, int operation, UInt32 extra) override;
 
-    // Sends and notifies the marked values of one element, on the calling thread.
+    // Sends and notifies the marked values of one element, on the calling thread; takes the memory API
+    // lock once.
     void scanElement(int element);
     // The observer hub of the address is told unless notifications are held; true when a hub exists.
     bool notifyObservers(int element, int parameter, int channel);

@@ -1,6 +1,8 @@
 // The encoder of the block compressor. The stream must match the console's byte for byte, so the
-// match finder, the lazy evaluation, the block framing and the code construction below follow the
-// format exactly; none of them is free to be "improved".
+// match chosen at each position (the longest, up to 255 bytes, compared over the sliding text
+// including the bytes behind the input; the nearest of equal length), the lazy evaluation, the block
+// framing and the code construction below follow the format exactly; none of them is free to be
+// "improved". How the match is found is free, as long as it finds that one.
 #include "memory/compressor/block_compressor.h"
 
 #include "memory/base/mem_result.h"
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,10 +24,7 @@ using namespace BlockCompressor;
 constexpr int kDictSize = kWindowSize;                       // 1024
 constexpr int kTextSize = 2 * kDictSize + kMaxMatch;         // 2303
 constexpr int kFirstPosition = kDictSize + kMaxMatch;        // 1279: where the first input lands
-constexpr int kNil = 0;
-constexpr int kHashBase = 2 * kDictSize;                     // 2048
 constexpr int kHashBits = 12;
-constexpr int kMaxHash = kHashBase + (1 << kHashBits) - 1;
 constexpr int kBlank = 0x20;
 
 constexpr int NC = kLiteralLengthCount;
@@ -96,15 +97,16 @@ private:
     bool m_overflow = false;
 };
 
-// The working store of one compressBlock call: the sliding text, the match trie, the symbol buffer
-// and the code tables.
+// The working store of one compressBlock call: the sliding text, the match finder's chains, the
+// symbol buffer and the code tables.
 //
-// The trie is the sliding-dictionary trie of the format: nodes 1-1023 are inner nodes (kept on a
-// free list through next), 1024-1279 the roots for the first byte, and leaves are numbered by their
-// position in the text, 1024-2047. Children of node q hang in the hash chain headed at
-// next[hash(q, c)] for byte c. An inner node keeps its level (common prefix length), its child
-// count and the last position that passed through it (positionOf); a position at or beyond pos
-// stands for the position 1024 lower (the text moved down since).
+// The match finder chains the positions of the window by a hash of their first three bytes, newest
+// first, and compares pos with them in that order, keeping a position only when it shares more bytes
+// than every nearer one: so it keeps the nearest of the longest. Matches shorter than three bytes are
+// never used, so positions whose first three bytes differ need not share a chain. Positions inside a
+// match are only chained; their own match is looked for only where the lazy evaluation reads it (a
+// literal's next position, a match's last position). Runs of one byte, which would make the chains
+// of a mostly zero scene as long as the window, are passed one run at a time (insertPosition).
 class Encoder {
 public:
     Encoder(std::span<const uint8_t> input, uint8_t* out, size_t capacity)
@@ -115,12 +117,11 @@ public:
 
     void run()
     {
-        initSlide();
-        std::fill(m_text.begin() + kFirstPosition, m_text.end(), uint8_t(kBlank));
+        std::fill(m_text.begin() + kFirstPosition, m_text.begin() + kTextSize, uint8_t(kBlank));
         m_remainder = readInput(kFirstPosition, kDictSize);
         m_matchLength = 0;
         m_pos = kFirstPosition;
-        insertNode();
+        insertPosition(true);
         while (m_remainder > 0 && !m_writer.overflowed()) {
             const int lastLength = m_matchLength;
             const int lastPosition = m_matchPosition;
@@ -135,8 +136,9 @@ public:
             } else {
                 output(static_cast<unsigned>(lastLength + 256 - kMinMatch),
                        static_cast<unsigned>(m_pos - lastPosition - 2) & (kDictSize - 1));
+                // Only the last position of the match needs its own match found.
                 for (int k = lastLength - 1; k > 0; --k) {
-                    nextMatch();
+                    nextMatch(k == 1);
                 }
                 if (m_matchLength > m_remainder) {
                     m_matchLength = m_remainder;
@@ -151,13 +153,6 @@ public:
     const BitWriter& writer() const { return m_writer; }
 
 private:
-    // Which chain holds the child of q for byte c. Lookups are by (q, c), which is unique in the
-    // trie, so the chains' layout cannot change a match; a well-spread hash keeps them short.
-    static constexpr int hash(int q, int c)
-    {
-        return kHashBase + static_cast<int>((static_cast<uint32_t>(q << 8 | c) * 2654435761u) >> (32 - kHashBits));
-    }
-
     int readInput(int at, int count)
     {
         const size_t available = m_input.size() - m_consumed;
@@ -171,237 +166,138 @@ private:
 
     // ---- Match finder --------------------------------------------------------------------------
 
-    void initSlide()
+    static uint32_t hash(const uint8_t* at)
     {
-        for (int i = kDictSize; i <= kDictSize + 255; ++i) {
-            m_level[static_cast<size_t>(i)] = 1;
-        }
-        for (int i = kDictSize; i < 2 * kDictSize; ++i) {
-            m_parent[static_cast<size_t>(i)] = kNil;
-        }
-        m_avail = 1;
-        for (int i = 1; i < kDictSize - 1; ++i) {
-            m_next[static_cast<size_t>(i)] = static_cast<int16_t>(i + 1);
-        }
-        m_next[kDictSize - 1] = kNil;
-        for (int i = kHashBase; i <= kMaxHash; ++i) {
-            m_next[static_cast<size_t>(i)] = kNil;
-        }
+        const uint32_t key = uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2];
+        return (key * 2654435761u) >> (32 - kHashBits);
     }
 
-    // q's child for byte c, kNil when there is none. parent[kNil] is the sentinel ending the chain.
-    int child(int q, int c)
+    // The length of the common prefix of a and b, known to be at least from, at most kMaxMatch.
+    static int commonLength(const uint8_t* a, const uint8_t* b, int from)
     {
-        int r = m_next[static_cast<size_t>(hash(q, c))];
-        m_parent[kNil] = static_cast<int16_t>(q);
-        while (m_parent[static_cast<size_t>(r)] != q) {
-            r = m_next[static_cast<size_t>(r)];
-        }
-        return r;
-    }
-
-    void makeChild(int q, int c, int r)
-    {
-        const int h = hash(q, c);
-        const int t = m_next[static_cast<size_t>(h)];
-        m_next[static_cast<size_t>(h)] = static_cast<int16_t>(r);
-        m_next[static_cast<size_t>(r)] = static_cast<int16_t>(t);
-        m_prev[static_cast<size_t>(t)] = static_cast<int16_t>(r);
-        m_prev[static_cast<size_t>(r)] = static_cast<int16_t>(h);
-        m_parent[static_cast<size_t>(r)] = static_cast<int16_t>(q);
-        ++m_childCount[static_cast<size_t>(q)];
-    }
-
-    // A new inner node at the mismatch level takes old's place and gets old and pos as children.
-    void split(int old)
-    {
-        const int node = m_avail;
-        m_avail = m_next[static_cast<size_t>(node)];
-        m_childCount[static_cast<size_t>(node)] = 0;
-        int t = m_prev[static_cast<size_t>(old)];
-        m_prev[static_cast<size_t>(node)] = static_cast<int16_t>(t);
-        m_next[static_cast<size_t>(t)] = static_cast<int16_t>(node);
-        t = m_next[static_cast<size_t>(old)];
-        m_next[static_cast<size_t>(node)] = static_cast<int16_t>(t);
-        m_prev[static_cast<size_t>(t)] = static_cast<int16_t>(node);
-        m_parent[static_cast<size_t>(node)] = m_parent[static_cast<size_t>(old)];
-        m_level[static_cast<size_t>(node)] = static_cast<uint8_t>(m_matchLength);
-        m_onLatestPath[static_cast<size_t>(node)] = 0;
-        makeChild(node, m_text[static_cast<size_t>(m_matchPosition + m_matchLength)], old);
-        makeChild(node, m_text[static_cast<size_t>(m_pos + m_matchLength)], m_pos);
-    }
-
-    // Inserts position pos and leaves the longest match in matchLength / matchPosition.
-    void insertNode()
-    {
-        searchAndInsert();
-        promoteLatestPath();
-    }
-
-    // The last position that passed through an inner node.
-    int positionOf(int node) const
-    {
-        return m_onLatestPath[static_cast<size_t>(node)] ? m_latestPosition : m_position[static_cast<size_t>(node)];
-    }
-
-    // After pos is inserted, every inner node on its path from the root has pos as its last
-    // position. Stamping the whole path each time costs its depth, and a run of equal bytes builds
-    // a path as deep as the run; so the latest path is kept as flagged nodes that read the latest
-    // position, and only the part where the new path leaves the previous one is touched: new nodes
-    // are flagged up to the first flagged one (where the paths meet), and the previous path's
-    // nodes below that point are given its position and unflagged.
-    void promoteLatestPath()
-    {
-        if (++m_generation == 0) { // only after 2^32 insertions, but then the old marks must not match
-            m_flaggedIn.fill(0);
-            m_generation = 1;
-        }
-        int meeting = -1;
-        for (int t = m_parent[static_cast<size_t>(m_pos)]; t < kDictSize; t = m_parent[static_cast<size_t>(t)]) {
-            if (m_onLatestPath[static_cast<size_t>(t)]) {
-                meeting = t;
-                break;
+        int length = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (length < kMaxMatch) {
+                uint64_t wordA;
+                uint64_t wordB;
+                std::memcpy(&wordA, a + length, sizeof wordA);
+                std::memcpy(&wordB, b + length, sizeof wordB);
+                if (const uint64_t difference = wordA ^ wordB; difference != 0) {
+                    return std::min(length + std::countr_zero(difference) / 8, kMaxMatch);
+                }
+                length += 8;
             }
-            m_onLatestPath[static_cast<size_t>(t)] = 1;
-            m_flaggedIn[static_cast<size_t>(t)] = m_generation;
+            return kMaxMatch;
         }
-        // A node split off the previous path during this insertion is on both paths: it was
-        // flagged just now, so the walk up the previous path stops there too. A previous leaf
-        // replaced by pos has no parent any more: its path is the new one.
-        if (m_latestLeaf != kNil) {
-            for (int u = m_parent[static_cast<size_t>(m_latestLeaf)];
-                 u != kNil && u < kDictSize && u != meeting && m_flaggedIn[static_cast<size_t>(u)] != m_generation;
-                 u = m_parent[static_cast<size_t>(u)]) {
-                m_onLatestPath[static_cast<size_t>(u)] = 0;
-                m_position[static_cast<size_t>(u)] = static_cast<int16_t>(m_latestPosition);
+        while (length < kMaxMatch && a[length] == b[length]) {
+            ++length;
+        }
+        return length;
+    }
+
+    // The run at pos: how many of the bytes from pos on equal its first, at most kMaxMatch. Every
+    // position passes through here in turn, so a run is counted once and then counted down.
+    int runAtPos()
+    {
+        const uint8_t* current = &m_text[static_cast<size_t>(m_pos)];
+        int run = m_lastRun - 1;
+        if (m_absolute == 0 || run <= 0) {
+            run = 1;
+        } else if (run == kMaxMatch - 1 && current[kMaxMatch - 1] == current[0]) {
+            run = kMaxMatch;
+        }
+        if (run == 1) {
+            while (run < kMaxMatch && current[run] == current[0]) {
+                ++run;
             }
         }
-        m_latestPosition = m_pos;
-        m_latestLeaf = m_pos;
+        m_lastRun = run;
+        return run;
     }
 
-    void searchAndInsert()
+    // Inserts position pos (the m_absolute-th) in its chain; with search, first leaves the longest match
+    // in matchLength / matchPosition (matchLength 0 and matchPosition unchanged when no usable match
+    // exists). Nodes are numbered by absolute position + 1 (0 for none); their links live in slots
+    // modulo 1024, which a node leaves to its successor only once it is out of the window.
+    //
+    // Runs of one byte are passed in one step. Within an earlier run of the byte that starts the
+    // current run, a position with a run of r shares min(r, run) bytes with pos when r differs from
+    // pos's run, and more only when r equals it; going back in the run r grows. So the run holds one
+    // position worth comparing: the one whose run equals pos's, or when the run is shorter, or cut
+    // off by the window, its oldest position in the window (the longest it offers); the nearer ones
+    // share fewer bytes and the older ones no more.
+    void insertPosition(bool search)
     {
-        int q;
-        int r;
-        if (m_matchLength >= 4) {
-            // The previous position matched matchLength bytes, so this one matches at least one
-            // fewer at the next position: resume below the deepest ancestor of that leaf (or of the
-            // leaf that replaced it) whose level is below that.
-            --m_matchLength;
-            r = (m_matchPosition + 1) | kDictSize;
-            while ((q = m_parent[static_cast<size_t>(r)]) == kNil) {
-                r = m_next[static_cast<size_t>(r)];
-            }
-            while (m_level[static_cast<size_t>(q)] >= m_matchLength) {
-                r = q;
-                q = m_parent[static_cast<size_t>(q)];
-            }
-        } else {
-            q = m_text[static_cast<size_t>(m_pos)] + kDictSize;
-            const int c = m_text[static_cast<size_t>(m_pos) + 1];
-            if ((r = child(q, c)) == kNil) {
-                makeChild(q, c, m_pos);
-                m_matchLength = 1;
-                return;
-            }
-            m_matchLength = 2;
-        }
-        for (;;) {
-            int limit;
-            if (r >= kDictSize) {
-                limit = kMaxMatch;
-                m_matchPosition = r;
-            } else {
-                limit = m_level[static_cast<size_t>(r)];
-                m_matchPosition = positionOf(r);
-            }
-            if (m_matchPosition >= m_pos) {
-                m_matchPosition -= kDictSize;
-            }
-            const uint8_t* t1 = &m_text[static_cast<size_t>(m_pos + m_matchLength)];
-            const uint8_t* t2 = &m_text[static_cast<size_t>(m_matchPosition + m_matchLength)];
-            while (m_matchLength < limit) {
-                if (*t1 != *t2) {
-                    split(r);
+        const uint8_t* current = &m_text[static_cast<size_t>(m_pos)];
+        const uint32_t self = m_absolute + 1;
+        const int run = runAtPos();
+        uint32_t& head = m_head[hash(current)];
+        if (search) {
+            int best = kMinMatch - 1;
+            uint32_t bestDistance = 0;
+            const uint32_t oldest = self > static_cast<uint32_t>(kDictSize) ? self - (kDictSize - 1) : 1;
+            auto consider = [&](uint32_t node) {
+                const uint32_t distance = self - node;
+                const uint8_t* other = current - distance;
+                if (other[best] != current[best]) {
                     return;
                 }
-                ++m_matchLength;
-                ++t1;
-                ++t2;
+                const int length = commonLength(current, other, 0);
+                if (length > best) {
+                    best = length;
+                    bestDistance = distance;
+                }
+            };
+            uint32_t node = head;
+            while (node >= oldest && best < kMaxMatch) {
+                const size_t slot = node & (kDictSize - 1);
+                const int nodeRun = m_run[slot];
+                const uint8_t nodeByte = current[-static_cast<std::ptrdiff_t>(self - node)];
+                if (run < kMinMatch || nodeRun < kMinMatch || nodeByte != current[0]) {
+                    consider(node);
+                    node = m_chain[slot];
+                    continue;
+                }
+                const uint32_t runFirst = std::max(m_runStart[slot], oldest);
+                const int longest = nodeRun + static_cast<int>(std::min<uint32_t>(node - runFirst, kMaxMatch));
+                if (nodeRun > run || longest < run) {
+                    // The run shares exactly the shorter of the two runs; its nearest position that
+                    // does so is node or runFirst.
+                    const int length = std::min(run, longest);
+                    if (length > best) {
+                        best = length;
+                        bestDistance = self - (nodeRun > run ? node : runFirst);
+                    }
+                } else {
+                    consider(node - static_cast<uint32_t>(run - nodeRun));
+                }
+                node = m_chain[runFirst & (kDictSize - 1)];
             }
-            if (m_matchLength >= kMaxMatch) {
-                break;
+            m_matchLength = best >= kMinMatch ? best : 0;
+            if (best >= kMinMatch) {
+                m_matchPosition = m_pos - static_cast<int>(bestDistance);
             }
-            q = r;
-            if ((r = child(q, *t1)) == kNil) {
-                makeChild(q, *t1, m_pos);
-                return;
-            }
-            ++m_matchLength;
         }
-        // A leaf with 255 equal bytes: pos replaces it; the old leaf's next points at its successor.
-        int t = m_prev[static_cast<size_t>(r)];
-        m_prev[static_cast<size_t>(m_pos)] = static_cast<int16_t>(t);
-        m_next[static_cast<size_t>(t)] = static_cast<int16_t>(m_pos);
-        t = m_next[static_cast<size_t>(r)];
-        m_next[static_cast<size_t>(m_pos)] = static_cast<int16_t>(t);
-        m_prev[static_cast<size_t>(t)] = static_cast<int16_t>(m_pos);
-        m_parent[static_cast<size_t>(m_pos)] = static_cast<int16_t>(q);
-        m_parent[static_cast<size_t>(r)] = kNil;
-        m_next[static_cast<size_t>(r)] = static_cast<int16_t>(m_pos);
-    }
-
-    // Removes the leaf of pos (the position 1024 back); an inner node left with one child gives its
-    // place to that child and returns to the free list.
-    void deleteNode()
-    {
-        if (m_parent[static_cast<size_t>(m_pos)] == kNil) {
-            return;
-        }
-        int r = m_prev[static_cast<size_t>(m_pos)];
-        int s = m_next[static_cast<size_t>(m_pos)];
-        m_next[static_cast<size_t>(r)] = static_cast<int16_t>(s);
-        m_prev[static_cast<size_t>(s)] = static_cast<int16_t>(r);
-        r = m_parent[static_cast<size_t>(m_pos)];
-        m_parent[static_cast<size_t>(m_pos)] = kNil;
-        if (r >= kDictSize || --m_childCount[static_cast<size_t>(r)] > 1) {
-            return;
-        }
-        int t = positionOf(r);
-        if (t >= m_pos) {
-            t -= kDictSize;
-        }
-        s = child(r, m_text[static_cast<size_t>(t + m_level[static_cast<size_t>(r)])]);
-        t = m_prev[static_cast<size_t>(s)];
-        int u = m_next[static_cast<size_t>(s)];
-        m_next[static_cast<size_t>(t)] = static_cast<int16_t>(u);
-        m_prev[static_cast<size_t>(u)] = static_cast<int16_t>(t);
-        t = m_prev[static_cast<size_t>(r)];
-        m_next[static_cast<size_t>(t)] = static_cast<int16_t>(s);
-        m_prev[static_cast<size_t>(s)] = static_cast<int16_t>(t);
-        t = m_next[static_cast<size_t>(r)];
-        m_prev[static_cast<size_t>(t)] = static_cast<int16_t>(s);
-        m_next[static_cast<size_t>(s)] = static_cast<int16_t>(t);
-        m_parent[static_cast<size_t>(s)] = m_parent[static_cast<size_t>(r)];
-        m_parent[static_cast<size_t>(r)] = kNil;
-        m_onLatestPath[static_cast<size_t>(r)] = 0;
-        m_next[static_cast<size_t>(r)] = static_cast<int16_t>(m_avail);
-        m_avail = r;
+        const size_t slot = self & (kDictSize - 1);
+        m_run[slot] = static_cast<uint8_t>(run);
+        const bool continuesRun = m_absolute > 0 && current[-1] == current[0];
+        m_runStart[slot] = continuesRun ? m_runStart[(self - 1) & (kDictSize - 1)] : self;
+        m_chain[slot] = head;
+        head = self;
     }
 
     // Moves on one position; the text moves down by 1024 when pos reaches 2048 and the freed end
     // is refilled from the input (bytes beyond the input keep what they held).
-    void nextMatch()
+    void nextMatch(bool search = true)
     {
         --m_remainder;
+        ++m_absolute;
         if (++m_pos == 2 * kDictSize) {
             std::memmove(&m_text[0], &m_text[kDictSize], kDictSize + kMaxMatch);
             m_remainder += readInput(kDictSize + kMaxMatch, kDictSize);
             m_pos = kDictSize;
         }
-        deleteNode();
-        insertNode();
+        insertPosition(search);
     }
 
     // ---- Symbol buffer and block coding --------------------------------------------------------
@@ -604,23 +500,17 @@ private:
     size_t m_consumed = 0;
     BitWriter m_writer;
 
-    std::array<uint8_t, kTextSize> m_text{};
-    std::array<uint8_t, kDictSize + 256> m_level{};
-    std::array<uint16_t, kDictSize + 256> m_childCount{};
-    std::array<int16_t, kDictSize> m_position{};
-    std::array<int16_t, 2 * kDictSize> m_parent{};
-    std::array<int16_t, 2 * kDictSize> m_prev{};
-    std::array<int16_t, kMaxHash + 1> m_next{};
-    // The latest path: flagged inner nodes read m_latestPosition instead of m_position.
-    std::array<uint8_t, kDictSize> m_onLatestPath{};
-    std::array<uint32_t, kDictSize> m_flaggedIn{};
-    uint32_t m_generation = 0;
-    int m_latestPosition = 0;
-    int m_latestLeaf = kNil;
+    // The text, padded for the word compares that read up to 7 bytes past the longest match.
+    std::array<uint8_t, kTextSize + 8> m_text{};
+    std::array<uint32_t, 1 << kHashBits> m_head{};
+    std::array<uint32_t, kDictSize> m_chain{};
+    std::array<uint32_t, kDictSize> m_runStart{}; // the first position of the run a position is in
+    std::array<uint8_t, kDictSize> m_run{};        // a position's run (runAtPos)
+    int m_lastRun = 0;
+    uint32_t m_absolute = 0;
     int m_pos = 0;
     int m_matchPosition = 0;
     int m_matchLength = 0;
-    int m_avail = 1;
     int m_remainder = 0;
 
     std::array<uint8_t, kBlockBufferSize> m_buffer{};

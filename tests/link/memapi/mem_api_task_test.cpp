@@ -154,6 +154,36 @@ TEST_F(TransmitTest, EveryTransmitMarkIsSentWhoeverSetIt)
     EXPECT_NE(log->all()[0].thread, QThread::currentThread()) << "sent by the transmit thread";
 }
 
+// Marks left on many values of one element (in no particular order, one of them only for the
+// observers) go out once each, parameters first and channels within them ascending, with the values
+// stored when the scan took them; the element is left without marks.
+TEST_F(TransmitTest, MarkedValuesOfOneElementGoOutOnceInParameterThenChannelOrder)
+{
+    struct Write {
+        int channel;
+        int parameter;
+        int value;
+        uint32_t marks;
+    };
+    const Write writes[] = {
+        {7, 8, 40, MarkMasks::kAll}, {2, 2, 11, MarkMasks::kAll}, {9, 2, 12, MarkMasks::kAll},
+        {0, 8, 30, MarkMasks::kAll}, {5, 5, 25, MarkMasks::kLocal}, {1, 2, 10, MarkMasks::kAll},
+    };
+    api->lock();
+    for (const Write& write : writes) {
+        api->mixerMemory()->element(kInputAUX)->setValueMarked(write.channel, write.parameter, write.value, write.marks);
+    }
+    api->unlock();
+    api->wakeExistingMemAPITask();
+    ASSERT_TRUE(waitUntil([&] { return log->count() >= 5; }));
+    letTheThreadFinish();
+    EXPECT_THAT(log->messages(),
+                ::testing::ElementsAre(change(kInputAUX, 2, 1, 10), change(kInputAUX, 2, 2, 11),
+                                       change(kInputAUX, 2, 9, 12), change(kInputAUX, 8, 0, 30),
+                                       change(kInputAUX, 8, 7, 40)));
+    EXPECT_FALSE(api->hasMarks(kInputAUX, kNotify | kTransmit));
+}
+
 TEST_F(TransmitTest, ElementsWithoutAWireAddressAreNeverSent)
 {
     api->setValue(MemApiTest::kOstrlWindow, 0, 0, 2, kAll, 1);

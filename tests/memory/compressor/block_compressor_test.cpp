@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +150,13 @@ Bytes defaultScene()
     return Bytes(image + 20, image + 20 + 14186);
 }
 
+// A file of the saved inputs and streams; empty when it cannot be read.
+Bytes readDataFile(const std::string& name)
+{
+    std::ifstream file(std::string(CALVAN_COMPRESSOR_DATA_DIR) + "/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // ---- The format's golden streams ---------------------------------------------------------------
 
 TEST(BlockCompressorFormatTest, GoldenStreams)
@@ -172,6 +181,24 @@ TEST(BlockCompressorFormatTest, GoldenStreams)
         const Expanded back = expand(c.stream);
         EXPECT_EQ(back.result, static_cast<int64_t>(c.input.size()));
         EXPECT_EQ(back.bytes, c.input);
+    }
+}
+
+// Scene-sized inputs (a factory-default scene, the same scene edited as a mix would, channel strips
+// of 48 bytes with scattered changes, random bytes) and the streams the encoder wrote for them when
+// they were saved: any change of the encoder's choices shows as a difference here.
+TEST(BlockCompressorFormatTest, SceneSizedGoldenStreams)
+{
+    for (const char* name : {"default_scene", "edited_scene", "strip_scene", "random_scene"}) {
+        SCOPED_TRACE(name);
+        const Bytes input = readDataFile(std::string(name) + ".input");
+        const Bytes golden = readDataFile(std::string(name) + ".stream");
+        ASSERT_EQ(input.size(), 14186u);
+        ASSERT_FALSE(golden.empty());
+        EXPECT_EQ(compress(input), golden);
+        const Expanded back = expand(golden);
+        EXPECT_EQ(back.result, static_cast<int64_t>(input.size()));
+        EXPECT_EQ(back.bytes, input);
     }
 }
 

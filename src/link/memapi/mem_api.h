@@ -380,6 +380,9 @@ protected:
     void refreshPeakHold() override;
 
 private:
+    // The current layer follows the controller's layer notifier from now on, starting with the layer
+    // the notifier reads now. User-interface thread; the constructor posts it there from elsewhere.
+    static void connectLayerNotifier(TMemAPI* api);
     CElement* elementAt(int element) const;
     bool mayTransmit(int element, int parameter) const;
     int storeReceivedEffectParameter(int parameter, int unit, int value, int marks);

@@ -21,6 +21,7 @@
 
 class CAppServer;
 class CAutomixLibrary;
+class CSimpleNotifier;
 class IMIDIPortAccessor;
 class IMPClientProgressHandler;
 class MemAPITask;
@@ -413,6 +414,12 @@ public:
 
     QObject* ownedObject() const { return m_ownedObject; }
 
+    // The controller's notifier on the console's selected layer ("00kBackupKeySelect/kKeySelectLayer",
+    // bound at index 0), made on first use; null while closing. The memory API's current layer and the
+    // mixer windows follow its valueChanged(int); a window writes the layer with its setValue(int).
+    // It belongs to the memory API until shut-down. User-interface thread.
+    CSimpleNotifier* layerNotifier();
+
     // Deletes the undo and redo lists and announces undoStackRebuild() (not while closing).
     // User-interface thread.
     void killUndo();
@@ -467,6 +474,7 @@ private:
     TMIDIProxyInOut* m_midiOutput = nullptr; // guarded by m_lock
     IMIDIPortAccessor* m_portAccessor = nullptr; // guarded by m_lock
     QPointer<QObject> m_ownedObject;
+    QPointer<CSimpleNotifier> m_layerNotifier; // user-interface thread
     // Parameter undo: the lists, and the value access through which they read and write.
     void createUndoHistory();
     std::unique_ptr<IUndoValueAccess> m_undoAccess;

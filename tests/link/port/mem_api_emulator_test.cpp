@@ -5,6 +5,7 @@
 
 #include "emulator/console_emulator.h"
 #include "emulator/midi_port_pair.h"
+#include "link/notifiers/simple_notifier.h"
 #include "link/port/input_output.h"
 #include "memory/elements/element.h"
 
@@ -25,6 +26,8 @@ using ::testing::IsEmpty;
 constexpr int kInputFader = 27;
 constexpr int kInputEQ = 31;
 constexpr int kOstrlWindow = 414;
+constexpr int kBackupKeySelect = 264;
+constexpr int kKeySelectLayer = 23;
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
 {
@@ -241,6 +244,40 @@ TEST_F(MemApiEmulatorTest, SceneDirectoryTravelsBothWays)
     api->scenes.order = identity;
     EXPECT_EQ(api->sendLibraryBlock(0), 0);
     EXPECT_TRUE(waitUntil([&] { return console.sceneDirectory() == identity; }));
+}
+
+// The console's layer selection moves the editor's current layer while key 5 is on, and the layer
+// notifier (what the mixer windows follow) announces it; with key 5 off the editor keeps its layer.
+TEST_F(MemApiEmulatorTest, TheEditorFollowsTheConsolesLayerWhileKeyFiveIsOn)
+{
+    CSimpleNotifier* notifier = api->layerNotifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(api->layerNotifier(), notifier) << "made once";
+    std::vector<int> announced;
+    QObject::connect(notifier, &CSimpleNotifier::valueChanged, [&](int layer) { announced.push_back(layer); });
+    ASSERT_EQ(api->currentLayer(), 0);
+
+    ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 5), 0);
+    EXPECT_TRUE(waitUntil([&] { return api->currentLayer() == 5; }));
+    EXPECT_EQ(api->getValue(kBackupKeySelect, kKeySelectLayer, 0), 5);
+    EXPECT_EQ(announced, std::vector<int>{5});
+
+    api->settings().setValue(TEditorSettings::LayerSelectConsoleToPc, 0);
+    ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 7), 0);
+    settle();
+    EXPECT_EQ(api->currentLayer(), 5);
+    EXPECT_EQ(api->getValue(kBackupKeySelect, kKeySelectLayer, 0), 5);
+    EXPECT_EQ(announced, std::vector<int>{5});
+    EXPECT_THAT(atConsole, IsEmpty()) << "the followed layer is not sent back";
+
+    // A reset brings the layer back to 0, and the same layer selected again is followed again.
+    api->resetMemory();
+    EXPECT_TRUE(waitUntil([&] { return api->layerNotifier()->cachedValue() == 0; }));
+    EXPECT_EQ(api->currentLayer(), 0);
+    api->settings().setValue(TEditorSettings::LayerSelectConsoleToPc, 1);
+    ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 5), 0);
+    EXPECT_TRUE(waitUntil([&] { return api->currentLayer() == 5; }));
+    EXPECT_EQ(announced, (std::vector<int>{5, 0, 5}));
 }
 
 } // namespace

@@ -10,7 +10,8 @@ public:
     explicit CompIMPServices(CompIMPInitialise* outer);
 
     // option 0 synchronises everything ("All"), 1 the current data ("Current"). E_UNEXPECTED
-    // without a memory API; otherwise the synchronisation's result.
+    // without a memory API; otherwise the synchronisation's result, S_OK also when the host cancelled
+    // it (MPCancelSynchronize).
     HRESULT MPSynchronize(BYTE toConsole, IMPClientProgressHandler* progress, BYTE option) override;
     // The decimal text of number; E_UNEXPECTED without a memory API or out pointer.
     HRESULT MPFormatNumber(int number, LPOLESTR* text) override;

@@ -388,10 +388,9 @@ int TMemAPI::runBulkTask(int direction, bool all, IMPClientProgressHandler* prog
     }
     thread->start(QThread::NormalPriority);
     thread->wait();
-    int result = thread->result();
-    if (result == 0 && thread->isCancelled()) {
-        result = TBulkTaskThread::kCancelCode;
-    }
+    // A cancel leaves the result at 0: whoever cancelled knows it, and a host passing the result on
+    // sees no failure.
+    const int result = thread->result();
     {
         std::lock_guard<std::mutex> guard(m_bulkThreadMutex);
         m_bulkThread.reset();

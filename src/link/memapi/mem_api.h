@@ -253,6 +253,10 @@ public:
     QByteArray mirrorContainer();
     // Loads such a container: E_FAIL, with nothing loaded, for bytes that are no complete container;
     // otherwise 0, skipping blocks that no bulk data type takes or that their accessor refuses.
+    // The current scene is recalled as the console recalls a scene: while the fader groups are linked
+    // groups (master enable off), every channel's group level is taken again from its fader position
+    // (kInGroupLevel, kBusGroupLevel). That is the one value in which a container saved after a load
+    // may differ from the one loaded; loading and saving it again changes nothing.
     int loadMirrorContainer(const QByteArray& container);
 
     // ---- Further operations ------------------------------------------------------------------------

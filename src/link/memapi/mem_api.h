@@ -238,6 +238,12 @@ public:
         kBulkBlockBadEncoding,  // the 8-to-7 coding does not decode to whole bytes
     };
     EBulkBlockResult lastBulkBlockResult() const { return m_lastBulkBlockResult.load(); }
+    // The parameter memory's result code for the last library block from the console (the scene
+    // directory or the automix order): kMemOk when the table was replaced; kMemErrSize for a table of
+    // the wrong size, kMemErrRange for an unknown table, kMemErrNotReady without its library, else what
+    // the library answered (a scene directory that is no permutation keeping entries 0 and 1:
+    // kMemErrBadData). A refused table is left as it was and traced (calvan.link.protocol, debug).
+    int lastLibraryBlockResult() const { return m_lastLibraryBlockResult.load(); }
 
     // ---- The editor document (mem_api_documents.cpp) ---------------------------------------------
 
@@ -461,4 +467,5 @@ private:
     std::atomic<int> m_answerTimeoutOverride{0};
     std::atomic<int> m_operationSpacing{kDefaultOperationSpacing};
     std::atomic<EBulkBlockResult> m_lastBulkBlockResult{kBulkBlockTaken};
+    std::atomic<int> m_lastLibraryBlockResult{0};
 };

@@ -230,7 +230,7 @@ TEST_F(EditorSessionTest, ServicesFormatNumbersAndReportCapabilities)
 }
 
 // The host's synchronisation, cancelled by the host while the editor waits for the console's answer,
-// ends at once with S_OK in both directions; the cancel itself answers E_ABORT.
+// ends at once with E_ABORT in both directions, as the cancel itself does.
 TEST_F(EditorSessionTest, HostCancelsItsSynchronisationDuringAWait)
 {
     connectEditor();
@@ -252,7 +252,7 @@ TEST_F(EditorSessionTest, HostCancelsItsSynchronisationDuringAWait)
         hostThread.join();
         ASSERT_TRUE(waiting);
         ASSERT_TRUE(finished);
-        EXPECT_EQ(result, S_OK);
+        EXPECT_EQ(result, E_ABORT);
         EXPECT_EQ(console.unansweredRequests(), unanswered + 1) << "nothing after the cancel";
     }
     services->Release();

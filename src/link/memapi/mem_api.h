@@ -206,8 +206,8 @@ public:
     // thread and waits for it: 0, 1460 (no answer), -15 (no automix space on the console), E_FAIL (a
     // send failed, or the caller holds the memory API lock, which the bulk thread needs),
     // E_UNEXPECTED (no MIDI output), or an accessor's result code. A cancel (cancelSyncrohnization
-    // with 1223) ends the run at once with 0, unless a failure came first; the progress handler is not
-    // told of it. The selection (null: everything) is not taken over.
+    // with 1223) ends the run at once with 1223, unless a failure came first; the progress handler is
+    // not told of it. The selection (null: everything) is not taken over.
     int runBulkTask(int direction, bool all, IMPClientProgressHandler* progress, const SyncSelection* selection);
     // The console configuration that a synchronisation reads first (prologue) and writes or reads
     // last (epilogue). countOnly answers the list's length; otherwise 0 or the first failure.

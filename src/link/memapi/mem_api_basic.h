@@ -209,7 +209,7 @@ public:
     virtual int parameterCount(int element) const = 0;
     virtual int channelCount(int element) const = 0;
     // Bulk transfer and synchronisation. transmitToConsole and receiveFromConsole answer the bulk
-    // transfer's result: 0 also when the run was cancelled (see TMemAPI::runBulkTask).
+    // transfer's result: 1223 when the run was cancelled (see TMemAPI::runBulkTask).
     virtual bool isSynchronizing() const = 0;
     virtual void queueSelection(SyncSelection* selection) = 0;
     virtual int synchronize(bool toConsole, SyncSelection* selection);
@@ -227,7 +227,7 @@ public:
     // ---- Synchronisation with the editor's progress dialog (mem_api_sync.cpp) ----------------------
 
     // The code that cancels a synchronisation (cancelSyncrohnization), and the results a
-    // synchronisation answers besides 0 and the COM codes. A cancelled synchronisation answers 0.
+    // synchronisation answers besides 0 and the COM codes: a cancelled synchronisation answers 1223.
     static constexpr int kSyncCancelled = 1223;
     static constexpr int kSyncTimedOut = 1460;
     static constexpr int kSyncNoAutomixSpace = -15;

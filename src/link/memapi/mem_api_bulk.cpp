@@ -388,9 +388,12 @@ int TMemAPI::runBulkTask(int direction, bool all, IMPClientProgressHandler* prog
     }
     thread->start(QThread::NormalPriority);
     thread->wait();
-    // A cancel leaves the result at 0: whoever cancelled knows it, and a host passing the result on
-    // sees no failure.
-    const int result = thread->result();
+    // A cancel that no failure preceded answers 1223, so that no caller takes a cancelled run for a
+    // finished one.
+    int result = thread->result();
+    if (result == 0 && thread->isCancelled()) {
+        result = TBulkTaskThread::kCancelCode;
+    }
     {
         std::lock_guard<std::mutex> guard(m_bulkThreadMutex);
         m_bulkThread.reset();

@@ -378,7 +378,7 @@ TEST_F(BulkSyncTest, CancelDuringAWaitEndsAtOnceWithoutEpilogue)
     ASSERT_TRUE(waitUntil([&] { return done.load(); }, 5000));
     worker.join();
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_EQ(result, 0) << "a cancelled synchronisation answers 0";
+    EXPECT_EQ(result, 1223);
     const size_t before = cable.atConsole.size();
     settle(50);
     EXPECT_EQ(cable.atConsole.size(), before) << "nothing follows the cancel";
@@ -395,14 +395,13 @@ TEST_F(BulkSyncTest, CancelFromInsideAProgressReport)
             api->cancelSyncrohnization(1223);
         }
     };
-    EXPECT_EQ(synchronize(true, true, nullptr, &progress), 0);
+    EXPECT_EQ(synchronize(true, true, nullptr, &progress), 1223);
     QMutexLocker locker(&progress.mutex);
     EXPECT_THAT(progress.cancels, IsEmpty()) << "a cancel is not reported back as a failure";
 }
 
-// Both directions answer 0 for a cancel during a wait: the canceller knows it cancelled, and a host
-// that passes the result on must not see a failure (nor a code that is neither success nor failure).
-TEST_F(BulkSyncTest, CancelDuringTheFirstWaitAnswersZeroInBothDirections)
+// Both directions answer 1223 for a cancel during a wait, at once and with nothing sent afterwards.
+TEST_F(BulkSyncTest, CancelDuringTheFirstWaitAnswersCancelledInBothDirections)
 {
     api->setAnswerTimeoutOverride(20000);
     cable.console.setAnswering(false);
@@ -429,7 +428,7 @@ TEST_F(BulkSyncTest, CancelDuringTheFirstWaitAnswersZeroInBothDirections)
         const bool finished = waitUntil([&] { return done.load(); }, 5000);
         worker.join();
         ASSERT_TRUE(finished) << c.name;
-        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_EQ(result, 1223) << c.name;
         EXPECT_FALSE(api->isSynchronizing()) << c.name;
         EXPECT_EQ(cable.console.unansweredRequests(), unanswered + 1) << c.name << ": nothing after the cancel";
         QMutexLocker locker(&progress.mutex);

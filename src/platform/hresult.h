@@ -33,6 +33,13 @@ inline constexpr HRESULT E_UNEXPECTED = makeHResult(0x8000FFFFu);
 inline constexpr HRESULT E_OUTOFMEMORY = makeHResult(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = makeHResult(0x80070057u);
 
+// A system error code as a failure HRESULT (facility 7); 0 stays S_OK and codes that already are
+// HRESULTs (zero or negative) pass unchanged.
+constexpr HRESULT HRESULT_FROM_WIN32(long code)
+{
+    return code <= 0 ? HRESULT(code) : makeHResult((std::uint32_t(code) & 0xFFFFu) | 0x80070000u);
+}
+
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = makeHResult(0x80040110u);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = makeHResult(0x80040111u);
 inline constexpr HRESULT SELFREG_E_CLASS = makeHResult(0x80040201u);

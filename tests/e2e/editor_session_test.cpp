@@ -229,4 +229,33 @@ TEST_F(EditorSessionTest, ServicesFormatNumbersAndReportCapabilities)
     services->Release();
 }
 
+// The host's synchronisation, cancelled by the host while the editor waits for the console's answer,
+// ends at once with E_ABORT in both directions, as the cancel itself does.
+TEST_F(EditorSessionTest, HostCancelsItsSynchronisationDuringAWait)
+{
+    connectEditor();
+    TConsoleEmulator& console = ports->console();
+    console.setAnswering(false);
+    auto* services = query<IMPServices>(IID_IMPServices);
+    for (const BYTE toConsole : {BYTE(1), BYTE(0)}) {
+        SCOPED_TRACE(int(toConsole));
+        const int unanswered = console.unansweredRequests();
+        std::atomic<bool> done{false};
+        HRESULT result = E_FAIL;
+        std::thread hostThread([&] {
+            result = services->MPSynchronize(toConsole, nullptr, 0);
+            done.store(true);
+        });
+        const bool waiting = waitUntil([&] { return console.unansweredRequests() > unanswered; }, 10000);
+        EXPECT_EQ(services->MPCancelSynchronize(), E_ABORT);
+        const bool finished = waitUntil([&] { return done.load(); }, 5000);
+        hostThread.join();
+        ASSERT_TRUE(waiting);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(result, E_ABORT);
+        EXPECT_EQ(console.unansweredRequests(), unanswered + 1) << "nothing after the cancel";
+    }
+    services->Release();
+}
+
 } // namespace

@@ -51,6 +51,27 @@ TEST(ResultCodes, SuccessIsTheSignBit)
     }
 }
 
+// System codes become failures of facility 7; what already is an HRESULT passes unchanged.
+TEST(ResultCodes, SystemCodesBecomeFailures)
+{
+    struct Case {
+        long code;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {0, 0x00000000u},
+        {1223, 0x800704C7u},
+        {1460, 0x800705B4u},
+        {-15, 0xFFFFFFF1u},
+        {long(std::int32_t(0x80004005u)), 0x80004005u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::uint32_t(HRESULT_FROM_WIN32(c.code)), c.bits) << c.code;
+    }
+    EXPECT_TRUE(FAILED(HRESULT_FROM_WIN32(1460)));
+    EXPECT_FALSE(FAILED(HRESULT_FROM_WIN32(0)));
+}
+
 TEST(Interlocked, AnswersTheValueEachCallProduced)
 {
     std::atomic<LONG> counter{0};

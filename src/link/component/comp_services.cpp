@@ -13,6 +13,20 @@ CompIMPServices::CompIMPServices(CompIMPInitialise* outer)
 {
 }
 
+namespace {
+
+// The synchronisation's result as the host reads it: its system codes are positive, which FAILED()
+// would take for success.
+HRESULT synchronisationResult(int result)
+{
+    if (result == TMemAPIBasic::kSyncCancelled) {
+        return E_ABORT;
+    }
+    return HRESULT_FROM_WIN32(result);
+}
+
+} // namespace
+
 HRESULT CompIMPServices::MPSynchronize(BYTE toConsole, IMPClientProgressHandler* progress, BYTE option)
 {
     TMemAPI* api = editor()->memAPI();
@@ -20,8 +34,8 @@ HRESULT CompIMPServices::MPSynchronize(BYTE toConsole, IMPClientProgressHandler*
         return E_UNEXPECTED;
     const bool all = (option & 1) == 0;
     if (toConsole != 0)
-        return api->transmitToConsole(all, progress, nullptr);
-    return api->receiveFromConsole(all, progress, nullptr);
+        return synchronisationResult(api->transmitToConsole(all, progress, nullptr));
+    return synchronisationResult(api->receiveFromConsole(all, progress, nullptr));
 }
 
 HRESULT CompIMPServices::MPFormatNumber(int number, LPOLESTR* text)

@@ -10,7 +10,9 @@ public:
     explicit CompIMPServices(CompIMPInitialise* outer);
 
     // option 0 synchronises everything ("All"), 1 the current data ("Current"). E_UNEXPECTED
-    // without a memory API; otherwise the synchronisation's result.
+    // without a memory API; otherwise the synchronisation's result as a COM code: E_ABORT when it
+    // was cancelled (MPCancelSynchronize or the progress handler), HRESULT_FROM_WIN32 of the other
+    // system codes (1460: no answer from the console), so that FAILED() holds for every failure.
     HRESULT MPSynchronize(BYTE toConsole, IMPClientProgressHandler* progress, BYTE option) override;
     // The decimal text of number; E_UNEXPECTED without a memory API or out pointer.
     HRESULT MPFormatNumber(int number, LPOLESTR* text) override;

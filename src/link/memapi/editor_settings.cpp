@@ -41,17 +41,28 @@ QVariant TEditorSettings::value(int key) const
     return stored != m_values.constEnd() ? *stored : defaultValue(key);
 }
 
-void TEditorSettings::setValue(int key, const QVariant& value)
+bool TEditorSettings::isDeviceNumber(const QVariant& value)
 {
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    return isNumber && number >= 0 && number < kDeviceNumberCount;
+}
+
+bool TEditorSettings::setValue(int key, const QVariant& value)
+{
+    if (key == DeviceId && !isDeviceNumber(value)) {
+        return false;
+    }
     // A key never stored counts as a null variant.
     if (m_values.value(key) == value) {
-        return;
+        return true;
     }
     m_values.insert(key, value);
     updateCache(key, value);
     if (m_loadingDepth == 0 && m_modified) {
         m_modified();
     }
+    return true;
 }
 
 QVariant TEditorSettings::defaultValue(int key) const
@@ -153,12 +164,17 @@ void TEditorSettings::load(const QMap<int, QVariant>& values, bool keepPorts)
 {
     const QVariant inputPort = value(MidiInPortId);
     const QVariant outputPort = value(MidiOutPortId);
+    const auto storedDevice = m_values.constFind(DeviceId);
+    const QVariant device = storedDevice != m_values.constEnd() ? *storedDevice : QVariant();
     beginLoading();
     m_values.clear();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (!keepPorts || (it.key() != MidiInPortId && it.key() != MidiOutPortId)) {
             setValue(it.key(), it.value());
         }
+    }
+    if (values.contains(DeviceId) && !isDeviceNumber(values.value(DeviceId)) && device.isValid()) {
+        setValue(DeviceId, device);
     }
     if (keepPorts) {
         setValue(MidiInPortId, inputPort);

@@ -52,11 +52,18 @@ public:
     // Told whenever a stored value changes outside a load; the owning document marks itself modified.
     void setModifiedHandler(std::function<void()> handler);
 
+    // The console's device numbers, 0-15: the low nibble of every system-exclusive status byte. A
+    // number outside would make the editor send as one device and drop the console's messages as
+    // another's.
+    static constexpr int kDeviceNumberCount = 16;
+    static bool isDeviceNumber(const QVariant& value);
+
     // The stored value of a key, else its default (a null variant for keys without one).
     QVariant value(int key) const;
     // Stores a value. Storing what is stored already does nothing; otherwise the cache follows and the
-    // owner is told, unless a load is in progress.
-    void setValue(int key, const QVariant& value);
+    // owner is told, unless a load is in progress. A device number (key 1) outside 0-15 is refused:
+    // false, and nothing changes.
+    bool setValue(int key, const QVariant& value);
     bool contains(int key) const { return m_values.contains(key); }
 
     QVariant defaultValue(int key) const;
@@ -80,7 +87,8 @@ public:
     static bool readStored(QDataStream& stream, QMap<int, QVariant>& values);
     // Replaces every stored value by those given, as a load (the document is not marked modified);
     // with keepPorts the port identifiers (keys 9 and 10) keep the values they have now. Keys not
-    // given fall back to their defaults, while their cached switches stay as they were.
+    // given fall back to their defaults, while their cached switches stay as they were. A device
+    // number outside 0-15 is not taken: the device number stays as it is now.
     void load(const QMap<int, QVariant>& values, bool keepPorts);
     // readStored, then load; nothing changes when the stream is bad.
     bool read(QDataStream& stream, bool keepPorts);

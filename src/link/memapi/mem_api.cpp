@@ -1,11 +1,14 @@
 #include "link/memapi/mem_api.h"
 
+#include "hostsdk/app_server.h"
+#include "hostsdk/marshall_event.h"
 #include "link/effects_model/effect_param_info.h"
 #include "link/memapi/channel_mapping.h"
 #include "link/memapi/library_entry_store.h"
 #include "link/memapi/library_entry_store_adapter.h"
 #include "link/memapi/sync_selection.h"
 #include "link/notifiers/meter_observer_proxy.h"
+#include "link/notifiers/simple_notifier.h"
 #include "link/sysex/sysex_protocol.h"
 #include "memory/automix/automix_library.h"
 #include "memory/base/mem_result.h"
@@ -155,8 +158,8 @@ TMemAPI::TMemAPI(IMIDIPortAccessor* portAccessor)
     m_requestTimer->setInterval(kRequestInterval);
     connect(m_requestTimer, &QTimer::timeout, this, &TMemAPI::externStoreProcess);
 
-    // Built under the lock. The document types, the value-text tables, the automix store, the meter
-    // hub and the controller's layer notifier join these steps as they come into being.
+    // Built under the lock. The document types, the value-text tables and the automix store join
+    // these steps as they come into being.
     Locker locker(&mutex());
     m_registryOpen = openNamedAddressRegistry() > 0;
     m_memory = std::make_unique<CMixerMemory>();
@@ -166,6 +169,22 @@ TMemAPI::TMemAPI(IMIDIPortAccessor* portAccessor)
     resetMemory();
     endDeferredNotification();
     m_meterHub = std::make_unique<TMeterObserverProxy>(this);
+    if (isGuiThread()) {
+        connectLayerNotifier(this);
+    } else {
+        TMarshallEvent::post(this, &TMemAPI::connectLayerNotifier);
+    }
+}
+
+// Connected before the layer is read, so that a selection arriving in between is not lost.
+void TMemAPI::connectLayerNotifier(TMemAPI* api)
+{
+    CSimpleNotifier* notifier = api->layerNotifier();
+    if (notifier == nullptr) {
+        return;
+    }
+    connect(notifier, &CSimpleNotifier::valueChanged, api, &TMemAPI::setInternalLayer, Qt::UniqueConnection);
+    api->setInternalLayer(notifier->value());
 }
 
 TMemAPI::~TMemAPI()

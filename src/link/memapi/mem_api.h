@@ -205,8 +205,9 @@ public:
     // Runs one synchronisation (direction 0 editor to console, 1 console to editor) on the bulk
     // thread and waits for it: 0, 1460 (no answer), -15 (no automix space on the console), E_FAIL (a
     // send failed, or the caller holds the memory API lock, which the bulk thread needs),
-    // E_UNEXPECTED (no MIDI output), or an accessor's result code. A cancel ends it with 0. The
-    // selection (null: everything) is not taken over.
+    // E_UNEXPECTED (no MIDI output), or an accessor's result code. A cancel (cancelSyncrohnization
+    // with 1223) ends the run at once with 1223, unless a failure came first; the progress handler is
+    // not told of it. The selection (null: everything) is not taken over.
     int runBulkTask(int direction, bool all, IMPClientProgressHandler* progress, const SyncSelection* selection);
     // The console configuration that a synchronisation reads first (prologue) and writes or reads
     // last (epilogue). countOnly answers the list's length; otherwise 0 or the first failure.
@@ -237,6 +238,12 @@ public:
         kBulkBlockBadEncoding,  // the 8-to-7 coding does not decode to whole bytes
     };
     EBulkBlockResult lastBulkBlockResult() const { return m_lastBulkBlockResult.load(); }
+    // The parameter memory's result code for the last library block from the console (the scene
+    // directory or the automix order): kMemOk when the table was replaced; kMemErrSize for a table of
+    // the wrong size, kMemErrRange for an unknown table, kMemErrNotReady without its library, else what
+    // the library answered (a scene directory that is no permutation keeping entries 0 and 1:
+    // kMemErrBadData). A refused table is left as it was and traced (calvan.link.protocol, debug).
+    int lastLibraryBlockResult() const { return m_lastLibraryBlockResult.load(); }
 
     // ---- The editor document (mem_api_documents.cpp) ---------------------------------------------
 
@@ -252,6 +259,10 @@ public:
     QByteArray mirrorContainer();
     // Loads such a container: E_FAIL, with nothing loaded, for bytes that are no complete container;
     // otherwise 0, skipping blocks that no bulk data type takes or that their accessor refuses.
+    // The current scene is recalled as the console recalls a scene: while the fader groups are linked
+    // groups (master enable off), every channel's group level is taken again from its fader position
+    // (kInGroupLevel, kBusGroupLevel). That is the one value in which a container saved after a load
+    // may differ from the one loaded; loading and saving it again changes nothing.
     int loadMirrorContainer(const QByteArray& container);
 
     // ---- Further operations ------------------------------------------------------------------------
@@ -380,6 +391,9 @@ protected:
     void refreshPeakHold() override;
 
 private:
+    // The current layer follows the controller's layer notifier from now on, starting with the layer
+    // the notifier reads now. User-interface thread; the constructor posts it there from elsewhere.
+    static void connectLayerNotifier(TMemAPI* api);
     CElement* elementAt(int element) const;
     bool mayTransmit(int element, int parameter) const;
     int storeReceivedEffectParameter(int parameter, int unit, int value, int marks);
@@ -453,4 +467,5 @@ private:
     std::atomic<int> m_answerTimeoutOverride{0};
     std::atomic<int> m_operationSpacing{kDefaultOperationSpacing};
     std::atomic<EBulkBlockResult> m_lastBulkBlockResult{kBulkBlockTaken};
+    std::atomic<int> m_lastLibraryBlockResult{0};
 };

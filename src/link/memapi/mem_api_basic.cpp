@@ -4,6 +4,7 @@
 #include "hostsdk/marshall_event.h"
 #include "link/memapi/midi_proxy_in_out.h"
 #include "link/memapi/sync_selection.h"
+#include "link/notifiers/simple_notifier.h"
 #include "link/sysex/sysex_protocol.h"
 #include "link/texts/undo_history.h"
 #include "memory/tables/named_address_registry.h"
@@ -66,6 +67,7 @@ void TMemAPIBasic::shutDown()
 
     setMidiOutput(nullptr);
     setPortAccessor(nullptr);
+    delete m_layerNotifier.data();
     deleteOwnedObject();
     killUndo();
     delete std::exchange(m_offlineTimer, nullptr);
@@ -74,6 +76,23 @@ void TMemAPIBasic::shutDown()
 void TMemAPIBasic::resetMemory()
 {
     stopMemAPITask();
+    // The layer notifier keeps the last layer it announced: its refresh, posted, re-reads the layer
+    // once the reset has run, so that the current layer and the windows follow the reset value and a
+    // later selection of the old layer is announced again.
+    if (m_layerNotifier) {
+        postObserverEvent(m_layerNotifier.data());
+    }
+}
+
+// No parent: the memory API may live on another thread than the user-interface thread, where the
+// notifier is made; shut-down deletes it.
+CSimpleNotifier* TMemAPIBasic::layerNotifier()
+{
+    if (m_layerNotifier.isNull() && !isClosing()) {
+        m_layerNotifier = createNotifier(this, nullptr, QStringLiteral("00kBackupKeySelect/kKeySelectLayer"), 0,
+                                         nullptr);
+    }
+    return m_layerNotifier.data();
 }
 
 void TMemAPIBasic::deleteOwnedObject()

@@ -22,6 +22,7 @@
 
 class CAppServer;
 class CAutomixLibrary;
+class CSimpleNotifier;
 class IMIDIPortAccessor;
 class IMPClientProgressHandler;
 class MemAPITask;
@@ -208,7 +209,8 @@ public:
     virtual int elementCount() const = 0;
     virtual int parameterCount(int element) const = 0;
     virtual int channelCount(int element) const = 0;
-    // Bulk transfer and synchronisation.
+    // Bulk transfer and synchronisation. transmitToConsole and receiveFromConsole answer the bulk
+    // transfer's result: 1223 when the run was cancelled (see TMemAPI::runBulkTask).
     virtual bool isSynchronizing() const = 0;
     virtual void queueSelection(SyncSelection* selection) = 0;
     virtual int synchronize(bool toConsole, SyncSelection* selection);
@@ -225,7 +227,8 @@ public:
 
     // ---- Synchronisation with the editor's progress dialog (mem_api_sync.cpp) ----------------------
 
-    // The results a synchronisation answers besides the COM codes.
+    // The code that cancels a synchronisation (cancelSyncrohnization), and the results a
+    // synchronisation answers besides 0 and the COM codes: a cancelled synchronisation answers 1223.
     static constexpr int kSyncCancelled = 1223;
     static constexpr int kSyncTimedOut = 1460;
     static constexpr int kSyncNoAutomixSpace = -15;
@@ -437,6 +440,12 @@ public:
 
     QObject* ownedObject() const { return m_ownedObject; }
 
+    // The controller's notifier on the console's selected layer ("00kBackupKeySelect/kKeySelectLayer",
+    // bound at index 0), made on first use; null while closing. The memory API's current layer and the
+    // mixer windows follow its valueChanged(int); a window writes the layer with its setValue(int).
+    // It belongs to the memory API until shut-down. User-interface thread.
+    CSimpleNotifier* layerNotifier();
+
     // Deletes the undo and redo lists and announces undoStackRebuild() (not while closing).
     // User-interface thread.
     void killUndo();
@@ -491,6 +500,7 @@ private:
     TMIDIProxyInOut* m_midiOutput = nullptr; // guarded by m_lock
     IMIDIPortAccessor* m_portAccessor = nullptr; // guarded by m_lock
     QPointer<QObject> m_ownedObject;
+    QPointer<CSimpleNotifier> m_layerNotifier; // user-interface thread
     // Parameter undo: the lists, and the value access through which they read and write.
     void createUndoHistory();
     std::unique_ptr<IUndoValueAccess> m_undoAccess;

@@ -388,6 +388,8 @@ int TMemAPI::runBulkTask(int direction, bool all, IMPClientProgressHandler* prog
     }
     thread->start(QThread::NormalPriority);
     thread->wait();
+    // A cancel that no failure preceded answers 1223, so that no caller takes a cancelled run for a
+    // finished one.
     int result = thread->result();
     if (result == 0 && thread->isCancelled()) {
         result = TBulkTaskThread::kCancelCode;

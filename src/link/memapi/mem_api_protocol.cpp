@@ -388,18 +388,25 @@ TMemAPI::EReceiveResult TMemAPI::handleLibraryBlock(const UINT8* data, int lengt
     std::array<uint8_t, kLibraryBlockBuffer> table;
     const size_t decoded = Sysex::unpack7BitData(block->packed, table);
     const int tableSize = tableSizeOfBlock(block->code);
-    bool applied = false;
+    int result = kMemErrRange;
     {
         Locker locker(&mutex());
-        if (tableSize > 0 && decoded == size_t(tableSize)) {
+        if (tableSize > 0 && decoded != size_t(tableSize)) {
+            result = kMemErrSize;
+        } else if (tableSize > 0) {
             TLibraryEntryStore* store = libraryEntryStore(libraryOfBlock(block->code));
-            applied = store != nullptr && store->writeOrderTable(table.data(), tableSize) == kMemOk;
+            result = store != nullptr ? store->writeOrderTable(table.data(), tableSize) : kMemErrNotReady;
         }
+        m_lastLibraryBlockResult.store(result);
         answerReceived(kAnswerLibraryBlock, Sysex::kFunctionLibraryBlock, block->code, 0);
         markDocumentModified();
     }
+    if (result != kMemOk) {
+        qCDebug(lcProtocol) << "library block" << block->code << "of" << decoded << "bytes refused with" << result
+                            << "; the table stays as it was";
+    }
     refreshAfterReceive();
-    return applied ? kReceiveApplied : kReceiveRefused;
+    return result == kMemOk ? kReceiveApplied : kReceiveRefused;
 }
 
 // A checked and decoded dump block goes to the bulk transfer, which reassembles the blocks of its data

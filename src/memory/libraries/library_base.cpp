@@ -565,19 +565,24 @@ void CLibraryBase::notifyRecall(int kind, int channel, int entry, uint32_t marks
     notify(kEventRecall, (kind << 16) | entry, channel, marks);
 }
 
-void CLibraryBase::notifyRecallFromData(int kind, int channel, int entry, uint32_t marks)
+void CLibraryBase::notifyCallback(uint32_t kindBit, int event, int arg, int arg2, uint32_t marks)
 {
-    (void)entry;
-    (void)marks;
     if (!libraryEventsEnabled()) {
         return;
     }
-    const auto bit25 = static_cast<size_t>(std::find(kCallbackOrder.begin(), kCallbackOrder.end(), kBit25)
-                                           - kCallbackOrder.begin());
-    if (m_callbacks[bit25]) {
-        const EventCallback callback = m_callbacks[bit25];
-        callback(kEventRecall, elements(), marks, kind << 16, channel);
+    const auto found = std::find(kCallbackOrder.begin(), kCallbackOrder.end(), kindBit);
+    const auto index = static_cast<size_t>(found - kCallbackOrder.begin());
+    if (found != kCallbackOrder.end() && m_callbacks[index]) {
+        // A copy, so that a callback may replace itself.
+        const EventCallback callback = m_callbacks[index];
+        callback(event, elements(), marks, arg, arg2);
     }
+}
+
+void CLibraryBase::notifyRecallFromData(int kind, int channel, int entry, uint32_t marks)
+{
+    (void)entry;
+    notifyCallback(kBit25, kEventRecall, kind << 16, channel, marks);
 }
 
 void CLibraryBase::notifyStore(int kind, int channel, int entry, uint32_t marks)

@@ -290,6 +290,8 @@ public:
     virtual int selectLayoutFor(int kind);
     // Calls the callbacks (only while library events are on).
     virtual void notify(int event, int arg, int arg2, uint32_t marks);
+    // Calls the one callback of a kind bit, when it is set (only while library events are on).
+    void notifyCallback(uint32_t kindBit, int event, int arg, int arg2, uint32_t marks);
     virtual void setNowEntry(int channel, int entry);
     virtual void setLastEntry(int channel, int entry);
     virtual void setUndoState(int channel, int undoKind, int entry);

@@ -322,6 +322,8 @@ int CSceneMemory::unpackRecord(int index, uint32_t marks, bool compare, std::spa
             }
         }
     }
+    // With the fader masters off these also take every channel's group level again from its fader,
+    // as the console does on a recall; a mirror saved and loaded again differs only there.
     GroupRules::reassignInputFaderMasters(all, marks);
     GroupRules::reassignOutputFaderMasters(all, marks);
     GroupRules::reassignInputMuteMasters(all, marks);

@@ -109,7 +109,9 @@ public:
     // kMemErrBufferSize when out is smaller than 202 bytes.
     virtual int readDirectory(std::span<uint8_t> out) const;
     // Takes a directory from outside: kMemErrSize unless exactly 202 bytes, kMemErrBadData unless it
-    // is a permutation of 0-100 that keeps entries 0 and 1 in place.
+    // is a permutation of 0-100 that keeps entries 0 and 1 in place (then nothing changes and no
+    // callback is called). Each entry that changes is announced to the observer callback (bit 8)
+    // alone, with kEventTitleOrUndo, marks 8 and the entry.
     virtual int writeDirectory(std::span<const uint8_t> data);
 
     // ---- Library operations -------------------------------------------------------------------------

@@ -431,7 +431,9 @@ int CSceneMemory::writeDirectory(std::span<const uint8_t> data)
         const int file = MemoryHelpers::readBE16(data.data() + 2 * entry);
         if (file != directoryEntry(entry)) {
             setDirectoryEntry(entry, file);
-            notify(kEventTitleOrUndo, entry, 0, MarkMasks::kObserver);
+            // The entry shows another scene: only its observers are told (not the callbacks that
+            // every library event reaches).
+            notifyCallback(MarkMasks::kObserver, kEventTitleOrUndo, entry, 0, MarkMasks::kObserver);
         }
     }
     discardGlobalPaste();

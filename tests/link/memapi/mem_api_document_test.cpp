@@ -138,6 +138,43 @@ TEST_F(ConsoleFileTest, SavedLoadedAndSavedAgainIsByteIdentical)
     EXPECT_EQ(write(fresh, TMemAPI::kDocumentConsoleFile), saved);
 }
 
+// A load recalls the file's current scene as the console recalls a scene: while the fader groups are
+// linked groups (master enable off), every channel's group level is taken again from its fader. That
+// is the one kind of value a load recomputes: the file saved after the load is the saved one with the
+// group levels following the faders, and it loads and saves unchanged from then on.
+TEST(ConsoleFileGroupLevelTest, ALoadTakesTheGroupLevelsFromTheFadersAndChangesNothingElse)
+{
+    constexpr int kInputFader = 27;
+    constexpr int kInputGroup = 37;
+    constexpr int kInGroupLevel = 24;
+    constexpr int kBusFader = 42;
+    constexpr int kBusOutGroup = 50;
+    constexpr int kBusGroupLevel = 16;
+    constexpr int kAllMarks = 0xFFF;
+    DocumentApi source;
+    source.setValue(kInputFader, 0, 3, 600, kAllMarks, 0);
+    source.setValue(kBusFader, 0, 2, 700, kAllMarks, 0);
+    ASSERT_EQ(source.getValue(kInputGroup, kInGroupLevel, 3), 0) << "a fader move leaves the group level";
+    ASSERT_EQ(source.getValue(kBusOutGroup, kBusGroupLevel, 2), 1023);
+    const QByteArray saved = write(source, TMemAPI::kDocumentConsoleFile);
+
+    DocumentApi loaded;
+    ASSERT_EQ(read(loaded, saved, TMemAPI::kDocumentConsoleFile), 0);
+    EXPECT_EQ(loaded.getValue(kInputFader, 0, 3), 600);
+    EXPECT_EQ(loaded.getValue(kInputGroup, kInGroupLevel, 3), 600);
+    EXPECT_EQ(loaded.getValue(kBusOutGroup, kBusGroupLevel, 2), 700);
+    const QByteArray resaved = write(loaded, TMemAPI::kDocumentConsoleFile);
+
+    // The source with its group levels where a load puts them gives the same bytes.
+    source.storeReceivedValue(kInputGroup, kInGroupLevel, 3, 600, 0);
+    source.storeReceivedValue(kBusOutGroup, kBusGroupLevel, 2, 700, 0);
+    EXPECT_EQ(resaved, write(source, TMemAPI::kDocumentConsoleFile));
+
+    DocumentApi again;
+    ASSERT_EQ(read(again, resaved, TMemAPI::kDocumentConsoleFile), 0);
+    EXPECT_EQ(write(again, TMemAPI::kDocumentConsoleFile), resaved);
+}
+
 TEST_F(ConsoleFileTest, HoldsTheContainerAloneWithStoredBlocksOnly)
 {
     // A root file record first: no version header, no settings.

@@ -3,6 +3,13 @@
 #include "support/protocol_fixture.h"
 
 #include "link/memapi/editor_settings.h"
+#include "memory/base/mem_result.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/scenes/scene_memory.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -502,9 +509,82 @@ TEST_F(LibraryOperationTest, LibraryBlockOfAnotherSizeIsNotWrittenButAnswers)
     EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x00, Bytes(200, 1))), TMemAPI::kReceiveRefused);
     EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x0B, Bytes(6100, 1))), TMemAPI::kReceiveRefused);
     EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x05, Bytes(34, 1))), TMemAPI::kReceiveRefused);
+    EXPECT_EQ(api->lastLibraryBlockResult(), kMemErrRange) << "an unknown table";
+    EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x00, Bytes(200, 1))), TMemAPI::kReceiveRefused);
+    EXPECT_EQ(api->lastLibraryBlockResult(), kMemErrSize);
     EXPECT_THAT(store(0).calls, IsEmpty());
     EXPECT_THAT(store(11).calls, IsEmpty());
-    EXPECT_EQ(api->answers.size(), 3u);
+    EXPECT_EQ(api->answers.size(), 4u);
+}
+
+// Collects what is logged while it lives, with the protocol's debug output switched on.
+class ProtocolLog {
+public:
+    ProtocolLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("calvan.link.protocol.debug=true"));
+        m_previous = qInstallMessageHandler(&ProtocolLog::collect);
+    }
+    ~ProtocolLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+        QMutexLocker locker(&s_mutex);
+        s_lines.clear();
+    }
+    std::vector<QString> lines() const
+    {
+        QMutexLocker locker(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& line)
+    {
+        QMutexLocker locker(&s_mutex);
+        s_lines.push_back(line);
+    }
+    QtMessageHandler m_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline std::vector<QString> s_lines;
+};
+
+Bytes sceneDirectory(TMemAPI& api)
+{
+    Bytes directory(CSceneMemory::kDirectorySize);
+    api.lock();
+    auto* scenes = dynamic_cast<CSceneMemory*>(api.mixerMemory()->libraries()[0]);
+    EXPECT_EQ(scenes != nullptr ? scenes->readDirectory(directory) : kMemErrNotReady, kMemOk);
+    api.unlock();
+    return directory;
+}
+
+// A scene directory from the console that the scene memory refuses (entries 0 and 1 exchanged) leaves
+// the editor's directory as it was and is reported: the receive result, the library's result code and
+// a debug trace. A directory that is taken reports kMemOk.
+TEST(LibraryBlockResultTest, ARefusedSceneDirectoryIsReportedWithItsResultCode)
+{
+    TMemAPI api(nullptr);
+    const Bytes before = sceneDirectory(api);
+    Bytes exchanged = before;
+    std::swap_ranges(exchanged.begin(), exchanged.begin() + 2, exchanged.begin() + 2);
+    Bytes moved = before;
+    std::swap_ranges(moved.begin() + 20, moved.begin() + 22, moved.begin() + 22);
+    {
+        ProtocolLog log;
+        const Bytes message = Sysex::libraryBlock(0, Sysex::kLibraryBlockSceneDirectory, exchanged);
+        EXPECT_EQ(api.receiveMessage(int(message.size()), message.data()), TMemAPI::kReceiveRefused);
+        EXPECT_EQ(api.lastLibraryBlockResult(), kMemErrBadData);
+        EXPECT_EQ(sceneDirectory(api), before);
+        const std::vector<QString> lines = log.lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QStringLiteral("refused with -2"));
+        })) << "the refusal is traced with its code";
+    }
+    const Bytes message = Sysex::libraryBlock(0, Sysex::kLibraryBlockSceneDirectory, moved);
+    EXPECT_EQ(api.receiveMessage(int(message.size()), message.data()), TMemAPI::kReceiveApplied);
+    EXPECT_EQ(api.lastLibraryBlockResult(), kMemOk);
+    EXPECT_EQ(sceneDirectory(api), moved);
 }
 
 // ---- Bulk dumps --------------------------------------------------------------------------------------

@@ -105,6 +105,16 @@ TEST_F(MemApiValueTest, OutOfRangeValueIsClampedAndTransmitted)
     EXPECT_TRUE(marked(kInputFader, 0, 7, kTransmit));
 }
 
+// The LCD cursor position is not clamped to the last one: a position beyond it starts again at 0.
+TEST_F(MemApiValueTest, CursorPositionBeyondTheLastIsWrittenAsZero)
+{
+    constexpr int kBackupLCDCursorPos = 258;
+    ASSERT_EQ(api->setValue(kBackupLCDCursorPos, 0, 9, 700, kLocal, 0), 0);
+    ASSERT_EQ(api->getValue(kBackupLCDCursorPos, 0, 9), 700);
+    EXPECT_EQ(api->setValue(kBackupLCDCursorPos, 0, 9, 40000, kLocal, 1), 0);
+    EXPECT_EQ(api->getValue(kBackupLCDCursorPos, 0, 9), 0);
+}
+
 TEST_F(MemApiValueTest, RefusedWriteIsNotTransmittedButStillNotified)
 {
     api->setValue(kInputFader, 0, 7, 1023, kLocal, 0);

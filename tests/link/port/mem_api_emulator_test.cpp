@@ -5,10 +5,13 @@
 
 #include "emulator/console_emulator.h"
 #include "emulator/midi_port_pair.h"
+#include "link/notifiers/simple_notifier.h"
 #include "link/port/input_output.h"
 #include "memory/elements/element.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -25,6 +28,8 @@ using ::testing::IsEmpty;
 constexpr int kInputFader = 27;
 constexpr int kInputEQ = 31;
 constexpr int kOstrlWindow = 414;
+constexpr int kBackupKeySelect = 264;
+constexpr int kKeySelectLayer = 23;
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
 {
@@ -44,6 +49,45 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 void settle(int milliseconds = 150)
 {
     waitUntil([] { return false; }, milliseconds);
+}
+
+// A session document of the memory API (host document or editor file) whose stored device number is
+// replaced by device: the document is written with the stand-in number 13, whose variant and key (1)
+// are then found and patched, as a file written elsewhere would carry them.
+QByteArray documentWithDeviceNumber(TMemAPI& api, int mode, qint32 device)
+{
+    const int before = api.settings().deviceNumber();
+    api.settings().setValue(TEditorSettings::DeviceId, 13);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        stream.setVersion(QDataStream::Qt_3_3);
+        EXPECT_EQ(api.writeDocument(stream, mode), 0);
+    }
+    api.settings().setValue(TEditorSettings::DeviceId, before);
+    const auto settingBytes = [](qint32 value) {
+        QByteArray setting;
+        QDataStream stream(&setting, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_3_3);
+        stream << QVariant(int(value)) << qint32(TEditorSettings::DeviceId);
+        return setting;
+    };
+    const QByteArray stored = settingBytes(13);
+    const qsizetype at = bytes.indexOf(stored);
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(bytes.indexOf(stored, at + 1), -1);
+    return at < 0 ? bytes : bytes.replace(at, stored.size(), settingBytes(device));
+}
+
+int readDocument(TMemAPI& api, QByteArray bytes, int mode)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    stream.setVersion(QDataStream::Qt_3_3);
+    return api.readDocument(stream, mode);
 }
 
 // The memory API with a scene library store (for the library blocks); otherwise the real one.
@@ -241,6 +285,84 @@ TEST_F(MemApiEmulatorTest, SceneDirectoryTravelsBothWays)
     api->scenes.order = identity;
     EXPECT_EQ(api->sendLibraryBlock(0), 0);
     EXPECT_TRUE(waitUntil([&] { return console.sceneDirectory() == identity; }));
+}
+
+// The console's layer selection moves the editor's current layer while key 5 is on, and the layer
+// notifier (what the mixer windows follow) announces it; with key 5 off the editor keeps its layer.
+TEST_F(MemApiEmulatorTest, TheEditorFollowsTheConsolesLayerWhileKeyFiveIsOn)
+{
+    CSimpleNotifier* notifier = api->layerNotifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(api->layerNotifier(), notifier) << "made once";
+    std::vector<int> announced;
+    QObject::connect(notifier, &CSimpleNotifier::valueChanged, [&](int layer) { announced.push_back(layer); });
+    ASSERT_EQ(api->currentLayer(), 0);
+
+    ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 5), 0);
+    EXPECT_TRUE(waitUntil([&] { return api->currentLayer() == 5; }));
+    EXPECT_EQ(api->getValue(kBackupKeySelect, kKeySelectLayer, 0), 5);
+    EXPECT_EQ(announced, std::vector<int>{5});
+
+    api->settings().setValue(TEditorSettings::LayerSelectConsoleToPc, 0);
+    ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 7), 0);
+    settle();
+    EXPECT_EQ(api->currentLayer(), 5);
+    EXPECT_EQ(api->getValue(kBackupKeySelect, kKeySelectLayer, 0), 5);
+    EXPECT_EQ(announced, std::vector<int>{5});
+    EXPECT_THAT(atConsole, IsEmpty()) << "the followed layer is not sent back";
+
+    // A reset brings the layer back to 0, and the same layer selected again is followed again.
+    api->resetMemory();
+    EXPECT_TRUE(waitUntil([&] { return api->layerNotifier()->cachedValue() == 0; }));
+    EXPECT_EQ(api->currentLayer(), 0);
+    api->settings().setValue(TEditorSettings::LayerSelectConsoleToPc, 1);
+    ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 5), 0);
+    EXPECT_TRUE(waitUntil([&] { return api->currentLayer() == 5; }));
+    EXPECT_EQ(announced, (std::vector<int>{5, 0, 5}));
+}
+
+// The device number is 0-15 wherever it comes from. One outside would make the editor send as one
+// device and drop every message of its console as another's: it is refused, the editor keeps the
+// console's number, and the console's heartbeats are still taken.
+TEST_F(MemApiEmulatorTest, DeviceNumbersOutsideZeroToFifteenAreRefusedFromEverySource)
+{
+    // The documents name the ports in use, so that loading them keeps the link as it is.
+    api->settings().setValue(TEditorSettings::MidiInPortId, portUuid(1).toString());
+    api->settings().setValue(TEditorSettings::MidiOutPortId, portUuid(2).toString());
+    const QByteArray host16 = documentWithDeviceNumber(*api, TMemAPI::kDocumentHost, 16);
+    const QByteArray editorFileMinus1 = documentWithDeviceNumber(*api, TMemAPI::kDocumentEditorFile, -1);
+    int heartbeats = 0;
+    QObject::connect(api.get(), &TMemAPIBasic::mixerOnline, [&] { ++heartbeats; });
+
+    struct Case {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"setValue 16", [&] { EXPECT_FALSE(api->settings().setValue(TEditorSettings::DeviceId, 16)); }},
+        {"setValue -1", [&] { EXPECT_FALSE(api->settings().setValue(TEditorSettings::DeviceId, -1)); }},
+        {"setValue text",
+         [&] { EXPECT_FALSE(api->settings().setValue(TEditorSettings::DeviceId, QStringLiteral("one"))); }},
+        {"host document 16", [&] { EXPECT_EQ(readDocument(*api, host16, TMemAPI::kDocumentHost), 0); }},
+        {"editor file -1",
+         [&] { EXPECT_EQ(readDocument(*api, editorFileMinus1, TMemAPI::kDocumentEditorFile), 0); }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(api->settings().deviceNumber(), 0) << c.name;
+        EXPECT_EQ(api->settings().value(TEditorSettings::DeviceId).toInt(), 0) << c.name;
+        const int before = heartbeats;
+        console.heartbeatTick();
+        EXPECT_TRUE(waitUntil([&] { return heartbeats > before; })) << c.name;
+    }
+
+    // The highest number is taken, and the console answers on it once it uses it too.
+    EXPECT_TRUE(api->settings().setValue(TEditorSettings::DeviceId, 15));
+    EXPECT_EQ(api->settings().deviceNumber(), 15);
+    ASSERT_TRUE(console.setDeviceNumber(15));
+    const int before = heartbeats;
+    console.heartbeatTick();
+    EXPECT_TRUE(waitUntil([&] { return heartbeats > before; }));
 }
 
 } // namespace

@@ -396,6 +396,44 @@ TEST_F(BulkSyncTest, CancelFromInsideAProgressReport)
         }
     };
     EXPECT_EQ(synchronize(true, true, nullptr, &progress), 1223);
+    QMutexLocker locker(&progress.mutex);
+    EXPECT_THAT(progress.cancels, IsEmpty()) << "a cancel is not reported back as a failure";
+}
+
+// Both directions answer 1223 for a cancel during a wait, at once and with nothing sent afterwards.
+TEST_F(BulkSyncTest, CancelDuringTheFirstWaitAnswersCancelledInBothDirections)
+{
+    api->setAnswerTimeoutOverride(20000);
+    cable.console.setAnswering(false);
+    struct Case {
+        const char* name;
+        std::function<int(RecordingProgress*)> run;
+    };
+    const Case cases[] = {
+        {"transmitToConsole", [&](RecordingProgress* p) { return api->transmitToConsole(true, p, nullptr); }},
+        {"receiveFromConsole", [&](RecordingProgress* p) { return api->receiveFromConsole(true, p, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        RecordingProgress progress;
+        const int unanswered = cable.console.unansweredRequests();
+        std::atomic<bool> done{false};
+        int result = -1;
+        std::thread worker([&] {
+            result = c.run(&progress);
+            done.store(true);
+        });
+        ASSERT_TRUE(waitUntil([&] { return cable.console.unansweredRequests() > unanswered; }, 20000)) << c.name;
+        EXPECT_TRUE(api->isSynchronizing()) << c.name;
+        api->cancelSyncrohnization(1223);
+        const bool finished = waitUntil([&] { return done.load(); }, 5000);
+        worker.join();
+        ASSERT_TRUE(finished) << c.name;
+        EXPECT_EQ(result, 1223) << c.name;
+        EXPECT_FALSE(api->isSynchronizing()) << c.name;
+        EXPECT_EQ(cable.console.unansweredRequests(), unanswered + 1) << c.name << ": nothing after the cancel";
+        QMutexLocker locker(&progress.mutex);
+        EXPECT_THAT(progress.cancels, IsEmpty()) << c.name;
+    }
 }
 
 TEST_F(BulkSyncTest, NoOutputAndTheCallersLock)

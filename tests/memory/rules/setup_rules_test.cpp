@@ -406,6 +406,10 @@ TEST(PanelRules, LcdAndKeySelect)
         {"other LCD settings are free", remoteLayer, {kBackupLCD, 0, 1, 2}, kMemOk, {{kBackupLCD, 0, 1, 2}}},
         {"a cursor position in range is stored", {}, {kBackupLCDCursorPos, 100, kLCDCp, 31999}, kMemOk,
          {{kBackupLCDCursorPos, 100, kLCDCp, 31999}}},
+        {"a cursor position beyond the last starts again at 0", {{kBackupLCDCursorPos, 100, kLCDCp, 500}},
+         {kBackupLCDCursorPos, 100, kLCDCp, 40000}, kMemOk, {{kBackupLCDCursorPos, 100, kLCDCp, 0}}},
+        {"so does the first one past the last", {{kBackupLCDCursorPos, 7, kLCDCp, 500}},
+         {kBackupLCDCursorPos, 7, kLCDCp, 32000}, kMemOk, {{kBackupLCDCursorPos, 7, kLCDCp, 0}}},
         {"selecting a remote layer shows its screen", {}, {kBackupKeySelect, 0, kKeySelectLayer, 6}, kMemOk,
          {{kBackupLCD, 0, kLCDNo, 8}, {kBackupLCDPage, 8, kLCDPage, 1}}},
         {"selecting a matrix selects its side", {{kBackupKeySelect, 0, kKeySelectGrpFader, 1}},
@@ -428,8 +432,7 @@ TEST(PanelRules, LcdAndKeySelect)
     });
 }
 
-// The cursor position wraps to 0 beyond its last position; the set operation's clamp keeps such values
-// away from the rule, so the rule is asked directly.
+// The rule alone: the cursor position wraps to 0 beyond its last position.
 TEST(PanelRules, CursorPositionBeyondTheLastStartsAgain)
 {
     const auto memory = makeRuleMemory();

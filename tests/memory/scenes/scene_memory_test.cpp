@@ -367,6 +367,43 @@ TEST_F(SceneMemoryTest, DirectoryFromOutsideMustBeAPermutationKeepingEntries0And
     EXPECT_EQ(directory()[3], 2);
 }
 
+// A directory write tells only the entry callback (bit 8) of each entry it changes; a refused one tells
+// nobody.
+TEST_F(SceneMemoryTest, DirectoryWriteCallsOnlyTheEntryCallbackOfEachChangedEntry)
+{
+    struct Call {
+        uint32_t callback;
+        int event;
+        uint32_t marks;
+        int arg;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    for (const uint32_t bit : {1u, 2u, 4u, 8u, 16u, 32u, 64u, 128u, 512u, 1024u, CLibraryBase::kBit25}) {
+        ASSERT_TRUE(scenes().setEventCallback(bit, [&calls, bit](int event, ElementArray, uint32_t marks, int arg, int) {
+            calls.push_back({bit, event, marks, arg});
+        }));
+    }
+    memory.setLibraryEventsEnabled(true);
+    std::vector<uint8_t> bytes(CSceneMemory::kDirectorySize);
+    ASSERT_EQ(scenes().readDirectory(bytes), kMemOk);
+    MemoryHelpers::writeBE16(&bytes[2 * 40], 41);
+    MemoryHelpers::writeBE16(&bytes[2 * 41], 40);
+
+    std::vector<uint8_t> refused = bytes;
+    MemoryHelpers::writeBE16(&refused[2 * 41], 41);
+    EXPECT_EQ(scenes().writeDirectory(refused), kMemErrBadData);
+    EXPECT_TRUE(calls.empty());
+
+    ASSERT_EQ(scenes().writeDirectory(bytes), kMemOk);
+    EXPECT_EQ(calls, (std::vector<Call>{{8, CLibraryBase::kEventTitleOrUndo, 8, 40},
+                                         {8, CLibraryBase::kEventTitleOrUndo, 8, 41}}));
+    calls.clear();
+    ASSERT_EQ(scenes().writeDirectory(bytes), kMemOk);
+    EXPECT_TRUE(calls.empty()) << "nothing changed";
+    memory.setLibraryEventsEnabled(false);
+}
+
 // ---- Secondary copies ---------------------------------------------------------------------------
 
 TEST_F(SceneMemoryTest, StoreWritesTheSecondaryCopyToo)

@@ -1,6 +1,6 @@
 // What the controls use of the controller: the shared blink timer and its phase, value-text lists,
 // the online switch's signal and the count of open modal dialogs.
-#include "mem_api_fixture.h"
+#include "support/mem_api_fixture.h"
 
 #include "link/memapi/mem_api.h"
 

@@ -58,6 +58,11 @@ TEST_F(LabelDisplayTest, FirstInfIsShownAsTheInfinityGlyph)
     EXPECT_EQ(label.text(), QStringLiteral("-inf"));
 }
 
+TEST_F(LabelDisplayTest, TextIsCentred)
+{
+    EXPECT_EQ(label.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
 TEST_F(LabelDisplayTest, TextWithoutUnitDropsTwoCharacters)
 {
     label.setTextNoUnit(QStringLiteral("12.5dB"));

@@ -19,7 +19,8 @@ CLabelDisplay::CLabelDisplay(QWidget* parent, const char* name)
     if (name != nullptr) {
         setObjectName(QString::fromLatin1(name));
     }
-    setAlignment(alignment() | Qt::AlignHCenter);
+    // Qt 3's default horizontal alignment was "auto"; Qt 6's is left, which centring replaces.
+    setAlignment((alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignHCenter);
     setFocusPolicy(Qt::ClickFocus);
 }
 

@@ -35,6 +35,7 @@ class QDataStream;
 class QWidget;
 class TMemProxyBasic;
 class TUndoHistory;
+class TEditorEventFilter;
 class IUndoValueAccess;
 struct MemAddress;
 
@@ -352,6 +353,9 @@ public:
     // proxy or one that is not a QObject, or while a refresh of the proxy is on its way.
     void postObserverEvent(TMemProxyBasic* proxy);
     bool event(QEvent* event) override;
+    // The filter on every bound widget (TEditorEventFilter): undo steps of edits and the Ctrl-click
+    // resets to the default or nominal value. User-interface thread.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- Bound objects (mem_api_binding.cpp) -------------------------------------------------------
 
@@ -505,6 +509,7 @@ private:
     void createUndoHistory();
     std::unique_ptr<IUndoValueAccess> m_undoAccess;
     std::unique_ptr<TUndoHistory> m_undoHistory;
+    TEditorEventFilter* m_editorEventFilter = nullptr; // made on first use, a child of this object
     TEditorSettings m_settings;
     std::atomic<int> m_sysexInterval{kDefaultSysexInterval};
     std::atomic<int> m_deferralCount{0};

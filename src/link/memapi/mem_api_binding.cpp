@@ -1,5 +1,7 @@
 #include "link/memapi/mem_api_basic.h"
 
+#include "hostsdk/app_server.h"
+#include "link/memapi/editor_event_filter.h"
 #include "link/notifiers/mem_proxy.h"
 
 #include <QList>
@@ -81,4 +83,15 @@ void TMemAPIBasic::bindMemoryProxies(QObject* root, int index)
         applyToMemoryProxies(kProxyUnblockSignals, root, index);
     }
     applyToMemoryProxies(kProxyRefresh, root, index);
+}
+
+bool TMemAPIBasic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isClosing() || !isGuiThread()) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (m_editorEventFilter == nullptr) {
+        m_editorEventFilter = new TEditorEventFilter(*this);
+    }
+    return m_editorEventFilter->filter(watched, event);
 }

@@ -53,7 +53,7 @@ protected:
 TEST_F(LabelDisplayTest, FirstInfIsShownAsTheInfinityGlyph)
 {
     label.setText(QStringLiteral("-INF INF"));
-    EXPECT_EQ(label.text(), QStringLiteral("-") + QChar(0x20AC) + QStringLiteral(" INF"));
+    EXPECT_EQ(label.text(), QStringLiteral("-") + QChar(0x221E) + QStringLiteral(" INF"));
     label.setText(QStringLiteral("-inf"));
     EXPECT_EQ(label.text(), QStringLiteral("-inf"));
 }
@@ -70,7 +70,7 @@ TEST_F(LabelDisplayTest, TextWithoutUnitDropsTwoCharacters)
     label.setTextNoUnit(QStringLiteral("x"));
     EXPECT_EQ(label.text(), QString());
     label.setTextNoUnit(QStringLiteral("-INF"));
-    EXPECT_EQ(label.text(), QStringLiteral("-") + QChar(0x20AC)) << "a level without a unit is shown whole";
+    EXPECT_EQ(label.text(), QStringLiteral("-") + QChar(0x221E)) << "a level without a unit is shown whole";
 }
 
 TEST_F(LabelDisplayTest, SameTextTwiceRedrawsOnceAPictureInBetweenRedrawsAgain)

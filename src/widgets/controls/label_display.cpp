@@ -9,7 +9,9 @@
 namespace {
 
 const QString kInfinityText = QStringLiteral("INF");
-constexpr QChar kInfinityGlyph(0x20AC);
+// The host's dot font drew infinity at U+20AC; its substitutes draw the euro sign there, so the
+// infinity sign itself is shown.
+constexpr QChar kInfinityGlyph(0x221E);
 
 } // namespace
 

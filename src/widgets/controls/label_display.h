@@ -13,8 +13,8 @@
 // Driven by the drag-feedback signals of the bound controls: altDisplayBegin() enters the
 // alternative display (depth + 1), altDisplayEnd() leaves it one level after the interval; drags
 // overlap by nesting. setText and setPixmap remember what they show for the current display, so
-// each display comes back with its last text. The first "INF" of a text is shown as U+20AC, the
-// glyph of the host's dot font that draws infinity.
+// each display comes back with its last text. The first "INF" of a text is shown as the infinity
+// sign.
 class CLabelDisplay : public QLabel {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "widgets/controls/fader.h"
 
+#include "link/memapi/channel_mapping.h"
 #include "link/memapi/mem_api_basic.h"
 #include "widgets/controls/bound_control.h"
 
@@ -10,10 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Global channel numbers of the remote layer strips, whose faders show their raw value.
-constexpr int kFirstRemoteChannel = 126;
-constexpr int kLastRemoteChannel = 221;
 
 int saturate(long long value)
 {
@@ -171,7 +168,8 @@ void CFader::emitValueText(int memoryValue)
 {
     const int globalChannel = channel() + segmentOffset();
     QString text;
-    if (globalChannel >= kFirstRemoteChannel && globalChannel <= kLastRemoteChannel) {
+    // Remote layer strips show their raw value.
+    if (ChannelMapping::kindOfChannel(globalChannel, nullptr) == ChannelMapping::kKindRemote) {
         text = QString::number(memoryValue);
     } else {
         TMemAPIBasic* api = memoryAPI();

@@ -1,0 +1,30 @@
+#pragma once
+
+// Replays a committed fuzz corpus (fuzz/corpus/<target>/) through a fuzz target's body inside a
+// test: every file once, traced by its path, so that an input that once found a fault stays a
+// regression test of the normal suite. Answers how many files were replayed.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+inline int replayCorpus(const char* target, int (*body)(const uint8_t*, size_t))
+{
+    const std::filesystem::path folder = std::filesystem::path(CALVAN_FUZZ_CORPUS_DIR) / target;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().string());
+        body(bytes.data(), bytes.size());
+        ++files;
+    }
+    return files;
+}

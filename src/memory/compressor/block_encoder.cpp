@@ -106,7 +106,7 @@ private:
 // never used, so positions whose first three bytes differ need not share a chain. Positions inside a
 // match are only chained; their own match is looked for only where the lazy evaluation reads it (a
 // literal's next position, a match's last position). Runs of one byte, which would make the chains
-// of a mostly zero scene as long as the window, are passed one run at a time (insertPosition).
+// of a mostly zero scene as long as the window, are chained apart (insertPosition).
 class Encoder {
 public:
     Encoder(std::span<const uint8_t> input, uint8_t* out, size_t capacity)
@@ -172,6 +172,13 @@ private:
         return (key * 2654435761u) >> (32 - kHashBits);
     }
 
+    // The run chain of a position: its byte, its run and the byte that ends the run.
+    static uint32_t runHash(const uint8_t* at, int run)
+    {
+        const uint32_t key = uint32_t(at[0]) << 16 | uint32_t(run) << 8 | at[run];
+        return (key * 2654435761u) >> (32 - kHashBits);
+    }
+
     // The length of the common prefix of a and b, known to be at least from, at most kMaxMatch.
     static int commonLength(const uint8_t* a, const uint8_t* b, int from)
     {
@@ -215,75 +222,103 @@ private:
         return run;
     }
 
+    struct Match {
+        int length = 0;
+        uint32_t distance = 0;
+    };
+
     // Inserts position pos (the m_absolute-th) in its chain; with search, first leaves the longest match
     // in matchLength / matchPosition (matchLength 0 and matchPosition unchanged when no usable match
     // exists). Nodes are numbered by absolute position + 1 (0 for none); their links live in slots
     // modulo 1024, which a node leaves to its successor only once it is out of the window.
     //
-    // Runs of one byte are passed in one step. Within an earlier run of the byte that starts the
-    // current run, a position with a run of r shares min(r, run) bytes with pos when r differs from
-    // pos's run, and more only when r equals it; going back in the run r grows. So the run holds one
-    // position worth comparing: the one whose run equals pos's, or when the run is shorter, or cut
-    // off by the window, its oldest position in the window (the longest it offers); the nearer ones
-    // share fewer bytes and the older ones no more.
+    // A position that starts with fewer than three equal bytes is chained by its first three bytes.
+    // A position inside a run of one byte (run: how many equal bytes start there) can only match
+    // positions in runs of the same byte, and shares more than its run only with a position whose
+    // run is just as long and is followed by the same byte: runs are chained by that triple, and
+    // the newest position of each byte and run length is kept (m_lastOfRun) for the matches that
+    // share no more than a run.
     void insertPosition(bool search)
     {
         const uint8_t* current = &m_text[static_cast<size_t>(m_pos)];
         const uint32_t self = m_absolute + 1;
         const int run = runAtPos();
-        uint32_t& head = m_head[hash(current)];
+        const bool inRun = run >= kMinMatch;
+        uint32_t& head = inRun ? m_runHead[runHash(current, run)] : m_head[hash(current)];
         if (search) {
-            int best = kMinMatch - 1;
-            uint32_t bestDistance = 0;
             const uint32_t oldest = self > static_cast<uint32_t>(kDictSize) ? self - (kDictSize - 1) : 1;
-            auto consider = [&](uint32_t node) {
-                const uint32_t distance = self - node;
-                const uint8_t* other = current - distance;
-                if (other[best] != current[best]) {
-                    return;
-                }
-                const int length = commonLength(current, other, 0);
-                if (length > best) {
-                    best = length;
-                    bestDistance = distance;
-                }
-            };
-            uint32_t node = head;
-            while (node >= oldest && best < kMaxMatch) {
-                const size_t slot = node & (kDictSize - 1);
-                const int nodeRun = m_run[slot];
-                const uint8_t nodeByte = current[-static_cast<std::ptrdiff_t>(self - node)];
-                if (run < kMinMatch || nodeRun < kMinMatch || nodeByte != current[0]) {
-                    consider(node);
-                    node = m_chain[slot];
-                    continue;
-                }
-                const uint32_t runFirst = std::max(m_runStart[slot], oldest);
-                const int longest = nodeRun + static_cast<int>(std::min<uint32_t>(node - runFirst, kMaxMatch));
-                if (nodeRun > run || longest < run) {
-                    // The run shares exactly the shorter of the two runs; its nearest position that
-                    // does so is node or runFirst.
-                    const int length = std::min(run, longest);
-                    if (length > best) {
-                        best = length;
-                        bestDistance = self - (nodeRun > run ? node : runFirst);
-                    }
-                } else {
-                    consider(node - static_cast<uint32_t>(run - nodeRun));
-                }
-                node = m_chain[runFirst & (kDictSize - 1)];
-            }
-            m_matchLength = best >= kMinMatch ? best : 0;
-            if (best >= kMinMatch) {
-                m_matchPosition = m_pos - static_cast<int>(bestDistance);
+            const Match best = inRun ? longestInRuns(current, self, run, head, oldest)
+                                     : longestInChain(current, self, kMinMatch - 1, head, oldest);
+            m_matchLength = best.length >= kMinMatch ? best.length : 0;
+            if (best.length >= kMinMatch) {
+                m_matchPosition = m_pos - static_cast<int>(best.distance);
             }
         }
-        const size_t slot = self & (kDictSize - 1);
-        m_run[slot] = static_cast<uint8_t>(run);
-        const bool continuesRun = m_absolute > 0 && current[-1] == current[0];
-        m_runStart[slot] = continuesRun ? m_runStart[(self - 1) & (kDictSize - 1)] : self;
-        m_chain[slot] = head;
+        m_chain[self & (kDictSize - 1)] = head;
         head = self;
+        if (inRun) {
+            lastOfRunRow(current[0])[static_cast<size_t>(run)] = self;
+        }
+    }
+
+    // The nearest of the longest positions of a chain that share more than atLeast bytes with pos
+    // (length atLeast and distance 0 when none does).
+    Match longestInChain(const uint8_t* current, uint32_t self, int atLeast, uint32_t node, uint32_t oldest) const
+    {
+        Match best{atLeast, 0};
+        while (node >= oldest && best.length < kMaxMatch) {
+            const uint32_t distance = self - node;
+            const uint8_t* other = current - distance;
+            if (other[best.length] == current[best.length]) {
+                const int length = commonLength(current, other, 0);
+                if (length > best.length) {
+                    best = {length, distance};
+                }
+            }
+            node = m_chain[node & (kDictSize - 1)];
+        }
+        return best;
+    }
+
+    // The match of a position that starts a run of run bytes (3 or more). Only positions whose run
+    // is exactly as long and followed by the same byte share more than run bytes; the run chain holds
+    // them. Otherwise every position with a run of at least run bytes shares exactly run: the one
+    // before pos when pos is inside its run, else the newest with a run of exactly run (a longer run
+    // passes through one, nearer, since every earlier run ended before pos). Failing that, the
+    // longest shorter run in the window, at its newest position of that length, as above.
+    Match longestInRuns(const uint8_t* current, uint32_t self, int run, uint32_t head, uint32_t oldest) const
+    {
+        if (run < kMaxMatch) {
+            const Match longer = longestInChain(current, self, run, head, oldest);
+            if (longer.distance != 0) {
+                return longer;
+            }
+        }
+        if (m_absolute > 0 && current[-1] == current[0]) {
+            return {run, 1};
+        }
+        if (!m_lastOfRunReady[current[0]]) {
+            return {};
+        }
+        const auto& lastOfRun = m_lastOfRun[current[0]];
+        for (int length = run; length >= kMinMatch; --length) {
+            const uint32_t node = lastOfRun[static_cast<size_t>(length)];
+            if (node >= oldest && node != 0) {
+                return {length, self - node};
+            }
+        }
+        return {};
+    }
+
+    // The newest position of each run length for one byte, cleared the first time that byte starts a
+    // run (the table is not cleared as a whole: most bytes never do).
+    std::array<uint32_t, kMaxMatch + 1>& lastOfRunRow(uint8_t byte)
+    {
+        if (!m_lastOfRunReady[byte]) {
+            m_lastOfRun[byte].fill(0);
+            m_lastOfRunReady[byte] = true;
+        }
+        return m_lastOfRun[byte];
     }
 
     // Moves on one position; the text moves down by 1024 when pos reaches 2048 and the freed end
@@ -503,9 +538,11 @@ private:
     // The text, padded for the word compares that read up to 7 bytes past the longest match.
     std::array<uint8_t, kTextSize + 8> m_text{};
     std::array<uint32_t, 1 << kHashBits> m_head{};
+    std::array<uint32_t, 1 << kHashBits> m_runHead{};
     std::array<uint32_t, kDictSize> m_chain{};
-    std::array<uint32_t, kDictSize> m_runStart{}; // the first position of the run a position is in
-    std::array<uint8_t, kDictSize> m_run{};        // a position's run (runAtPos)
+    // Rows are cleared when first used (lastOfRunRow), so the table is left uninitialised here.
+    std::array<std::array<uint32_t, kMaxMatch + 1>, 256> m_lastOfRun;
+    std::array<bool, 256> m_lastOfRunReady{};
     int m_lastRun = 0;
     uint32_t m_absolute = 0;
     int m_pos = 0;

@@ -140,6 +140,20 @@ Bytes runs(size_t size, uint32_t seed)
     return bytes;
 }
 
+// Short runs of a few byte values, each followed by one of a few bytes: many runs of each length
+// with and without the same continuation, and runs cut by the window.
+Bytes shortRuns(size_t size, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes;
+    while (bytes.size() < size) {
+        bytes.insert(bytes.end(), 2 + random() % 7, static_cast<uint8_t>(random() % 2));
+        bytes.push_back(static_cast<uint8_t>(random() % 3));
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 // The compressed part of a scene record at factory defaults: bytes 20 on of the scene image.
 Bytes defaultScene()
 {
@@ -283,6 +297,11 @@ std::vector<NamedInput> referenceInputs()
     for (const std::string_view pattern : {"ab", "abc", "abcdefg", "aaaaaaaaab"}) {
         inputs.push_back({"pattern " + std::string(pattern), repeated(pattern, 4000)});
     }
+    // Runs just below, at and above the longest match, each followed by the same byte.
+    for (const size_t run : {253, 254, 255, 256}) {
+        const std::string pattern = std::string(run, 'a') + "b";
+        inputs.push_back({"run pattern " + std::to_string(run), repeated(pattern, 3000)});
+    }
     for (const size_t period : {100, 254, 255, 256, 1000, 1023, 1024, 1025}) {
         Bytes bytes = randomBytes(period, static_cast<uint32_t>(period));
         bytes = repeated(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 4 * period + 37);
@@ -291,6 +310,18 @@ std::vector<NamedInput> referenceInputs()
     inputs.push_back({"words 9000", words(9000, 1)});
     inputs.push_back({"scene-like 14186", sceneLike(14186, 2)});
     inputs.push_back({"factory-default scene", defaultScene()});
+    Bytes edited = defaultScene();
+    std::mt19937 random(10);
+    for (size_t i = 0; i + 1 < edited.size(); i += 2) {
+        if (random() % 10 == 0) {
+            edited[i] = static_cast<uint8_t>(random() % 4);
+            edited[i + 1] = static_cast<uint8_t>(random());
+        }
+    }
+    inputs.push_back({"edited scene", edited});
+    for (uint32_t seed = 0; seed < 4; ++seed) {
+        inputs.push_back({"short runs seed " + std::to_string(seed), shortRuns(3000 + seed * 2000, seed)});
+    }
     for (uint32_t seed = 0; seed < 6; ++seed) {
         inputs.push_back({"runs seed " + std::to_string(seed), runs(2000 + seed * 1500, seed)});
     }

@@ -264,6 +264,12 @@ bool TMemAPIBasic::hasMemAPITask() const
     return m_task != nullptr;
 }
 
+int TMemAPIBasic::completedMemAPITaskRounds() const
+{
+    Locker locker(&m_lock);
+    return m_task != nullptr ? m_task->completedRounds() : 0;
+}
+
 // The thread is created and started under the lock, so at most one exists; the element is scanned
 // after the lock is released, so nothing is sent or notified under it by this step.
 void TMemAPIBasic::startMemAPITask(TMemAPIBasic* api, int element)

@@ -66,7 +66,11 @@ protected:
     TransmitTest()
     {
         api->setMidiOutput(new LoggingOutput(log));
-        settle(); // the transmit thread is created by the user-interface thread
+        // The transmit thread is created by the user-interface thread; its first scan may still be
+        // running on a loaded machine, and would send what a test writes before the test wakes it.
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return api->completedMemAPITaskRounds() > 0; }));
+        settle();
     }
 
     // Lets the transmit thread finish what it was woken for, without running the user-interface

@@ -1,3 +1,4 @@
+#include "widgets/cached_background.h"
 #include "widgets/controls/eq_curve.h"
 #include "widgets/curve_maths/eq_shape_table.h"
 #include "widgets/curve_maths/geq_shape_table.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 using namespace CurveTest;
 using LinkTest::settle;
@@ -81,6 +83,10 @@ TEST_F(EqCurveTest, ABurstOfChangesRedrawsOnceFromAllFifteenParameters)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     settle();
+    ASSERT_NE(curve->model(), nullptr);
+    for (const int8_t value : curve->model()->curve()) {
+        ASSERT_EQ(value, 0) << "flat bands draw the zero line";
+    }
     PaintCounter paints(curve);
 
     setBand(0, 0, 60, 180);
@@ -118,6 +124,28 @@ TEST_F(EqCurveTest, ModeAndPassSwitchesChangeTheCurve)
     set(kInputEQ, kHighPassOn, kChannel, 1);
     settle();
     EXPECT_EQ(curve->model()->curve()[0], -25);
+}
+
+TEST_F(EqCurveTest, ChangesReceivedOnAnotherThreadArriveAsOneRedraw)
+{
+    flatBands();
+    bind(kChannel);
+    settle();
+    std::thread([this] {
+        api->storeReceivedValue(kInputEQ, kBand[3][0], kChannel, 0, MemApiTest::kLocal);
+        api->storeReceivedValue(kInputEQ, kBand[3][2], kChannel, -180, MemApiTest::kLocal);
+    }).join();
+    EXPECT_EQ(curve->model()->curve()[115], 0) << "nothing is drawn on the receiving thread";
+    settle();
+    EXPECT_FALSE(curve->redrawPending());
+    EXPECT_EQ(curve->model()->curve()[115], -18);
+}
+
+TEST_F(EqCurveTest, SizeHintIsTheBackgroundPicture)
+{
+    EXPECT_EQ(curve->sizeHint(), QSize(40, 30));
+    CachedBackground::setWindowPicture(curve, QPixmap(230, 100));
+    EXPECT_EQ(curve->sizeHint(), QSize(230, 100));
 }
 
 TEST_F(EqCurveTest, UnboundCurveNeverDrawsAndItsDragsWriteNothing)

@@ -16,7 +16,7 @@ class TGeqShapeTable;
 // thread) once both tables exist; a curve then draws again. Asking never blocks.
 //
 // shared() holds the process's tables, made by kEqShapeTable() and kGeqShapeTable(). Tests give a
-// curve tables of their own, made by makers they control.
+// curve tables of its own, made by makers they control.
 class CCurveTables : public QObject {
     Q_OBJECT
 

@@ -137,7 +137,7 @@ void CEqCurve::readParameters()
     m_params.gMax = int16_t(api->maximumValue(element, kGainLimits, channel()));
 }
 
-// Taken once, at the first drawing, as the console's editor did.
+// Taken once, at the first drawing, and kept: later resizes do not change it.
 QPixmap CEqCurve::background()
 {
     if (m_background.isNull()) {

@@ -1,0 +1,138 @@
+#include "widgets/controls/comp_curve.h"
+#include "widgets/controls/gate_curve.h"
+
+#include "curve_fixture.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace CurveTest;
+using LinkTest::settle;
+
+namespace {
+
+constexpr int kChannel = 4;
+// One pixel per dB on both axes: inputs and outputs from -72 to +18 dB.
+constexpr int kSide = 91;
+
+constexpr int kCompRatio = 6;
+constexpr int kCompGain = 7;
+constexpr int kCompKnee = 8;
+constexpr int kCompType = 3;
+constexpr int kGateRange = 7;
+constexpr int kGateType = 5;
+
+class DynamicsCurveTest : public CurveTestBase {
+protected:
+    DynamicsCurveTest()
+    {
+        window.resize(2 * kSide, kSide);
+        comp = new CCompCurve(&window, "cCompCurve1");
+        comp->setGeometry(0, 0, kSide, kSide);
+        comp->setNamedAddress(QStringLiteral("FEkInputComp/kCompThreshold"));
+        gate = new CGateCurve(&window, "GateCurve");
+        gate->setGeometry(kSide, 0, kSide, kSide);
+        gate->setNamedAddress(QStringLiteral("FEkInputGate/kGateThreshold"));
+    }
+
+    void setComp(int threshold, int ratio, int knee, int gain, int type)
+    {
+        set(kInputComp, comp->parameter(), kChannel, threshold);
+        set(kInputComp, kCompRatio, kChannel, ratio);
+        set(kInputComp, kCompKnee, kChannel, knee);
+        set(kInputComp, kCompGain, kChannel, gain);
+        set(kInputComp, kCompType, kChannel, type);
+    }
+    void setGate(int threshold, int range, int type)
+    {
+        set(kInputGate, gate->parameter(), kChannel, threshold);
+        set(kInputGate, kGateRange, kChannel, range);
+        set(kInputGate, kGateType, kChannel, type);
+    }
+    // Whether the pixel at (input level, output level) shows the curve's line.
+    static bool onCurve(const QImage& image, int input, int output, QColor line)
+    {
+        const int x = input + 72;
+        const int y = kSide - 1 - 72 - output;
+        return image.pixelColor(x, y) == line;
+    }
+
+    CCompCurve* comp = nullptr;
+    CGateCurve* gate = nullptr;
+};
+
+} // namespace
+
+TEST_F(DynamicsCurveTest, CompressorCurveRedrawsOnlyWhenAValueChanged)
+{
+    setComp(-200, 5, 0, 0, 0);
+    bind(kChannel);
+    settle();
+    const int draws = comp->drawCount();
+    ASSERT_GE(draws, 1);
+    const QImage image = comp->curvePicture().toImage();
+    EXPECT_TRUE(onCurve(image, -40, -40, CCompCurve::kLineColour));
+    EXPECT_TRUE(onCurve(image, 0, -10, CCompCurve::kLineColour));
+    EXPECT_TRUE(onCurve(image, 18, -1, CCompCurve::kLineColour));
+    EXPECT_FALSE(onCurve(image, 0, 0, CCompCurve::kLineColour));
+
+    comp->process(nullptr, procRefresh, 0);
+    EXPECT_EQ(comp->drawCount(), draws);
+
+    set(kInputComp, kCompGain, kChannel, 60);
+    settle();
+    EXPECT_EQ(comp->drawCount(), draws + 1);
+    EXPECT_TRUE(onCurve(comp->curvePicture().toImage(), 0, -4, CCompCurve::kLineColour)) << "lifted by 6 dB";
+}
+
+TEST_F(DynamicsCurveTest, GateCurveFollowsThresholdRangeAndType)
+{
+    setGate(-300, -40, 0);
+    bind(kChannel);
+    settle();
+    EXPECT_EQ(gate->params().threshold, -300);
+    QImage image = gate->grab().toImage();
+    EXPECT_TRUE(onCurve(image, -31, -71, CGateCurve::kLineColour));
+    EXPECT_TRUE(onCurve(image, -29, -29, CGateCurve::kLineColour));
+
+    set(kInputGate, kGateType, kChannel, 1);
+    settle();
+    image = gate->grab().toImage();
+    EXPECT_TRUE(onCurve(image, -40, -40, CGateCurve::kLineColour)) << "ducking leaves levels below the threshold";
+    EXPECT_TRUE(onCurve(image, -20, -60, CGateCurve::kLineColour)) << "and lowers those above it by the range";
+}
+
+TEST_F(DynamicsCurveTest, NarrowGateCurveStopsEarlierInsteadOfScaling)
+{
+    gate->setGeometry(kSide, 0, 50, kSide);
+    setGate(-300, -40, 0);
+    bind(kChannel);
+    settle();
+    ASSERT_FALSE(gate->segments().empty());
+    EXPECT_EQ(gate->segments().back().x1, 49);
+}
+
+// Neither curve edits: no undo snapshot, no reset on a Ctrl-click, nothing stored or restored.
+TEST_F(DynamicsCurveTest, DynamicsCurvesEditNothing)
+{
+    setComp(-200, 5, 2, 30, 0);
+    setGate(-300, -40, 0);
+    bind(kChannel);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    const auto undoSteps = api->undoList().size();
+    for (TMemProxy* proxy : {static_cast<TMemProxy*>(comp), static_cast<TMemProxy*>(gate)}) {
+        EXPECT_TRUE(stored(*proxy).isEmpty());
+        proxy->resetToDefault(0);
+        proxy->resetToNominal(0);
+    }
+    QTest::mouseClick(comp, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+    QTest::mouseClick(gate, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+    EXPECT_EQ(api->undoList().size(), undoSteps);
+    EXPECT_EQ(get(kInputComp, comp->parameter(), kChannel), -200);
+    EXPECT_EQ(get(kInputComp, kCompGain, kChannel), 30);
+    EXPECT_EQ(get(kInputGate, gate->parameter(), kChannel), -300);
+}

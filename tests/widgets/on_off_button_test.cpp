@@ -408,6 +408,48 @@ TEST_F(OnOffButtonTest, StereoKeyMovesTheSelectionToTheOtherSideWithEachClick)
     EXPECT_TRUE(waitUntil([&] { return consoleValue(kBackupKeySelect, kKeySelectSelCh, 0) == 124; }));
 }
 
+TEST_F(OnOffButtonTest, MatrixPairKeyMovesTheSelectionToTheOtherSide)
+{
+    COnOffButton* key = makeSelectKey(118);
+    clickAndSettle(key);
+    EXPECT_EQ(selected(), 118);
+    clickAndSettle(key);
+    EXPECT_EQ(selected(), 119);
+    EXPECT_TRUE(key->isOn()) << "the key of the pair stays lit for either side";
+    clickAndSettle(key);
+    EXPECT_EQ(selected(), 118);
+    EXPECT_TRUE(waitUntil([&] { return consoleValue(kBackupKeySelect, kKeySelectSelCh, 0) == 118; }));
+}
+
+struct LayerCase {
+    const char* name;
+    int layer;
+    int remoteTarget;
+    int remoteStrip;
+    int expected;
+};
+
+class LayerSelectedChannelTest : public OnOffButtonTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerSelectedChannelTest, RemoteLayersNumberTheirStripsAfterTheMixChannels)
+{
+    const LayerCase& row = GetParam();
+    api->setValue(kBackupKeySelect, kKeySelectSelCh, 0, 7, MemApiTest::kLocal, 0);
+    api->setValue(kBackupKeySelect, MemApiTest::kKeySelectLayer, 0, row.layer, MemApiTest::kLocal, 0);
+    if (row.layer >= 5) {
+        api->setValue(150, 0, row.layer - 5, row.remoteTarget, MemApiTest::kLocal, 0);
+        api->setValue(kBackupKeySelect, row.layer + 20, 0, row.remoteStrip, MemApiTest::kLocal, 0);
+    }
+    EXPECT_EQ(COnOffButtonBase::layerSelectedChannel(*api), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, LayerSelectedChannelTest,
+                         ::testing::Values(LayerCase{"MixLayer", 2, 0, 0, 7},
+                                           LayerCase{"FirstRemoteLayer", 5, 0, 3, 129},
+                                           LayerCase{"SecondRemoteLayer", 6, 1, 0, 150},
+                                           LayerCase{"RemoteLayerWithoutStrips", 5, 5, 3, 7}),
+                         [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
+
 TEST_F(OnOffButtonTest, KeyOfAPairedChannelBlinksWhileItsPartnerIsSelected)
 {
     api->setBlinkInterval(512);

@@ -11,7 +11,9 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace ButtonTest;
@@ -298,4 +300,35 @@ TEST(HotspotLabel, LeftPressStrictlyInsideTheHotSpotIsReported)
     press(&label, QPoint(250, 10), Qt::RightButton);
     press(&label, QPoint(100, 10));
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(MovieWidget, GifAnimationsPlayWithTheirOwnTiming)
+{
+    // Two frames of one pixel, 100 ms each: black, then white.
+    const QByteArray gif = QByteArray::fromHex(
+        "474946383961010001008000000000" "00ffffff"
+        "21ff0b4e45545343415045322e300301000000"
+        "21f904000a000000" "2c000000000100010000" "0202440100"
+        "21f904000a000000" "2c000000000100010000" "02024c0100"
+        "3b");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("blink.gif")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gif);
+    file.close();
+
+    CMovieWidget movie;
+    movie.setPathPrefix(folder.path() + u'/');
+    movie.setImageFileNameList(QStringLiteral("blink.gif"));
+    ASSERT_EQ(movie.players().size(), 1);
+    CAnimationPlayer* player = movie.players()[0];
+    EXPECT_FALSE(player->isStrip());
+    EXPECT_EQ(player->frameCount(), 2);
+    movie.setCurrentMovie(0);
+    EXPECT_TRUE(player->isRunning());
+    EXPECT_TRUE(waitUntil([&] { return player->currentFrameNumber() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return movie.pixmap().toImage().pixelColor(0, 0) == QColor(Qt::white); }));
+    movie.playBackSpeed(false);
+    EXPECT_EQ(player->speed(), 50);
 }

@@ -272,9 +272,9 @@ void COnOffButtonBase::stopBlinking()
 
 // ---- Binding ---------------------------------------------------------------------------------------
 
-int COnOffButtonBase::observedChannel125Key() const
+quint32 COnOffButtonBase::observedChannel125Key() const
 {
-    return int(TMemAPIBasic::makeObserverKey(elementIndex(), parameter(), kLastStereoChannel));
+    return TMemAPIBasic::makeObserverKey(elementIndex(), parameter(), kLastStereoChannel);
 }
 
 void COnOffButtonBase::attach()
@@ -298,7 +298,7 @@ void COnOffButtonBase::attach()
     }
     BoundControl::registerObserver(*this, TObserverProxy::kDeferredDelivery);
     if (m_observesChannel125) {
-        api->registerObserver(this, quint32(observedChannel125Key()), nullptr, TObserverProxy::kDeferredDelivery);
+        api->registerObserver(this, observedChannel125Key(), nullptr, TObserverProxy::kDeferredDelivery);
     }
     handleStateChanged(state());
 }
@@ -307,7 +307,7 @@ void COnOffButtonBase::detach()
 {
     TMemAPIBasic* api = memoryAPI();
     if (isActive() && isValidAddress() && api != nullptr && m_observesChannel125) {
-        api->unregisterObserver(this, quint32(observedChannel125Key()));
+        api->unregisterObserver(this, observedChannel125Key());
     }
     m_observesChannel125 = false;
     TMemProxy::detach();

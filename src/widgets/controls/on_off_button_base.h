@@ -155,7 +155,8 @@ private:
     void pressAndReleaseNow(QMouseEvent* event);
     bool confirmLinkChange();
     void startClickDelay();
-    int observedChannel125Key() const;
+    // The key of the second observer of the stereo pair's first key.
+    quint32 observedChannel125Key() const;
 
     bool m_selectMode = false;
     bool m_invertedLogic = false;

@@ -187,7 +187,7 @@ TEST_F(LayerWindowTest, TheLayerWindowLooksLikeAConsoleLayer)
     const QRect strips = window->widget()->geometry().translated(window->mapTo(frame, QPoint(0, 0)));
     EXPECT_TRUE(shot.hasColourNear(QColor(0x4a, 0x50, 0x56), 4, strips));
     EXPECT_GT(shot.countNear(QColor(0x2f, 0x6d, 0xa8), 4, strips), 24 * 100);
-    EXPECT_GE(frame->width(), 24 * 40);
+    EXPECT_GE(frame->width(), 24 * 36);
 }
 
 } // namespace

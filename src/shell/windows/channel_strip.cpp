@@ -10,7 +10,7 @@
 namespace {
 
 constexpr unsigned int kStateMask = 0xFFFFFF;
-constexpr int kStripWidth = 40;
+constexpr int kStripWidth = 36;
 constexpr int kFaderHeight = 230;
 constexpr int kNameHeight = 22;
 

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -212,19 +215,38 @@ TEST_F(DocuSaveLoadTest, ADocumentThatFailsToWriteKeepsTheOldFile)
     EXPECT_TRUE(document.isModified());
 }
 
+// Runs a save with the permissions of an ordinary user: the superuser, who writes into any folder,
+// checks files as "nobody" on a thread of its own (the file-system user is per thread).
+int saveAsOrdinaryUser(TestDocument& document)
+{
+    if (geteuid() != 0)
+        return document.saveDocument(nullptr, 0);
+    int result = 0;
+    std::thread saver([&] {
+        setfsuid(65534);
+        result = document.saveDocument(nullptr, 0);
+    });
+    saver.join();
+    return result;
+}
+
 TEST_F(DocuSaveLoadTest, AReadOnlyFolderKeepsTheOldFileAndSaysSo)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder does not stop the superuser";
     const QString folder = path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString name = folder + QStringLiteral("/show.QRX");
     writeFile(name, "old contents");
-    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, readable));
     document.setFileName(name);
-    EXPECT_EQ(document.saveDocument(nullptr, 0), E_FAIL);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    document.setModified(true);
+    EXPECT_EQ(saveAsOrdinaryUser(document), E_FAIL);
+    QFile::setPermissions(folder, readable | QFile::WriteOwner);
     EXPECT_EQ(contentsOf(name), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("show.QRX")});
+    EXPECT_TRUE(document.isModified());
     ASSERT_EQ(document.dialogs.criticals.size(), 1);
     EXPECT_TRUE(document.dialogs.criticals[0].startsWith(QStringLiteral("Could not open '%1' for writing: ").arg(name)));
 }

@@ -253,6 +253,16 @@ TEST_F(WindowFactoryTest, TheMasterSectionDocksAndAToggleAlwaysClosesIt)
     EXPECT_TRUE(controller().editorList().isEmpty());
 }
 
+TEST_F(WindowFactoryTest, AMasterSectionIsAPlainChildUntilTheOpenerNamesIt)
+{
+    StereoTool tool(&mainWindow, "ignored", Qt::Tool | Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(tool.isWindow());
+    EXPECT_EQ(tool.objectName(), QStringLiteral("StereoPanel"));
+    tool.kill();
+    EXPECT_EQ(tool.dockWindow(), nullptr);
+    EXPECT_EQ(tool.parentWidget(), &mainWindow);
+}
+
 TEST_F(WindowFactoryTest, BlockedRequestsOpenNothingAndCloseNothing)
 {
     auto* meter = openWindow<MeterWindowHelper>(nullptr, MeterWindow, -1, &api, nullptr, nullptr, nullptr);

@@ -1,10 +1,15 @@
 #pragma once
 
-// The shell's shared utilities (NS_Utilities) that windows and controls use: the user-interface
-// thread test, pictures and the offline cover, and the pair-mode channel numbering.
+// The shell's shared utilities (NS_Utilities) that windows, controls and the controller use: the
+// user-interface thread test, window guards, the help document, the document interface, pictures
+// and the offline cover, undo snapshots and the pair-mode channel numbering.
+#include "shell/docu_save_load.h"
 #include "shell/utilities_cover.h"
+#include "shell/utilities_guards.h"
+#include "shell/utilities_help.h"
 #include "shell/utilities_pair_mode.h"
 #include "shell/utilities_pictures.h"
+#include "shell/utilities_undo.h"
 
 namespace NS_Utilities {
 

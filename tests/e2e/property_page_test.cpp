@@ -5,9 +5,11 @@
 
 #include "platform/property_page.h"
 #include "platform/task_memory.h"
+#include "support/screenshot.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <atomic>
 #include <thread>
@@ -84,6 +86,35 @@ TEST_F(PropertyPageTest, ActivationPlacesTheEditorsWorkspaceInTheHostWindow)
 
     EXPECT_EQ(page->Deactivate(), S_OK);
     EXPECT_FALSE(window.isVisible()) << "the main window is closed";
+}
+
+TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
+{
+    // The host's own window size: a whole layer fits.
+    window.resize(1024, 768);
+    const RECT large{0, 0, 1024, 768};
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &large, FALSE), S_OK);
+    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_NE(workspace, nullptr);
+    const QList<QMdiSubWindow*> frames = workspace->subWindowList();
+    ASSERT_EQ(frames.size(), 1);
+    QWidget* layerView = frames[0]->widget();
+    ASSERT_NE(layerView, nullptr);
+    EXPECT_EQ(layerView->objectName(), QStringLiteral("Calvan;23"));
+    EXPECT_EQ(frames[0]->windowTitle(), QStringLiteral("Layer"));
+    EXPECT_EQ(workspace->currentSubWindow(), frames[0]);
+    for (int position = 0; position < 24; ++position)
+        EXPECT_NE(layerView->findChild<QWidget*>(QStringLiteral("ChannelStrip%1").arg(position)), nullptr) << position;
+    EXPECT_TRUE(workspace->viewport()->rect().contains(frames[0]->geometry())) << "the view fits the workspace";
+
+    settle();
+    const Screenshot shot = Screenshot::of(window, QStringLiteral("host_editor_layer_window"));
+    ASSERT_TRUE(shot.saved());
+    const QRect view = frames[0]->geometry().translated(workspace->mapTo(&window, QPoint(0, 0)));
+    // The strip faces and the blue channel name fields of 24 input strips.
+    EXPECT_TRUE(shot.hasColourNear(QColor(0x4a, 0x50, 0x56), 4, view));
+    EXPECT_GT(shot.countNear(QColor(0x2f, 0x6d, 0xa8), 4, view), 24 * 100);
 }
 
 TEST_F(PropertyPageTest, WithoutAnEditorNothingIsBuilt)

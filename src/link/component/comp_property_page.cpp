@@ -116,10 +116,10 @@ HRESULT CompIPropertyPage::Activate(HWND parent, const RECT* rect, BOOL modal)
         m_workspace = workspace;
         window->setCentralWidget(workspace);
         editor->setWorkspace(workspace);
-        // The shell builds its menus into the main window's menu bar and opens the mixer window (or
-        // restores the saved layout) here once it exists.
         workspace->show();
         window->show();
+        if (s_workspaceHook != nullptr)
+            s_workspaceHook(*editor->memAPI(), workspace);
     }
     return m_workspace ? S_OK : E_UNEXPECTED;
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 
 class CompIMPInitialise;
+class TMemAPIBasic;
 
 // The editor's property page: it places the editor's workspace, which parents every editor window,
 // in the host's main window, sizes and shows it, and takes it down again.
@@ -60,6 +61,12 @@ public:
     // is carried there.
     void removeUI();
 
+    // The shell's set-up of a new workspace (its windows and menus), called by Activate once the
+    // workspace is in place and shown. Set once by the plug-in module; none
+    // leaves the workspace empty.
+    using WorkspaceHook = void (*)(TMemAPIBasic& api, QMdiArea* workspace);
+    static void setWorkspaceHook(WorkspaceHook hook) { s_workspaceHook = hook; }
+
     QMdiArea* workspace() const { return m_workspace.data(); }
     QMainWindow* mainWindow() const { return m_mainWindow.data(); }
     CompIMPInitialise* editor() const { return m_editor; }
@@ -70,6 +77,8 @@ private:
     // The editor object when it has a memory API.
     CompIMPInitialise* editorWithMemAPI() const;
     QMainWindow* findMainWindow(HWND parent, const RECT& rect);
+
+    static inline WorkspaceHook s_workspaceHook = nullptr;
 
     std::atomic<LONG> m_refCount{1};
     IUnknown* const m_outer;

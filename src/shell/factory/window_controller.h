@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QMdiArea>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class TMemAPIBasic;
+
+namespace NS_Utilities {
+class IShellDialogs;
+}
+
+// The controller's window state, kept with the memory API (its owned object): the workspace that
+// parents the editor windows, the editor list (ordinary windows in registration order), the slave
+// list (windows locked to a unit, layer or channel) and the window-request block counter. One per
+// memory API; of() finds or makes it.
+//
+// Lists and workspace belong to the user-interface thread. The block counter is changed and read
+// under the memory API's lock.
+class TWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    // The controller of a memory API, made (and kept by the memory API) on first use.
+    static TWindowController& of(TMemAPIBasic& api);
+
+    TMemAPIBasic& memoryAPI() const { return m_api; }
+
+    QMdiArea* workspace() const { return m_workspace.data(); }
+    void setWorkspace(QMdiArea* workspace) { m_workspace = workspace; }
+
+    // While the counter is above zero the window factory refuses every open and close request.
+    void blockWindowRequests();
+    // Lowers the counter; at zero it stays zero.
+    void unblockWindowRequests();
+    int windowRequestBlockCount() const;
+
+    // Registers a window: appended to the editor list (or, for a slave, to the slave list with
+    // " [Locked]" appended to its caption); its destruction takes it out again.
+    void registerEditor(QWidget* window, bool slave);
+    void removeEditor(QObject* window);
+    QWidgetList editorList() const;
+    QWidgetList slaveList() const;
+
+    // Tells every window the current stereo or surround mode (the editor's sound-mode setting).
+    void forceSurroundModeChange();
+
+    // How many windows the desktop holds (the window limit's count); the desktop's by default.
+    int desktopWindowCount() const;
+    void setDesktopWindowCounter(std::function<int()> counter) { m_windowCounter = std::move(counter); }
+    // The message boxes of the window limit; the toolkit's when null.
+    NS_Utilities::IShellDialogs* dialogs() const { return m_dialogs; }
+    void setDialogs(NS_Utilities::IShellDialogs* dialogs) { m_dialogs = dialogs; }
+
+private:
+    explicit TWindowController(TMemAPIBasic& api);
+    static QWidgetList livingWindows(const QList<QPointer<QWidget>>& list);
+
+    TMemAPIBasic& m_api;
+    QPointer<QMdiArea> m_workspace;
+    QList<QPointer<QWidget>> m_editors;
+    QList<QPointer<QWidget>> m_slaves;
+    int m_blockCount = 0; // under the memory API's lock
+    std::function<int()> m_windowCounter;
+    NS_Utilities::IShellDialogs* m_dialogs = nullptr;
+};

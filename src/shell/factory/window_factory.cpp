@@ -1,0 +1,113 @@
+#include "shell/factory/window_factory.h"
+
+#include <QDockWidget>
+#include <QMetaObject>
+
+namespace WindowFactory {
+
+namespace {
+
+const QString kRequestNotifierName = QStringLiteral("Ostrl Notifier Object");
+
+} // namespace
+
+Qt::WindowFlags toolWindowFlags()
+{
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+}
+
+Qt::WindowFlags dialogFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+}
+
+QMdiSubWindow* subWindowOf(QWidget* window)
+{
+    return window != nullptr ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+int windowState(int mode, QWidget* window, QMdiArea* workspace)
+{
+    if (mode == -1)
+        return -1;
+    if (window == nullptr)
+        return 0;
+    QMdiSubWindow* sub = subWindowOf(window);
+    const bool active = sub != nullptr && workspace != nullptr ? workspace->currentSubWindow() == sub
+                                                               : window->isActiveWindow();
+    return active ? 2 : 1;
+}
+
+int windowAction(int state)
+{
+    switch (state) {
+    case 0:
+        return kActionCreate;
+    case 1:
+        return kActionRaise;
+    case 2:
+        return kActionClose;
+    default:
+        return state;
+    }
+}
+
+void addToWorkspace(QWidget* window, QMdiArea& workspace)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = workspace.addSubWindow(window, toolWindowFlags());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window deleted on its own (the window limit, its owner) takes its frame with it.
+    QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+}
+
+void closeWindow(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    if (QMdiSubWindow* sub = subWindowOf(window)) {
+        sub->close();
+        return;
+    }
+    if (auto* dock = qobject_cast<QDockWidget*>(window->parentWidget())) {
+        dock->close();
+        return;
+    }
+    window->close();
+}
+
+void showWindow(QWidget* window)
+{
+    QMdiSubWindow* sub = subWindowOf(window);
+    QWidget* frame = sub != nullptr ? static_cast<QWidget*>(sub) : window;
+    if (auto* dock = qobject_cast<QDockWidget*>(window->parentWidget()))
+        dock->show();
+    window->show();
+    frame->show();
+    frame->showNormal();
+    if (sub != nullptr && sub->mdiArea() != nullptr)
+        sub->mdiArea()->setActiveSubWindow(sub);
+    window->setFocus();
+}
+
+void installRequestNotifier(QWidget* window, TWindowController& controller, const QString& requestAddress,
+                            const char* requestSlot)
+{
+    if (window->findChild<CSimpleNotifier*>(kRequestNotifierName) != nullptr)
+        return;
+    TMemAPIBasic& api = controller.memoryAPI();
+    CSimpleNotifier* notifier = createNotifier(&api, window, requestAddress, -1, nullptr);
+    if (notifier == nullptr)
+        return;
+    notifier->setObjectName(kRequestNotifierName);
+    const QByteArray slot = QMetaObject::normalizedSignature(requestSlot);
+    if (api.metaObject()->indexOfSlot(slot.constData()) >= 0)
+        QObject::connect(notifier, SIGNAL(valueChanged(int)), &api, QByteArray("1" + slot).constData());
+    controller.blockWindowRequests();
+    bindNotifier(&api, notifier, 0);
+    controller.unblockWindowRequests();
+}
+
+} // namespace WindowFactory

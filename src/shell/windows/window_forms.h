@@ -1,0 +1,47 @@
+#pragma once
+
+// The editor's window forms, as the window factory creates them. Forms that are not built yet are
+// stand-ins (placeholder_*.h) of one distinct class each; a form that is built replaces its line here.
+#include "shell/windows/editor_window_kind.h"
+#include "shell/windows/placeholder_dialog.h"
+#include "shell/windows/placeholder_effect_editor.h"
+#include "shell/windows/placeholder_generic_editor.h"
+#include "shell/windows/placeholder_window.h"
+
+// Setup dialogs (kind 0).
+using SystemSetup = TPlaceholderDialogForm<0>;
+using consoleSetup = TPlaceholderDialogForm<1>;
+
+// Library, patching and setup windows.
+using Library = TPlaceholderForm<SceneLibrary>;
+using PatchMatrix = TPlaceholderForm<PatchEditor>;
+
+// Mixer windows.
+using StereoPanel = TPlaceholderForm<MasterSection>;
+using SurroundEditor = TPlaceholderForm<SurroundEditorWindow>;
+using TimeDisplay = TPlaceholderForm<TimecodeCounter>;
+using GEQCurve = TPlaceholderForm<GEQEditor>;
+using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
+
+// Selected-channel editor.
+using SelectedChannel = TPlaceholderForm<SelectedChannelWindow>;
+
+// Effect editors.
+using genericEditor = TPlaceholderGenericEditor;
+using Dravo = TPlaceholderEffectEditor<DravoEditor>;
+using VeQ = TPlaceholderEffectEditor<VeqEditor>;
+using DBX160 = TPlaceholderEffectEditor<Dbx160Editor>;
+using DBX160s = TPlaceholderEffectEditor<Dbx160sEditor>;
+using SSComp = TPlaceholderEffectEditor<SSCompEditor>;
+using SSCompSingle = TPlaceholderEffectEditor<SSCompSingleEditor>;
+using reverbEffect = TPlaceholderEffectEditor<ReverbHallEditor>;
+using reverbRoomEffect = TPlaceholderEffectEditor<ReverbRoomEditor>;
+using reverbPlateEffect = TPlaceholderEffectEditor<ReverbPlateEditor>;
+using Zarn40 = TPlaceholderEffectEditor<Zarn40Editor>;
+using VintagePhaser = TPlaceholderEffectEditor<VintagePhaserEditor>;
+using DualPhaser = TPlaceholderEffectEditor<DualPhaserEditor>;
+
+// Surround positional effect editors.
+using RoomER = TPlaceholderEffectEditor<RoomEREditor>;
+using AutoDoppler = TPlaceholderEffectEditor<AutoDopplerEditor>;
+using FieldRotation = TPlaceholderEffectEditor<FieldRotationEditor>;

@@ -1,0 +1,193 @@
+#include "shell_fixture.h"
+
+#include "shell/windows/channel_group.h"
+#include "shell/windows/channel_strip.h"
+#include "support/screenshot.h"
+
+#include "link/notifiers/simple_notifier.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using namespace ShellTest;
+using namespace WindowFactory;
+
+constexpr int kStrips = 24;
+
+class LayerWindowTest : public WorkspaceTest {
+protected:
+    MainMixerLayerWindow* openMain()
+    {
+        return openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr);
+    }
+    MainMixerLayerWindow* openAdditional(int layer)
+    {
+        const int id = ~layer;
+        return openWindow<MainMixerLayerWindow>(&id, MixerLayer, -1, &api, nullptr, nullptr, nullptr);
+    }
+    static QList<ChannelStrip*> strips(MainMixerLayerWindow& window)
+    {
+        return window.channelGroup()->findChildren<ChannelStrip*>();
+    }
+};
+
+TEST_F(LayerWindowTest, TheSetUpBuildsOneGroupOfTwentyFourStripsOnce)
+{
+    MainMixerLayerWindow window;
+    window.postInitialize(api);
+    window.postInitialize(api);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Layer"));
+    EXPECT_EQ(window.findChildren<ChannelGroup*>().size(), 1);
+    ASSERT_NE(window.findChild<QWidget*>(QStringLiteral("Main Group")), nullptr);
+    const QList<ChannelStrip*> all = strips(window);
+    ASSERT_EQ(all.size(), kStrips);
+    for (int position = 0; position < kStrips; ++position) {
+        auto* strip = window.findChild<ChannelStrip*>(QStringLiteral("ChannelStrip%1").arg(position));
+        ASSERT_NE(strip, nullptr) << position;
+        EXPECT_EQ(strip->position(), position);
+    }
+    EXPECT_EQ(window.channelGroup()->firstStrip(), window.findChild<ChannelStrip*>(QStringLiteral("ChannelStrip0")));
+}
+
+TEST_F(LayerWindowTest, PrivateStateHoldsTheFirstStripsMaskAndTheLayer)
+{
+    MainMixerLayerWindow* window = openMain();
+    ASSERT_NE(window, nullptr);
+    window->setLayer(2);
+    strips(*window).first()->setState(5);
+    window->channelGroup()->firstStrip()->setState(5);
+    QVariant saved;
+    EXPECT_EQ(window->savePrivateData(saved), 0);
+    EXPECT_EQ(saved.toUInt(), (2u << 24) | 5u);
+
+    EXPECT_EQ(window->loadPrivateData(QVariant((7u << 24) | 48u)), 0);
+    EXPECT_EQ(window->layer(), 7);
+    for (ChannelStrip* strip : strips(*window))
+        EXPECT_EQ(strip->getState(), 48u);
+}
+
+TEST_F(LayerWindowTest, LoadingALayerOutsideTheConsolesLayersKeepsTheLayer)
+{
+    MainMixerLayerWindow* window = openAdditional(1);
+    ASSERT_NE(window, nullptr);
+    QSignalSpy changes(window, &MainMixerLayerWindow::layerChanged);
+    for (unsigned int layer : {9u, 12u, 15u}) {
+        window->loadPrivateData(QVariant((layer << 24) | 3u));
+        EXPECT_EQ(window->layer(), 1) << layer;
+    }
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(strips(*window).last()->getState(), 3u);
+}
+
+TEST_F(LayerWindowTest, WithoutAGroupTheStateIsLeftAlone)
+{
+    MainMixerLayerWindow window;
+    QVariant saved(QStringLiteral("untouched"));
+    window.savePrivateData(saved);
+    EXPECT_EQ(saved, QVariant(QStringLiteral("untouched")));
+    EXPECT_EQ(window.loadPrivateData(QVariant(5u)), 0);
+    EXPECT_EQ(window.layer(), -1);
+}
+
+TEST_F(LayerWindowTest, ANewLayerIsAnnouncedOnceAndTheSameLayerNotAtAll)
+{
+    MainMixerLayerWindow window;
+    QSignalSpy changes(&window, &MainMixerLayerWindow::layerChanged);
+    window.setLayer(4);
+    window.setLayer(4);
+    window.setLayer(-1);
+    window.setLayer(9);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toInt(), 4);
+}
+
+TEST_F(LayerWindowTest, TheMainViewFollowsTheConsoleAndAdditionalViewsKeepTheirLayer)
+{
+    MainMixerLayerWindow* main = openMain();
+    MainMixerLayerWindow* additional = openAdditional(3);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(additional, nullptr);
+    CSimpleNotifier* notifier = api.layerNotifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(main->layer(), notifier->value());
+
+    notifier->setValue(6);
+    EXPECT_EQ(main->layer(), 6);
+    EXPECT_EQ(additional->layer(), 3);
+
+    // A layer picked in the main view selects it on the console; in an Additional View it does not.
+    main->setLayer(1);
+    EXPECT_EQ(notifier->value(), 1);
+    additional->setLayer(8);
+    EXPECT_EQ(notifier->value(), 1);
+    EXPECT_EQ(main->layer(), 1);
+}
+
+TEST_F(LayerWindowTest, StripsFollowTheLayerToTheChannelsOfTheirPositions)
+{
+    MainMixerLayerWindow* window = openAdditional(1);
+    ASSERT_NE(window, nullptr);
+    settle();
+    auto* strip = window->findChild<ChannelStrip*>(QStringLiteral("ChannelStrip5"));
+    EXPECT_EQ(strip->channel(), 29);
+    EXPECT_EQ(strip->channelName(), QStringLiteral("CH30"));
+    window->setLayer(4);
+    settle();
+    EXPECT_EQ(strip->channel(), api.channelOfLayerStrip(4, 5, nullptr, nullptr));
+}
+
+TEST_F(LayerWindowTest, TheSoundModeSwitchesEveryStripsPanner)
+{
+    MainMixerLayerWindow* window = openMain();
+    ASSERT_NE(window, nullptr);
+    ChannelGroup* group = window->channelGroup();
+    EXPECT_FALSE(group->isSurroundShown());
+    emit api.surroundModeChanged(kSoundSurround);
+    for (ChannelStrip* strip : strips(*window))
+        EXPECT_TRUE(strip->isSurroundShown());
+    window->setSoundMode(kSoundSurround);
+    EXPECT_TRUE(group->isSurroundShown());
+    window->setSoundMode(kSoundStereo);
+    for (ChannelStrip* strip : strips(*window))
+        EXPECT_FALSE(strip->isSurroundShown());
+}
+
+TEST_F(LayerWindowTest, TheGroupAnswersSectionQuestionsFromItsFirstStrip)
+{
+    ChannelGroup empty(nullptr, 0);
+    EXPECT_EQ(empty.sectionCount(), 0);
+    EXPECT_TRUE(empty.sectionName(0).isNull());
+    EXPECT_FALSE(empty.isSectionShown(0));
+    EXPECT_FALSE(empty.isSurroundShown());
+
+    MainMixerLayerWindow* window = openMain();
+    ChannelGroup* group = window->channelGroup();
+    ASSERT_GT(group->sectionCount(), 1);
+    EXPECT_FALSE(group->sectionName(1).isEmpty());
+    group->firstStrip()->collapseLayer(1, true);
+    EXPECT_FALSE(group->isSectionShown(1));
+    EXPECT_TRUE(group->isSectionShown(0));
+    EXPECT_EQ(group->firstStrip()->getState(), 2u);
+}
+
+TEST_F(LayerWindowTest, TheLayerWindowLooksLikeAConsoleLayer)
+{
+    MainMixerLayerWindow* window = openMain();
+    ASSERT_NE(window, nullptr);
+    window->setLayer(0);
+    settle();
+    QMdiSubWindow* frame = subWindowOf(window);
+    frame->resize(frame->sizeHint());
+    settle();
+    const Screenshot shot = Screenshot::of(*frame, QStringLiteral("mixer_layer_window"));
+    ASSERT_TRUE(shot.saved());
+    EXPECT_FALSE(shot.isBlank());
+    // Twenty-four strips side by side: the strip face and the blue input name fields.
+    const QRect strips = window->widget()->geometry().translated(window->mapTo(frame, QPoint(0, 0)));
+    EXPECT_TRUE(shot.hasColourNear(QColor(0x4a, 0x50, 0x56), 4, strips));
+    EXPECT_GT(shot.countNear(QColor(0x2f, 0x6d, 0xa8), 4, strips), 24 * 100);
+    EXPECT_GE(frame->width(), 24 * 36);
+}
+
+} // namespace

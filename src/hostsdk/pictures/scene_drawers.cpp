@@ -164,16 +164,26 @@ void drawGridLines(QPainter& p, const QRectF& r, int columns, int rows, const QC
     }
 }
 
-// Decade lines of a 20 Hz - 20 kHz logarithmic axis with labels where there is room.
-void drawFrequencyGrid(QPainter& p, const QRectF& r, bool labels)
+// The channel EQ's curve runs over its 128 frequency indexes, twelve to the octave from 16 Hz, with
+// index i at x = i * (W - 2) / 127 + 1; every other frequency graph is logarithmic from 20 Hz to 20 kHz.
+double frequencyX(const QRectF& r, double hz, bool eqColumns)
+{
+    if (eqColumns) {
+        const double index = std::round(12.0 * std::log2(hz / 16.0));
+        return r.left() + std::floor(index * (r.width() - 2) / 127) + 1;
+    }
+    return r.left() + r.width() * std::log10(hz / 20.0) / std::log10(20000.0 / 20.0);
+}
+
+// Lines at 20, 50, 100 ... 20k Hz with labels where there is room.
+void drawFrequencyGrid(QPainter& p, const QRectF& r, bool labels, bool eqColumns)
 {
     static constexpr std::array<std::pair<double, const char*>, 10> marks{{
         {20, "20"}, {50, "50"}, {100, "100"}, {200, "200"}, {500, "500"},
         {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}, {20000, "20k"},
     }};
-    const double span = std::log10(20000.0 / 20.0);
     for (const auto& [hz, text] : marks) {
-        const double x = std::floor(r.left() + r.width() * std::log10(hz / 20.0) / span) + 0.5;
+        const double x = std::floor(frequencyX(r, hz, eqColumns)) + 0.5;
         p.setPen(QPen(QColor(0x3f, 0xd8, 0xf2, 50), 1));
         p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
         if (labels)
@@ -230,7 +240,7 @@ void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
                     Qt::AlignLeft | Qt::AlignVCenter, EWeight::Regular);
     } else {
         const bool labels = r.width() >= 200;
-        drawFrequencyGrid(p, r, labels);
+        drawFrequencyGrid(p, r, labels, e.variant == QLatin1String("eq"));
         drawGridLines(p, r, 1, e.variant == QLatin1String("geq") ? 6 : 4, line);
         p.setPen(QPen(QColor(255, 255, 255, 70), 1));
         p.drawLine(QPointF(r.left(), std::floor(r.center().y()) + 0.5), QPointF(r.right(), std::floor(r.center().y()) + 0.5));

@@ -22,6 +22,9 @@ constexpr int kEQOn = 15;
 constexpr int kInputDelay = 32;
 constexpr int kInDelayTime = 3;
 constexpr int kCurrentFs = 0;
+constexpr int kInputComp = 30;
+constexpr int kCompType = 3;
+constexpr int kCompKnee = 8;
 
 class ControlMemAPI : public TMemAPI {
 public:
@@ -30,6 +33,19 @@ public:
     {
     }
     ~ControlMemAPI() override { shutDown(); }
+
+    // Records the last value-text request.
+    bool formatValue(int channel, int kind, QString& text, QPixmap& image, int value, int flags) override
+    {
+        lastFormat = {kind, value, flags};
+        return TMemAPI::formatValue(channel, kind, text, image, value, flags);
+    }
+
+    struct FormatRequest {
+        int kind = 0;
+        int value = 0;
+        int flags = -1;
+    } lastFormat;
 };
 
 // A window whose controls are bound through the memory API, with the console emulator on the other

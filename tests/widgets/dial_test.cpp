@@ -202,6 +202,34 @@ TEST_F(DialBindingTest, AlternativeAddressModeShowsOnOffAndReportsTheMinimum)
     EXPECT_TRUE(atMinimum.last().at(0).toBool());
 }
 
+TEST_F(DialBindingTest, KneeTextsAreAskedForOnlyWithARangeMaximumOfFive)
+{
+    CDial* dial = makeDial(QStringLiteral("FEkInputComp/kCompKnee"));
+    dial->setTableId(CImageDial::kKneeTable);
+    setMemory(kInputComp, kCompType, kChannel, 0);
+    bind(kChannel);
+    ASSERT_EQ(dial->maxValue(), 5);
+    dial->reloadMemoryAPIValues();
+    EXPECT_EQ(api->lastFormat.kind, CImageDial::kKneeTable);
+    EXPECT_EQ(api->lastFormat.flags, 1);
+    dial->setTableId(5);
+    dial->reloadMemoryAPIValues();
+    EXPECT_EQ(api->lastFormat.flags, 0);
+}
+
+TEST_F(DialBindingTest, NegativeRangesHandTheTextTheOffsetFromTheMinimum)
+{
+    CDial* dial = makeDial(QStringLiteral("FEkInputEQ/kEQLowG"));
+    dial->setTableId(5);
+    setMemory(kInputEQ, kEQLowG, kChannel, -30);
+    bind(kChannel);
+    dial->reloadMemoryAPIValues();
+    EXPECT_EQ(api->lastFormat.value, 150);
+    dial->setTableId(-1);
+    dial->reloadMemoryAPIValues();
+    EXPECT_EQ(api->lastFormat.value, -30);
+}
+
 // ---- Pointer -------------------------------------------------------------------------------------------
 
 TEST_F(DialDragTest, DragFollowsThePointerAroundTheCentreAndStopsAtTheMaximum)

@@ -276,7 +276,7 @@ TEST_F(DialDragTest, WheelMovesOneUnitPerNotchWhateverTheStepsAndHighResolutionW
     EXPECT_EQ(dial->value(), 136);
     sendWheel(dial, QPoint(0, 360));
     EXPECT_EQ(dial->value(), 139);
-    for (int part = 0; part < 3; ++part) {
+    for (int slice = 0; slice < 3; ++slice) {
         sendWheel(dial, QPoint(0, 40));
     }
     EXPECT_EQ(dial->value(), 140);

@@ -127,7 +127,7 @@ TEST_F(EditSliderTest, WheelMovesLineStepsPerNotch)
     slider.setSteps(3, 30);
     sendWheel(&slider, QPoint(0, 240));
     EXPECT_EQ(slider.value(), 506);
-    for (int part = 0; part < 4; ++part) {
+    for (int slice = 0; slice < 4; ++slice) {
         sendWheel(&slider, QPoint(0, -30));
     }
     EXPECT_EQ(slider.value(), 503);

@@ -14,11 +14,16 @@ bool BoundControl::isBound(const TMemProxy& proxy)
 
 void BoundControl::registerObserver(TMemProxy& proxy, TObserverProxy::EDelivery delivery)
 {
+    registerObserver(proxy, proxy.parameter(), delivery);
+}
+
+void BoundControl::registerObserver(TMemProxy& proxy, int parameter, TObserverProxy::EDelivery delivery)
+{
     if (!isBound(proxy)) {
         return;
     }
     TMemProxy::ReentrancyGuard guard(proxy);
-    const quint32 key = TMemAPIBasic::makeObserverKey(proxy.elementIndex(), proxy.parameter(), proxy.channel());
+    const quint32 key = TMemAPIBasic::makeObserverKey(proxy.elementIndex(), parameter, proxy.channel());
     proxy.memoryAPI()->registerObserver(&proxy, key, nullptr, delivery);
 }
 
@@ -35,18 +40,23 @@ bool BoundControl::repostedOffThread(TMemProxy& proxy)
 
 int BoundControl::operationValue(TMemProxy& proxy, const UINT8* data, int operation, ENominal nominal)
 {
+    return operationValue(proxy, proxy.parameter(), data, operation, nominal);
+}
+
+int BoundControl::operationValue(TMemProxy& proxy, int parameter, const UINT8* data, int operation, ENominal nominal)
+{
     TMemAPIBasic* api = proxy.memoryAPI();
     const int element = proxy.elementIndex();
-    int value = api->getValue(element, proxy.parameter(), proxy.channel());
+    int value = api->getValue(element, parameter, proxy.channel());
     auto* stream = reinterpret_cast<QDataStream*>(const_cast<UINT8*>(data));
     switch (operation) {
     case procSetDefault:
-        value = api->defaultValue(element, proxy.parameter(), proxy.channel());
+        value = api->defaultValue(element, parameter, proxy.channel());
         break;
     case procRestore:
         if (stream != nullptr) {
             ParamValueRecord record;
-            if (record.read(stream) && record.matches(proxy.element(), proxy.parameter())) {
+            if (record.read(stream) && record.matches(proxy.element(), parameter)) {
                 value = record.value;
             }
         }
@@ -54,16 +64,16 @@ int BoundControl::operationValue(TMemProxy& proxy, const UINT8* data, int operat
     case procStore:
         if (stream != nullptr) {
             ParamValueRecord record;
-            record.fromProxy(ParamAddress{proxy.element(), proxy.parameter(), proxy.channel(), proxy.area()}, value,
+            record.fromProxy(ParamAddress{proxy.element(), parameter, proxy.channel(), proxy.area()}, value,
                              stream, -1);
         }
         break;
     case procSetNominal:
         if (nominal == kWithNominal) {
             int nominalValue = 0;
-            value = api->nominalValue(element, proxy.parameter(), proxy.channel(), &nominalValue)
+            value = api->nominalValue(element, parameter, proxy.channel(), &nominalValue)
                         ? nominalValue
-                        : api->defaultValue(element, proxy.parameter(), proxy.channel());
+                        : api->defaultValue(element, parameter, proxy.channel());
         }
         break;
     default:
@@ -86,10 +96,15 @@ void BoundControl::limits(const TMemProxy& proxy, int* minimum, int* maximum)
 
 bool BoundControl::writeEdit(const TMemProxy& proxy, int value)
 {
+    return writeEdit(proxy, proxy.parameter(), value);
+}
+
+bool BoundControl::writeEdit(const TMemProxy& proxy, int parameter, int value)
+{
     if (!isBound(proxy) || proxy.reentrancy() != 0) {
         return false;
     }
     TMemAPIBasic* api = proxy.memoryAPI();
-    api->setValue(proxy.elementIndex(), proxy.parameter(), proxy.channel(), value, api->allMarks(), 1);
+    api->setValue(proxy.elementIndex(), parameter, proxy.channel(), value, api->allMarks(), 1);
     return true;
 }

@@ -24,6 +24,8 @@ public:
     // Registers proxy (a QObject with a process slot) for its bound address with the re-entrancy
     // counter raised; nothing without a memory API or a valid address.
     static void registerObserver(TMemProxy& proxy, TObserverProxy::EDelivery delivery);
+    // The same for another parameter of the bound element and channel.
+    static void registerObserver(TMemProxy& proxy, int parameter, TObserverProxy::EDelivery delivery);
 
     // True when the caller is off the user-interface thread: a refresh of proxy has then been posted
     // (or one is pending already) and the caller must return.
@@ -34,6 +36,8 @@ public:
     // and the parameter has one, else the default; without nominal it keeps the memory's value.
     // Requires a memory API and a valid address.
     static int operationValue(TMemProxy& proxy, const UINT8* data, int operation, ENominal nominal);
+    // The same for another parameter of the bound element and channel.
+    static int operationValue(TMemProxy& proxy, int parameter, const UINT8* data, int operation, ENominal nominal);
 
     // The bound parameter's limits; 0 and 0 when the control is not active.
     static void limits(const TMemProxy& proxy, int* minimum, int* maximum);
@@ -41,6 +45,8 @@ public:
     // The edit path: writes value to the bound address when there is a memory API, the address is
     // valid and the control is not loading a value. True when it was handed to the memory API.
     static bool writeEdit(const TMemProxy& proxy, int value);
+    // The same for another parameter of the bound element and channel.
+    static bool writeEdit(const TMemProxy& proxy, int parameter, int value);
 
     // Whether the control can read and write its address.
     static bool isBound(const TMemProxy& proxy);

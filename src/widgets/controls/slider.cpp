@@ -175,7 +175,7 @@ void CSlider::finishDrag()
         m_repeatTimer->disconnect();
     }
     if (m_state == kDragging) {
-        setValue(valueFromPosition(m_handlePos));
+        setValue(releasedValue());
         emit sliderReleased();
     } else if (m_state != kIdle) {
         const QString name = objectName().isEmpty() ? QStringLiteral("unnamed") : objectName();

@@ -100,6 +100,8 @@ protected:
 
     // Clamps pos to the travel, moves the handle and, while tracking, the value.
     void moveSlider(int pos);
+    // The value a drag ends on: the value at the handle position.
+    virtual int releasedValue() const { return valueFromPosition(m_handlePos); }
     // Places the handle at positionFromValue(value()).
     void placeHandle();
     // The coordinate of a point along the travel.

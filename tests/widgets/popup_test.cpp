@@ -11,6 +11,7 @@
 #include "mem_api_fixture.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -235,6 +236,16 @@ TEST_F(PopupTest, GridOpensUnderTheChooserWithTheCurrentEntryMarked)
     EXPECT_EQ(grid->cell(0)->size(), QSize(37, 16));
     EXPECT_EQ(grid->cell(13)->geometry().top(), grid->cell(1)->geometry().bottom() + 2) << "12 per row, spacing 1";
     EXPECT_EQ(grid->pos(), chooser->mapToGlobal(QPoint(0, chooser->height())));
+}
+
+TEST_F(PopupTest, GridStaysInsideTheScreen)
+{
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.right() - 120, area.bottom() - 40);
+    bindAndShow();
+    CPopupItem* grid = open();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(area.contains(grid->frameGeometry())) << "the grid passes the screen's edge";
 }
 
 TEST_F(PopupTest, KeysMoveTheHoverAndReturnChooses)

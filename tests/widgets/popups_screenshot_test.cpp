@@ -6,6 +6,9 @@
 #include "widgets/controls/popup_item.h"
 #include "widgets/controls/popup_label.h"
 #include "widgets/controls/surround.h"
+#include "widgets/menus/anim_menu.h"
+#include "widgets/menus/combo_box_images.h"
+#include "widgets/menus/combo_popup.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
@@ -175,4 +178,81 @@ TEST(PopupsScreenshot, TabHeaderOnTheDecorationPanel)
     EXPECT_TRUE(shot.hasColourNear(QColor(160, 160, 160), 60, otherTab)) << "another title";
     EXPECT_EQ(shot.at(740, 150), QColor(0x7B, 0x79, 0x7B)) << "the panel's second area";
     EXPECT_LE(tabs->tabBar()->tabArea(4).right() + bar.left(), tabs->geometry().right()) << "the last tab is cut off";
+}
+
+namespace {
+
+// The speed-unit strip of the auto-doppler editor: six bands of the box's height, the units in the
+// odd ones.
+QPixmap unitStrip(int width, int bandHeight)
+{
+    QPixmap strip(width, 6 * bandHeight);
+    strip.fill(QColor(16, 16, 16));
+    QPainter painter(&strip);
+    painter.setFont(QFont(QStringLiteral("Ostrel Dot Font 1"), 8));
+    painter.setPen(kReadoutColour);
+    for (int item = 0; item < ComboPopup::kTexts; ++item) {
+        painter.drawText(QRect(0, (2 * item + 1) * bandHeight, width, bandHeight), Qt::AlignCenter,
+                         ComboPopup::itemText(item));
+    }
+    return strip;
+}
+
+QPixmap slidingPicture(int width, int height, const QColor& colour, const QString& text)
+{
+    QPixmap picture(width, height);
+    picture.fill(colour);
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    painter.drawRect(0, 0, width - 1, height - 1);
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
+
+} // namespace
+
+TEST(PopupsScreenshot, SpeedUnitListAndSlidingMenu)
+{
+    QWidget window;
+    darkForm(window);
+    window.setFixedSize(200, 110);
+    auto* box = new CComboBoxImages(&window, "speedUnit");
+    box->setGeometry(10, 10, 48, 17);
+    box->setItemImage(unitStrip(48, 17));
+    box->setCurrentItem(1);
+    auto* frame = new CAnimMenu(&window, "reverbMenu");
+    frame->setCloseImage(slidingPicture(100, 60, QColor(40, 44, 56), QStringLiteral("ROOM")));
+    frame->setMoveImage(slidingPicture(100, 60, QColor(70, 110, 150), QStringLiteral("MENU")));
+    frame->setOpenImage(slidingPicture(100, 60, QColor(70, 110, 150), QStringLiteral("MENU")));
+    frame->move(90, 10);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->list()->setPalette(window.palette());
+    box->list()->popupUnder(box);
+    QTest::keyClick(box->list(), Qt::Key_Down);
+    QTest::keyClick(box->list(), Qt::Key_Down);
+    settle();
+    // Twelve ticks of the opening, without the event loop running meanwhile.
+    frame->startAnimation();
+    for (int tick = 0; tick < 12; ++tick) {
+        frame->animProc();
+    }
+
+    EXPECT_EQ(box->list()->pos(), box->mapToGlobal(QPoint(0, box->height()))) << "under the box";
+    const QPoint listAt = box->mapTo(&window, QPoint(0, box->height()));
+    QImage canvas(window.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&canvas);
+        painter.drawPixmap(0, 0, window.grab());
+        painter.drawPixmap(listAt, box->list()->grab());
+    }
+    const Screenshot shot = Screenshot::ofImage(canvas, QStringLiteral("menus_speed_unit_and_sliding_menu"));
+    ASSERT_TRUE(shot.saved());
+    EXPECT_TRUE(shot.hasColourNear(kReadoutColour, 40, box->geometry())) << "the box shows its unit";
+    const QRect highlighted = QRect(listAt + QPoint(2, 17 + 2), QSize(44, 13));
+    EXPECT_TRUE(shot.hasColourNear(QColor(90, 160, 230), 8, highlighted)) << "the highlighted row";
+    EXPECT_EQ(frame->revealOffset(), 24);
+    EXPECT_EQ(shot.at(140, 10 + 5), QColor(70, 110, 150)) << "the sliding picture above the reveal line";
+    EXPECT_EQ(shot.at(140, 10 + 50), QColor(40, 44, 56)) << "the closed picture below it";
+    box->list()->close();
 }

@@ -8,6 +8,7 @@
 #include "link/sysex/sysex_protocol.h"
 #include "memory/tables/named_address_registry.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +275,23 @@ TEST_F(SurroundTest, StoreRestoreAndDefaultCoverBothCoordinates)
     QDataStream in(bytes);
     surround->restoreValue(&in, 0);
     EXPECT_EQ(surround->position(), QPoint(-40, -25));
+}
+
+TEST_F(SurroundTest, PressRecordsBothCoordinatesForUndoAndControlClickResetsBoth)
+{
+    bindAndShow();
+    api->setValue(kInputSurround, 5, kChannel, 30, MemApiTest::kAll, 1);
+    api->setValue(kInputSurround, 6, kChannel, -30, MemApiTest::kAll, 1);
+    const int undoSteps = int(api->undoList().size());
+    QTest::mousePress(surround, Qt::LeftButton, {}, puckCentre());
+    QTest::mouseRelease(surround, Qt::LeftButton, {}, puckCentre());
+    ASSERT_EQ(int(api->undoList().size()), undoSteps + 1);
+    EXPECT_EQ(api->undoList().last()->size(), 24) << "one record per coordinate";
+
+    QTest::mouseClick(surround, Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+    EXPECT_EQ(api->getValue(kInputSurround, 5, kChannel), api->defaultValue(kInputSurround, 5, kChannel));
+    EXPECT_EQ(api->getValue(kInputSurround, 6, kChannel), api->defaultValue(kInputSurround, 6, kChannel));
+    EXPECT_FALSE(surround->isDragging());
 }
 
 // ---- Mode pictures -------------------------------------------------------------------------------

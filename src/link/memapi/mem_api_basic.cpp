@@ -264,6 +264,7 @@ void TMemAPIBasic::endHoldNotifications()
     lowerCounter(m_holdCount);
 }
 
+// The caller holds no lock, so that the observers told after the writes run with the lock free.
 int TMemAPIBasic::setValuesTogether(int element, int channel, std::initializer_list<std::pair<int, int>> values,
                                     int marks, int send)
 {

@@ -13,7 +13,7 @@ constexpr std::array<const char*, ComboPopup::kTexts> kItemTexts{"km/h", "m/sec"
 } // namespace
 
 ComboPopup::ComboPopup(QWidget* parent)
-    : QFrame(parent, Qt::Popup)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     setMouseTracking(true);

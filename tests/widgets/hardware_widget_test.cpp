@@ -245,6 +245,51 @@ TEST_F(HardwareWidgetTest, LockedWindowStopsFollowing)
     EXPECT_EQ(tracker->ownChannel(), 8);
 }
 
+// ---- Re-binding the surround editor ------------------------------------------------------------------
+
+namespace {
+
+// Stands in for the surround editor window: a tracker inside it re-binds its controls to the channel.
+class SurroundEditor : public QWidget {
+    Q_OBJECT
+};
+
+// A bound object of the editor that remembers the index it was last bound for.
+class BoundProbe : public QObject, public TMemProxy {
+public:
+    explicit BoundProbe(QObject* parent) : QObject(parent) {}
+    void attach() override {}
+    void process(const UINT8*, int, UInt32) override {}
+    void setMemoryAPI(TMemAPIBasic* api, int index) override
+    {
+        TMemProxy::setMemoryAPI(api, index);
+        boundIndex = index;
+    }
+    int boundIndex = -1;
+};
+
+} // namespace
+
+TEST_F(HardwareWidgetTest, ChangeInsideASurroundEditorRebindsItLater)
+{
+    SurroundEditor editor;
+    auto* panel = new QWidget(&editor);
+    auto* inner = new CHardwareWidget(panel, "HARDWARE");
+    auto* probe = new BoundProbe(&editor);
+    api->bindMemoryProxies(&editor, 0);
+    settle();
+    ASSERT_EQ(probe->boundIndex, 0) << "the binding's own refresh re-binds nothing";
+
+    inner->changeChannel(12);
+    EXPECT_EQ(probe->boundIndex, 0) << "never re-bound inside changeChannel";
+    ASSERT_TRUE(waitUntil([&] { return probe->boundIndex == 12; }));
+
+    // A tracker outside any surround editor re-binds nothing.
+    tracker->changeChannel(20);
+    settle();
+    EXPECT_EQ(probe->boundIndex, 12);
+}
+
 // ---- Heartbeat and names -------------------------------------------------------------------------
 
 TEST_F(HardwareWidgetTest, HeartbeatLossIsReportedEveryOfflineInterval)
@@ -283,3 +328,5 @@ TEST_F(HardwareWidgetTest, NameObserverReportsTheBoundChannelsNames)
     ASSERT_FALSE(longNames.isEmpty());
     EXPECT_EQ(longNames.last().at(0).toString(), QStringLiteral("Snare"));
 }
+
+#include "hardware_widget_test.moc"

@@ -135,7 +135,7 @@ TEST(SwGuard, SmallAndBigGuardSizes)
     EXPECT_EQ(guard.maximumHeight(), 14);
     EXPECT_EQ(guard.minimumWidth(), 8);
     guard.resize(100, 14);
-    EXPECT_EQ(guard.endPieceColumns(), (QList<int>{1, 96}));
+    EXPECT_EQ(guard.endCapColumns(), (QList<int>{1, 96}));
     const QImage shown = guard.grab().toImage();
     EXPECT_EQ(shown.pixelColor(0, 7), QColor(Qt::black));
     EXPECT_EQ(shown.pixelColor(50, 0), QColor(82, 85, 82));

@@ -45,7 +45,7 @@ QPixmap corner(int height, bool top)
     return picture;
 }
 
-QPixmap endPiece()
+QPixmap endCap()
 {
     QPixmap picture(3, 12);
     QPainter painter(&picture);
@@ -84,7 +84,7 @@ QPixmap ChromePictures::area2BottomCorner()
     return corner(9, false);
 }
 
-QPixmap ChromePictures::guardEndPiece()
+QPixmap ChromePictures::guardEndCap()
 {
-    return endPiece();
+    return endCap();
 }

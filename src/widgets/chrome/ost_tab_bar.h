@@ -8,7 +8,7 @@ class COstTabWidget;
 
 // The painted row of a COstTabWidget: equal tabs of tabWidth pixels, the current one standing 4
 // pixels higher in the page colour, the others dark. Each tab added gets the next identifier of the
-// bar's own counter, which removing the tabs does not reset, so identifiers and indexes part once
+// bar's own counter, which removing the tabs does not reset, so identifiers and indexes differ once
 // the titles are set a second time. A click on a tab announces its identifier (selected).
 class COstTabBar : public QTabBar {
     Q_OBJECT

@@ -39,7 +39,7 @@ void CSwGuard::loadGuardPicture()
         setMaximumSize(m_picture.size());
         return;
     }
-    m_picture = ChromePictures::guardEndPiece();
+    m_picture = ChromePictures::guardEndCap();
     setMinimumSize(kSmallGuardMinimumWidth, kSmallGuardHeight);
     setMaximumSize(QWIDGETSIZE_MAX, kSmallGuardHeight);
 }
@@ -110,7 +110,7 @@ void CSwGuard::paintEvent(QPaintEvent* event)
     painter.drawLine(1, h - 1, w - 2, h - 1);
     painter.drawLine(0, 1, 0, h - 2);
     painter.drawLine(w - 1, 1, w - 1, h - 2);
-    for (const int column : endPieceColumns()) {
+    for (const int column : endCapColumns()) {
         painter.drawPixmap(column, 1, m_picture);
     }
 }

@@ -7,7 +7,7 @@
 
 class TSwGuardEater;
 
-// The small frame drawn around a row of switches (the small guard: a framed strip with end pieces,
+// The small frame drawn around a row of switches (the small guard: a framed strip with end caps,
 // 14 pixels high and at least 8 wide), or a switch recess (the big guard, 53 x 21). It can keep its
 // right and bottom edges at fixed margins inside its parent's, following the parent's resizes.
 class CSwGuard : public QWidget {
@@ -32,8 +32,8 @@ public:
     int anchorMarginBottom() const { return m_anchorMarginBottom; }
     SwGuardType guardPixType() const { return m_type; }
     bool swVisible() const { return m_swVisible; }
-    // The left edges of the small guard's end pieces.
-    QList<int> endPieceColumns() const { return {1, width() - 4}; }
+    // The left edges of the small guard's end caps.
+    QList<int> endCapColumns() const { return {1, width() - 4}; }
 
     virtual void setAnchorRight(bool on);
     virtual void setAnchorBottom(bool on);

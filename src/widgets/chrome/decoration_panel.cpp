@@ -95,17 +95,13 @@ void CDecorationPanel::mousePressEvent(QMouseEvent* event)
 void CDecorationPanel::paintEvent(QPaintEvent* event)
 {
     (void)event;
-    QPixmap frame(size());
-    if (frame.isNull()) {
-        return;
-    }
     const int w = width();
     const int h = height();
-    QPainter painter(&frame);
+    QPainter painter(this);
     if (m_area2Visible) {
         painter.fillRect(QRect(QPoint(0, kTopBand), QPoint(w - 57, h - kBottomBand - 1)), m_area1);
     } else {
-        painter.fillRect(frame.rect(), m_area1);
+        painter.fillRect(rect(), m_area1);
     }
     painter.drawTiledPixmap(QRect(0, 0, w, kTopBand), picture(m_topTile, &ChromePictures::topBandTile));
     painter.drawTiledPixmap(QRect(0, h - kBottomBand, w, kBottomBand), picture(m_bottomTile, &ChromePictures::bottomBandTile));
@@ -117,8 +113,6 @@ void CDecorationPanel::paintEvent(QPaintEvent* event)
     if (m_area2Visible) {
         paintArea2(painter);
     }
-    painter.end();
-    QPainter(this).drawPixmap(0, 0, frame);
 }
 
 void CDecorationPanel::paintArea2(QPainter& painter)

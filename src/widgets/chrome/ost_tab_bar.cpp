@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -125,22 +124,15 @@ void COstTabBar::paintTab(QPainter& painter, int index) const
 void COstTabBar::paintEvent(QPaintEvent* event)
 {
     (void)event;
-    QPixmap frame(size());
-    if (frame.isNull()) {
-        return;
-    }
-    QPainter offscreen(&frame);
+    QPainter painter(this);
     QFont font = this->font();
     font.setPixelSize(kTitleFontPixels);
-    offscreen.setFont(font);
-    offscreen.fillRect(frame.rect(), kBarColour);
-    offscreen.setPen(palette().color(QPalette::WindowText));
-    offscreen.drawLine(0, 18, width() - 1, 18);
-    offscreen.drawLine(0, 19, width() - 1, 19);
+    painter.setFont(font);
+    painter.fillRect(rect(), kBarColour);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLine(0, 18, width() - 1, 18);
+    painter.drawLine(0, 19, width() - 1, 19);
     for (int index = 0; index < int(m_titles.size()); ++index) {
-        paintTab(offscreen, index);
+        paintTab(painter, index);
     }
-    offscreen.end();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, frame);
 }

@@ -4,7 +4,6 @@
 #include "widgets/chrome/ost_tab_eater.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -158,24 +157,18 @@ void COstTabWidget::adjustToSize()
     }
 }
 
-// A frame with bevelled corners below the tabs, filled with the page colour.
+// A frame with bevelled corners below the tabs, filled with the page colour. The widget's backing
+// store is the off-screen picture.
 void COstTabWidget::paintEvent(QPaintEvent* event)
 {
     (void)event;
-    QPixmap frame(size());
-    if (frame.isNull()) {
-        return;
-    }
-    frame.fill(kFrameSurround);
-    QPainter offscreen(&frame);
+    QPainter painter(this);
+    painter.fillRect(rect(), kFrameSurround);
     const int w = width() - 1;
     const int h = height() - 1;
     const QPoint outline[] = {{3, 19},     {w - 3, 19},    {w - 1, 21}, {w - 1, h - 3},
                               {w - 3, h - 1}, {3, h - 1}, {1, h - 3}, {1, 21}};
-    offscreen.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-    offscreen.setBrush(palette().color(QPalette::Window));
-    offscreen.drawPolygon(outline, 8, Qt::WindingFill);
-    offscreen.end();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, frame);
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawPolygon(outline, 8, Qt::WindingFill);
 }

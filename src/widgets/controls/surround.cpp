@@ -311,23 +311,21 @@ void CSurround::timerEvent(QTimerEvent* event)
     m_trailDelay = 0;
 }
 
-// The trail and the puck are drawn with OR over the background, as on the console's display.
+// The trail and the puck are drawn with OR over the background, as on the console's display. The
+// widget's backing store is the off-screen picture, so nothing is allocated here.
 void CSurround::paintEvent(QPaintEvent* event)
 {
     (void)event;
-    QPixmap frame(size());
-    frame.fill(palette().color(backgroundRole()));
-    QPainter offscreen(&frame);
-    if (!m_imageBgnd.isNull()) {
-        offscreen.drawPixmap(0, 0, m_imageBgnd);
+    QPainter painter(this);
+    if (m_imageBgnd.isNull()) {
+        painter.fillRect(rect(), palette().color(backgroundRole()));
+    } else {
+        painter.drawPixmap(0, 0, m_imageBgnd);
     }
     if (!m_imageMain.isNull()) {
-        offscreen.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
         for (int i = 0; i <= m_trailCount && i < int(m_positions.size()); ++i) {
-            offscreen.drawPixmap(pixelOfValue(m_positions[size_t(i)]), m_imageMain);
+            painter.drawPixmap(pixelOfValue(m_positions[size_t(i)]), m_imageMain);
         }
     }
-    offscreen.end();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, frame);
 }

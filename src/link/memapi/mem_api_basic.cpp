@@ -264,6 +264,38 @@ void TMemAPIBasic::endHoldNotifications()
     lowerCounter(m_holdCount);
 }
 
+// The caller holds no lock, so that the observers told after the writes run with the lock free.
+int TMemAPIBasic::setValuesTogether(int element, int channel, std::initializer_list<std::pair<int, int>> values,
+                                    int marks, int send)
+{
+    int result = 0;
+    {
+        Locker locker(&m_lock);
+        beginHoldNotifications();
+        for (const auto& [parameter, value] : values) {
+            const int written = setValue(element, parameter, channel, value, marks, send);
+            result = result != 0 ? result : written;
+        }
+        endHoldNotifications();
+    }
+    if (holdCount() > 0 || values.size() == 0) {
+        return result;
+    }
+    bool first = true;
+    for (const auto& [parameter, value] : values) {
+        (void)value;
+        if (deferralCount() > 0) {
+            postNotifyChange(element, parameter, channel);
+        } else if (first) {
+            notifyChange(element, parameter, channel);
+        } else if (hasMemAPITask()) {
+            notifyObservers(element, parameter, channel);
+        }
+        first = false;
+    }
+    return result;
+}
+
 void TMemAPIBasic::setSysexInterval(int milliseconds)
 {
     if (milliseconds >= 0 && milliseconds <= kMaxSysexInterval) {

@@ -17,7 +17,9 @@
 #include <QVariant>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CAppServer;
@@ -304,6 +306,14 @@ public:
     int holdCount() const { return m_holdCount.load(std::memory_order_acquire); }
     // True while either counter is above zero.
     bool notificationsHeld() const { return deferralCount() > 0 || holdCount() > 0; }
+    // Writes values (parameter, value) of one element and channel as one change: under the lock with
+    // notifications held, so that no observer, scan or reader sees some of them written and others
+    // not; then, with the lock released, the first address is notified (its element scanned: the
+    // console gets the values together) and the observers of the others are told, in the order given.
+    // While a caller defers notifications they are carried to the user-interface thread instead; while
+    // a caller holds them nobody is told. Answers the first non-zero result of the writes, else 0.
+    int setValuesTogether(int element, int channel, std::initializer_list<std::pair<int, int>> values, int marks,
+                          int send);
 
     // ---- Transmission and notification of written values -----------------------------------------
 

@@ -145,6 +145,53 @@ TEST_F(TransmitTest, ValuesWrittenWhileHeldAreSentOnceWithTheLatestValue)
     api->endHoldNotifications();
 }
 
+// Two coordinates of one position: neither the console nor an observer sees one without the other,
+// and the observers run with the lock free.
+TEST_F(TransmitTest, ValuesWrittenTogetherAreSentAndSeenTogether)
+{
+    constexpr int kSurround = 36; // kInputSurround: kSurroundX 5, kSurroundY 6
+    constexpr int kChannel = 4;
+    RecordingReceiver second;
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kSurround, 5, kChannel), nullptr);
+    api->registerObserver(&second, TMemAPIBasic::makeObserverKey(kSurround, 6, kChannel), nullptr);
+    std::vector<int> seenY;
+    std::atomic<bool> lockFree{false};
+    receiver.onProcess = [&] {
+        seenY.push_back(api->getValue(kSurround, 6, kChannel));
+        std::thread other([&] {
+            api->lock();
+            api->unlock();
+            lockFree = true;
+        });
+        other.join();
+    };
+
+    EXPECT_EQ(api->setValuesTogether(kSurround, kChannel, {{5, -20}, {6, 10}}, kAll, 1), 0);
+
+    EXPECT_EQ(log->messages(), (std::vector<Bytes>{change(kSurround, 5, kChannel, -20), change(kSurround, 6, kChannel, 10)}))
+        << "both sent before the call returns, x first";
+    ASSERT_FALSE(seenY.empty());
+    EXPECT_THAT(seenY, ::testing::Each(10)) << "an observer of x saw the old y";
+    EXPECT_TRUE(lockFree);
+    EXPECT_GE(second.count(), 1);
+    EXPECT_EQ(api->holdCount(), 0);
+}
+
+TEST_F(TransmitTest, ValuesWrittenTogetherWhileHeldWaitForTheNextWakeUp)
+{
+    constexpr int kSurround = 36;
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kSurround, 5, 2), nullptr);
+    api->beginHoldNotifications();
+    api->setValuesTogether(kSurround, 2, {{5, 30}, {6, -30}}, kAll, 1);
+    letTheThreadFinish();
+    EXPECT_EQ(log->count(), 0);
+    EXPECT_EQ(receiver.count(), 0);
+    EXPECT_EQ(api->holdCount(), 1) << "the caller's hold stays";
+    api->endHoldNotifications();
+    api->wakeExistingMemAPITask();
+    ASSERT_TRUE(waitUntil([&] { return log->count() == 2; }));
+}
+
 TEST_F(TransmitTest, EveryTransmitMarkIsSentWhoeverSetIt)
 {
     // A write with the transmit mark by an operation other than setValue (the effect model, library

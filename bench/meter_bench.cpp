@@ -67,6 +67,15 @@ struct MeterWindow {
         }
     }
 
+    int redraws() const
+    {
+        int total = 0;
+        for (const CMeter* meter : window.findChildren<CMeter*>()) {
+            total += meter->redrawCount();
+        }
+        return total;
+    }
+
     std::unique_ptr<BenchMemAPI> api = std::make_unique<BenchMemAPI>();
     QWidget window;
 };
@@ -75,6 +84,7 @@ void BM_MeterHubTickOf192Meters(benchmark::State& state)
 {
     MeterWindow meters;
     int round = 0;
+    const int redrawsBefore = meters.redraws();
     for (auto _ : state) {
         state.PauseTiming();
         meters.feed(round++);
@@ -82,6 +92,8 @@ void BM_MeterHubTickOf192Meters(benchmark::State& state)
         meters.api->meterHub()->updateMeter();
     }
     state.SetItemsProcessed(state.iterations() * kMeters);
+    // Every meter's level index changes in every round: one redraw per meter and tick.
+    state.counters["redraws_per_tick"] = double(meters.redraws() - redrawsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_MeterHubTickOf192Meters)->Unit(benchmark::kMillisecond);
 

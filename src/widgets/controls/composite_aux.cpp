@@ -21,9 +21,11 @@ CCompositeAux::CCompositeAux(QWidget* parent, const char* name)
     setUndoEnable(false);
 }
 
+// The bars go first, while the composite they redraw is still whole.
 CCompositeAux::~CCompositeAux()
 {
     m_pressed = nullptr;
+    qDeleteAll(bars());
 }
 
 QList<CAuxChild*> CCompositeAux::bars() const

@@ -52,9 +52,11 @@ CCompositeRouter::CCompositeRouter(QWidget* parent, const char* name)
     setUndoEnable(false);
 }
 
+// The cells go first: they ask the grid for their observer key while they unbind.
 CCompositeRouter::~CCompositeRouter()
 {
     m_pressed = nullptr;
+    qDeleteAll(cells());
 }
 
 bool CCompositeRouter::modeAssigns(int mode, int cellIndex)

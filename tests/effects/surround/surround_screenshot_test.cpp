@@ -13,7 +13,7 @@ namespace {
 
 const QColor kLine(108, 13, 107);
 
-// A piece of the room editor's panel: the wall graph over the panel's picture, at the level and
+// A corner of the room editor's panel: the wall graph over the panel's picture, at the level and
 // high-cut of a small bright room, with the handle shown as when the pointer is over it.
 class SurroundScreenshotTest : public SurroundBindingTest {};
 

@@ -1,0 +1,126 @@
+#include "effects/surround/position_mark_button.h"
+
+#include <QPainter>
+
+namespace {
+
+// The square the marks are drawn in: 15 x 15 pixels from (4, 4).
+constexpr int kMarkInset = 4;
+constexpr int kMarkSquare = 15;
+
+int markX(int lr)
+{
+    return lr * kMarkSquare / 127 + kMarkInset;
+}
+
+int markY(int fr)
+{
+    return (126 - fr) * kMarkSquare / 127 + kMarkInset;
+}
+
+} // namespace
+
+CPositionMarkButton::CPositionMarkButton(QWidget* parent, const char* name)
+    : QAbstractButton(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+}
+
+void CPositionMarkButton::setImage(const QPixmap& strip)
+{
+    m_strip = strip;
+    update();
+}
+
+void CPositionMarkButton::setnSubImages(int count)
+{
+    m_subImages = count;
+    update();
+}
+
+QSize CPositionMarkButton::sizeHint() const
+{
+    if (m_strip.isNull() || m_subImages <= 0) {
+        return {25, 25};
+    }
+    return {m_strip.width(), m_strip.height() / m_subImages};
+}
+
+int CPositionMarkButton::frameIndex() const
+{
+    const bool on = m_blink ? m_light : isChecked();
+    const bool pressed = isDown();
+    if (on) {
+        return pressed ? 1 : 2;
+    }
+    return pressed ? 3 : 0;
+}
+
+void CPositionMarkButton::clearMark()
+{
+    if (m_count > 0) {
+        m_count = 0;
+        update();
+    }
+}
+
+void CPositionMarkButton::setMark(int lr, int fr)
+{
+    if (m_count >= kPositionCount) {
+        return;
+    }
+    m_lr[size_t(m_count)] = lr;
+    m_fr[size_t(m_count)] = fr;
+    ++m_count;
+    update();
+}
+
+void CPositionMarkButton::setBlink(bool on)
+{
+    m_blink = on;
+    update();
+}
+
+void CPositionMarkButton::setLight(bool on)
+{
+    m_light = on;
+    update();
+}
+
+void CPositionMarkButton::drawButton(QPainter* painter)
+{
+    if (m_strip.isNull() || m_subImages <= 0 || m_strip.height() / m_subImages == 0) {
+        return;
+    }
+    const int frameHeight = m_strip.height() / m_subImages;
+    painter->drawPixmap(0, 0, m_strip, 0, frameIndex() * frameHeight, m_strip.width(), frameHeight);
+    const int pressedShift = isDown() ? 1 : 0;
+    painter->setPen(QColor(255, 255, 255));
+    for (int k = 0; k < m_count; ++k) {
+        painter->drawPoint(markX(m_lr[size_t(k)]), markY(m_fr[size_t(k)]) + pressedShift);
+    }
+}
+
+void CPositionMarkButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawButton(&painter);
+}
+
+void CPositionMarkButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    if (!m_inside) {
+        m_inside = true;
+        emit mouseEntered(true);
+    }
+}
+
+void CPositionMarkButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    if (m_inside) {
+        m_inside = false;
+        emit mouseEntered(false);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "effects/surround/room_view_model.h"
+#include "link/notifiers/mem_proxy.h"
+#include "widgets/cached_background.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPixmap>
+
+#include <array>
+
+class CSimpleNotifier;
+
+// The central graphic of the room early-reflection editor: a square field seen from above with the
+// room, the source and the listener with their directions and the path of the travelling point, bound
+// to the effect parameters of one unit. This class holds the binding, the value refresh and the
+// position marks; its model (RoomViewModel) is rebuilt from the memory API on every refresh.
+//
+// The view's own writes (the automatic turning) happen while it does not accept notifications and
+// are followed by its own refresh. User-interface thread only.
+class CRoomERPositionView : public QFrame, public CachedBackground, public TMemProxy {
+    Q_OBJECT
+    Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
+
+public:
+    static constexpr int kMarkCount = 10;
+
+    explicit CRoomERPositionView(QWidget* parent = nullptr, const char* name = nullptr);
+    ~CRoomERPositionView() override;
+
+    // Replaces the watchers of an earlier attach (deleting them), so that a re-bound view follows
+    // only its current unit.
+    void attach() override;
+
+    using TMemProxy::namedAddress;
+
+    const RoomViewModel& model() const { return m_model; }
+    RoomViewModel& model() { return m_model; }
+    // The watchers whose values a store writes, in their order.
+    const QList<CSimpleNotifier*>& keptWatchers() const { return m_keptWatchers; }
+    int watcherCount() const { return int(m_watchers.size()); }
+    bool notificationsAccepted() const { return m_acceptNotifications; }
+
+    int markCount(int mark) const;
+    int markLR(int mark, int k) const;
+    int markFR(int mark, int k) const;
+    bool markLit(int mark) const { return isMark(mark) && m_markLit[size_t(mark)]; }
+    bool markHighlighted(int mark) const { return isMark(mark) && m_markHighlighted[size_t(mark)]; }
+
+    // The pictures of the points, handles, indicators and cursor, by file name, as drawn.
+    QPixmap picture(const QString& name) const;
+    const QPixmap& rubberBand() const { return m_rubberBand; }
+
+public Q_SLOTS:
+    void process(const UINT8* data, int operation, UInt32 extra) override;
+    void setNamedAddress(const QString& address) { TMemProxy::setNamedAddress(address); }
+    void valueChange();
+    void valueChange(bool atOnce);
+    void setMark(int mark);
+    void lightsOffMark(int mark);
+    void lightsOnMark(int mark);
+    void highlightMark(int mark);
+    void markChange(int mark);
+
+Q_SIGNALS:
+    void markChanged(int mark);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static bool isMark(int mark) { return mark >= 0 && mark < kMarkCount; }
+    RoomViewModel::Parameters readParameters() const;
+    void writeTurns(const std::vector<RoomViewModel::Turn>& turns);
+    void setMarkDisplay(int mark, bool lit, bool highlighted);
+    void loadPictures();
+
+    RoomViewModel m_model;
+    QList<CSimpleNotifier*> m_watchers;
+    QList<CSimpleNotifier*> m_keptWatchers;
+    std::array<QPixmap, 18> m_pictures;
+    QPixmap m_rubberBand;
+    std::array<bool, kMarkCount> m_markLit{};
+    std::array<bool, kMarkCount> m_markHighlighted{};
+    bool m_acceptNotifications = true;
+};

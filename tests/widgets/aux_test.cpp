@@ -51,9 +51,12 @@ void move(QWidget* widget, QPoint at)
 class AuxFixture : public ::testing::Test, protected CableFixture {
 protected:
     int memory(int parameter) const { return api->getValue(kInputAUX, parameter, kChannel); }
+    // Writes a value and waits until the console has handled it.
     void setMemory(int parameter, int value)
     {
+        const size_t before = cable.atConsole.size();
         api->setValue(kInputAUX, parameter, kChannel, value, api->allMarks(), 1);
+        EXPECT_TRUE(waitUntil([&] { return cable.atConsole.size() > before; }));
         settle(20);
     }
     // A change made at the console and reported to the editor.

@@ -60,9 +60,13 @@ protected:
 
     void bind(int channel) { api->bindMemoryProxies(&window, channel); }
     int memoryValue(int element, int parameter, int channel) const { return api->getValue(element, parameter, channel); }
+    // Writes a value and waits until the console has handled it, so that later counts of what
+    // reached the console start after it.
     void setMemory(int element, int parameter, int channel, int value)
     {
+        const size_t before = cable.atConsole.size();
         api->setValue(element, parameter, channel, value, MemApiTest::kAll, 1);
+        EXPECT_TRUE(LinkTest::waitUntil([&] { return cable.atConsole.size() > before; }));
         LinkTest::settle(20);
     }
 

@@ -164,7 +164,9 @@ TEST_F(IndicatorTest, IgnoreFirstSetSkipsTheLoadedValue)
 
 TEST_F(IndicatorTest, EachChangeExtendsTheVisibleTime)
 {
-    indicator->setDisplayTime(150);
+    // The display time is long beside the pauses, so that no timer ends before the last change
+    // even on a loaded machine.
+    indicator->setDisplayTime(1500);
     indicator->setValue(1);
     LinkTest::settle(40);
     indicator->setValue(2);

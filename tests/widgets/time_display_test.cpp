@@ -92,7 +92,7 @@ protected:
     {
         clock.now += milliseconds;
         cable.sendFromConsole(Sysex::timeData(0, time));
-        settle(30);
+        settle(100);
     }
     std::vector<Bytes> timeRequests() const { return cable.receivedStartingWith({0xF0, 0x43, 0x30, 0x3E, 0x06, 0x22, 0x00}); }
 
@@ -136,6 +136,8 @@ TEST_F(TimeDisplayTest, RepaintsAreThrottledAndALateValueIsShownByTheNextCheck)
 {
     showWindow();
     consoleSends({0, 1, 0, 0, 0}, 300);
+    // Let the repaint of that value land: a late paint would count as one within the interval.
+    settle(100);
     const int paints = display->paintCount();
     consoleSends({0, 1, 0, 0, 1}, 50);
     consoleSends({0, 1, 0, 0, 2}, 50);

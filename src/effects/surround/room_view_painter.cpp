@@ -1,5 +1,7 @@
 #include "effects/surround/room_view_painter.h"
 
+#include "effects/surround/room_view_hits.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
@@ -349,9 +351,19 @@ void RoomViewPainter::paintLabel(int from, int to, int third, QPoint middle)
         takeFirst = RoomGeometry::rotate(k.x(), k.y(), -g).x() > 0;
     }
     const auto box = [](QPoint centre) { return QRect(centre - QPoint(12, 5), centre + QPoint(12, 5)); };
-    QPoint centre = takeFirst ? first : second;
-    if (!m_field.contains(box(centre))) {
-        centre = takeFirst ? second : first;
+    const auto touchesItem = [&](QPoint centre) {
+        for (int item = 0; item < RoomViewModel::kPointCount; ++item) {
+            if (RoomViewHits::touches(m_model, item, box(centre))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const QPoint chosen = takeFirst ? first : second;
+    const QPoint other = takeFirst ? second : first;
+    QPoint centre = chosen;
+    if (!m_field.contains(box(chosen)) || (touchesItem(chosen) && !touchesItem(other))) {
+        centre = other;
     }
     centre.setX(std::clamp(centre.x(), 33, 289));
     centre.setY(std::clamp(centre.y(), 26, 296));

@@ -226,3 +226,44 @@ TEST_F(RoomViewDrawingTest, BusyViewScreenshot)
     EXPECT_FALSE(shot.isBlank(QRect(21, 3, 46, 18))) << "the listener's name";
     EXPECT_TRUE(shot.hasColourNear(QColor(51, 56, 85), 2, QRect(22, 22, 2, 200))) << "the inner glow while inside";
 }
+
+TEST(RoomViewPainterTest, DistanceLabelAvoidsAnItemOnItsFirstSide)
+{
+    const auto labelPixels = [](RoomGeometry::Position source, QRect area) {
+        Model::Parameters values;
+        values[10] = 30;
+        values[1] = source.lr;
+        values[2] = source.fr;
+        values[5] = 100;
+        values[6] = 10;
+        values[19] = Model::kSourceTravels;
+        values[22] = 10;
+        values[23] = 10;
+        values[30] = packed(63, 30);
+        values[31] = packed(63, 100);
+        Model model;
+        model.refresh(values, false);
+        model.setSelected(Model::kStart, true);
+        RoomViewState state;
+        QImage image(321, 323, QImage::Format_RGB32);
+        QPainter painter(&image);
+        const RoomViewPainter::Pictures pictures;
+        const QPixmap band;
+        RoomViewPainter(painter, model, state, pictures, band, QFont()).paint();
+        painter.end();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                count += image.pixelColor(x, y) == kYellow ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const QRect left(QPoint(127, 152), QPoint(151, 162));
+    const QRect right(QPoint(171, 152), QPoint(195, 162));
+    EXPECT_GT(labelPixels({100, 120}, left), 0) << "left of a segment heading to the front";
+    EXPECT_EQ(labelPixels({100, 120}, right), 0);
+    EXPECT_EQ(RoomGeometry::pixelOf({52, 65}), QPoint(139, 157));
+    EXPECT_EQ(labelPixels({52, 65}, left), 0) << "the source sits there";
+    EXPECT_GT(labelPixels({52, 65}, right), 0);
+}

@@ -164,3 +164,34 @@ TEST_F(RoomViewPointerTest, AltArrowNearTheCentreOfRotationDoesNothing)
     key(Qt::Key_Right, Qt::AltModifier);
     EXPECT_NE(memoryValue(6), 80) << "away from the centre the listener turns about the source";
 }
+
+namespace {
+
+// Counts the key presses an installed filter (the editor's undo filter) sees.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(RoomViewPointerTest, KeyboardIsGrabbedOnlyWhileThePointerIsInsideAndFiltersSeeTheKeys)
+{
+    KeyCounter filter;
+    view->installEventFilter(&filter);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    send(QEvent::MouseMove, QPoint(200, 200), Qt::NoButton);
+    EXPECT_TRUE(view->state().pointerInside);
+    EXPECT_EQ(QWidget::keyboardGrabber(), view);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(filter.presses, 1) << "an undo shortcut reaches the filter";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->state().pointerInside);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}

@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 using namespace SurroundTest;
 using Model = RoomViewModel;
 
@@ -194,4 +196,30 @@ TEST_F(RoomViewPointerTest, KeyboardIsGrabbedOnlyWhileThePointerIsInsideAndFilte
     QCoreApplication::sendEvent(view, &leave);
     EXPECT_FALSE(view->state().pointerInside);
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+TEST_F(RoomViewPointerTest, ControlScalesAndAltRotatesAboutTheOtherPoint)
+{
+    const auto distanceFromListener = [&] {
+        return std::hypot(double(memoryValue(1) - memoryValue(5)), double(memoryValue(2) - memoryValue(6)));
+    };
+    const double before = distanceFromListener();
+    click(source());
+    send(QEvent::MouseMove, source(), Qt::NoButton, Qt::ControlModifier);
+    ASSERT_TRUE(view->state().controlMode);
+    key(Qt::Key_Right, Qt::ControlModifier);
+    const double grown = distanceFromListener();
+    EXPECT_GT(grown, before) << "Right grows a point that lies right of the centre";
+    EXPECT_LT(grown, before + 3);
+
+    drag(source(), source() + QPoint(-20, 20), Qt::ControlModifier);
+    EXPECT_LT(distanceFromListener(), grown) << "dragged toward the centre it shrinks";
+
+    const double radius = distanceFromListener();
+    const int lr = memoryValue(1);
+    send(QEvent::MouseMove, source(), Qt::NoButton, Qt::AltModifier);
+    ASSERT_TRUE(view->state().altMode);
+    key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_NE(memoryValue(1), lr);
+    EXPECT_NEAR(distanceFromListener(), radius, 1.5) << "rotation keeps the distance";
 }

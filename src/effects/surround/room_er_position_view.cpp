@@ -222,6 +222,9 @@ void CRoomERPositionView::valueChange(bool atOnce)
         return;
     }
     m_model.renewMovedPoints();
+    if (m_model.dragTarget() == Model::kNoTarget && m_state.pointerInside) {
+        updateHover();
+    }
     update();
 }
 

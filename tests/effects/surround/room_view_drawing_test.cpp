@@ -267,3 +267,21 @@ TEST(RoomViewPainterTest, DistanceLabelAvoidsAnItemOnItsFirstSide)
     EXPECT_EQ(labelPixels({52, 65}, left), 0) << "the source sits there";
     EXPECT_GT(labelPixels({52, 65}, right), 0);
 }
+
+TEST_F(RoomViewDrawingTest, HighlightsScreenshot)
+{
+    setBusyRoom();
+    RoomViewState& state = view->state();
+    state.pointerInside = true;
+    state.controlMode = true;
+    state.rubberBand = QRect(200, 180, 80, 60);
+    state.fadeState.fill(RoomViewState::kShown);
+    state.fadeLevel.fill(RoomViewState::kFullLevel);
+    view->model().setSelected(Model::kSource, true);
+    view->model().renewTransformSet();
+    const Screenshot shot = Screenshot::of(panel, QStringLiteral("surround_room_view_highlights"));
+    ASSERT_TRUE(shot.saved());
+    EXPECT_EQ(shot.at(40, 40), kYellow) << "a room diagonal";
+    EXPECT_TRUE(shot.hasColourNear(QColor(72, 255, 109), 0, QRect(21, 21, 281, 281))) << "the source's beam";
+    EXPECT_TRUE(shot.hasColourNear(QColor(160, 160, 192), 0, state.rubberBand)) << "the rubber band's half-tone";
+}

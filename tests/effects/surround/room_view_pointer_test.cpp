@@ -223,3 +223,17 @@ TEST_F(RoomViewPointerTest, ControlScalesAndAltRotatesAboutTheOtherPoint)
     EXPECT_NE(memoryValue(1), lr);
     EXPECT_NEAR(distanceFromListener(), radius, 1.5) << "rotation keeps the distance";
 }
+
+TEST_F(RoomViewPointerTest, KeyHeldBeforeThePointerEnteredMovesNothingUntilPressedAgain)
+{
+    view->model().setSelected(Model::kSource, true);
+    view->model().recordOrigins(source());
+    send(QEvent::MouseMove, QPoint(250, 250), Qt::NoButton);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(view, &repeated);
+    EXPECT_EQ(memoryValue(1), 80) << "an auto-repeat of a key pressed elsewhere";
+    key(Qt::Key_Right);
+    EXPECT_EQ(memoryValue(1), 81);
+    QCoreApplication::sendEvent(view, &repeated);
+    EXPECT_EQ(memoryValue(1), 82) << "repeats count once a press was handled";
+}

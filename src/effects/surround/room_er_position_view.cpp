@@ -1,6 +1,8 @@
 #include "effects/surround/room_er_position_view.h"
 
 #include "effects/surround/room_er_position_mark.h"
+#include "effects/surround/room_view_hits.h"
+#include "effects/surround/room_view_painter.h"
 #include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
@@ -10,6 +12,8 @@
 #include <QBitmap>
 #include <QDataStream>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -35,6 +39,18 @@ constexpr int kFirstHandle = 10;
 constexpr int kCursorPicture = 17;
 constexpr int kCursorSize = 32;
 constexpr int kCursorKept = 17;
+// One fade step per frame of a 60 Hz display.
+constexpr int kFadeInterval = 16;
+
+constexpr int kRoomShape = 10;
+using State = RoomViewState;
+using Model = RoomViewModel;
+namespace Hits = RoomViewHits;
+
+int sign(int value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
 
 QString namedEffectParameter(int number)
 {
@@ -97,6 +113,8 @@ CRoomERPositionView::CRoomERPositionView(QWidget* parent, const char* name)
     setNamedAddress(QStringLiteral("FEkEffect/"));
     setDisabledUI(true);
     loadPictures();
+    m_fadeTimer.setInterval(kFadeInterval);
+    connect(&m_fadeTimer, &QTimer::timeout, this, qOverload<>(&QWidget::repaint));
     connect(&CRoomERPositionMark::instance(), &CRoomERPositionMark::markChanged, this,
             &CRoomERPositionView::markChange);
 }
@@ -204,6 +222,9 @@ void CRoomERPositionView::valueChange(bool atOnce)
         return;
     }
     m_model.renewMovedPoints();
+    if (m_model.dragTarget() == Model::kNoTarget && m_state.pointerInside) {
+        updateHover();
+    }
     update();
 }
 
@@ -265,8 +286,748 @@ int CRoomERPositionView::markFR(int mark, int k) const
     return CRoomERPositionMark::instance().positionFR(mark, k);
 }
 
+void CRoomERPositionView::startFade(int fade, bool in)
+{
+    int& state = m_state.fadeState[size_t(fade)];
+    if (in && (state == RoomViewState::kHidden || state == RoomViewState::kFadingOut)) {
+        state = RoomViewState::kFadingIn;
+    } else if (!in && (state == RoomViewState::kShown || state == RoomViewState::kFadingIn)) {
+        state = RoomViewState::kFadingOut;
+    } else {
+        return;
+    }
+    if (!m_fadeTimer.isActive()) {
+        m_fadeTimer.start();
+    }
+}
+
+// One step of every running fade; the timer stops once none runs.
+void CRoomERPositionView::advanceFades()
+{
+    bool running = false;
+    for (int fade = 0; fade < RoomViewState::kFadeCount; ++fade) {
+        int& state = m_state.fadeState[size_t(fade)];
+        int& level = m_state.fadeLevel[size_t(fade)];
+        if (state == RoomViewState::kFadingIn && ++level >= RoomViewState::kFullLevel) {
+            level = RoomViewState::kFullLevel;
+            state = RoomViewState::kShown;
+        } else if (state == RoomViewState::kFadingOut && --level <= 0) {
+            level = 0;
+            state = RoomViewState::kHidden;
+        }
+        running = running || m_state.fading(fade);
+    }
+    if (m_state.fading(RoomViewState::kControlGuide) || m_state.fading(RoomViewState::kAltGuide)) {
+        if (m_state.fadeState[RoomViewState::kControlGuide] == RoomViewState::kFadingIn
+            || m_state.fadeState[RoomViewState::kAltGuide] == RoomViewState::kFadingIn) {
+            m_model.renewTransformSet();
+        }
+    }
+    if (!running) {
+        m_fadeTimer.stop();
+    }
+}
+
+// Crosses at the positions of the lit marks, the highlighted ones over the others.
+void CRoomERPositionView::paintMarks(QPainter& painter) const
+{
+    for (bool highlighted : {false, true}) {
+        painter.setPen(highlighted ? QColor(255, 255, 0) : QColor(0, 0, 0));
+        for (int mark = 0; mark < kMarkCount; ++mark) {
+            if (!markLit(mark) || markHighlighted(mark) != highlighted) {
+                continue;
+            }
+            for (int k = 0; k < markCount(mark); ++k) {
+                const QPoint at = RoomGeometry::pixelOf({markLR(mark, k), markFR(mark, k)});
+                painter.drawLine(at.x() - 5, at.y(), at.x() + 5, at.y());
+                painter.drawLine(at.x(), at.y() - 5, at.x(), at.y() + 5);
+            }
+        }
+    }
+}
+
 void CRoomERPositionView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBackground(painter);
+    if (!m_model.loaded()) {
+        return;
+    }
+    advanceFades();
+    RoomViewPainter(painter, m_model, m_state, m_pictures, m_rubberBand, font()).paint();
+    paintMarks(painter);
+}
+
+int CRoomERPositionView::modeTransform() const
+{
+    return m_state.controlMode ? 1 : (m_state.altMode ? 2 : 0);
+}
+
+bool CRoomERPositionView::syncModes(Qt::KeyboardModifiers modifiers)
+{
+    m_state.shiftHeld = modifiers.testFlag(Qt::ShiftModifier);
+    m_state.controlHeld = modifiers.testFlag(Qt::ControlModifier);
+    m_state.altHeld = modifiers.testFlag(Qt::AltModifier);
+    bool changed = false;
+    if (m_state.controlMode) {
+        if (!m_state.controlHeld) {
+            changed = leaveMode(Qt::Key_Control);
+            changed = (m_state.altHeld && enterMode(Qt::Key_Alt)) || changed;
+        }
+    } else if (m_state.altMode) {
+        if (!m_state.altHeld) {
+            changed = leaveMode(Qt::Key_Alt);
+            changed = (m_state.controlHeld && enterMode(Qt::Key_Control)) || changed;
+        }
+    } else if (m_state.controlHeld) {
+        changed = enterMode(Qt::Key_Control);
+    } else if (m_state.altHeld) {
+        changed = enterMode(Qt::Key_Alt);
+    }
+    if (!m_state.controlHeld && !m_state.altHeld) {
+        changed = (m_state.shiftHeld ? enterMode(Qt::Key_Shift) : leaveMode(Qt::Key_Shift)) || changed;
+    }
+    if (m_model.selectedCount() > 0 && (m_state.controlMode || m_state.altMode)) {
+        startFade(m_state.controlMode ? State::kControlGuide : State::kAltGuide, true);
+    }
+    if (!m_state.pointerInside) {
+        m_state.pointerInside = true;
+        m_state.keyRepeatAllowed = hasFocus();
+        grabKeyboard();
+        changed = true;
+    }
+    return changed;
+}
+
+bool CRoomERPositionView::pointerLeft()
+{
+    for (int arrow = 0; arrow < 3; ++arrow) {
+        if (m_model.dragTarget() != Model::kSourceArrow + arrow) {
+            startFade(arrow, false);
+        }
+    }
+    startFade(State::kControlGuide, false);
+    startFade(State::kAltGuide, false);
+    if (m_model.dragTarget() != State::kRoomItem) {
+        startFade(State::kCorners, false);
+    }
+    if (!m_state.pointerInside) {
+        return false;
+    }
+    m_state.pointerInside = false;
+    releaseKeyboard();
+    return true;
+}
+
+bool CRoomERPositionView::enterMode(Qt::Key key)
+{
+    if (key == Qt::Key_Shift) {
+        if (m_state.shiftMode || m_state.controlMode || m_state.altMode) {
+            return false;
+        }
+        m_state.shiftMode = true;
+        setCursor(QCursor(m_pictures[kCursorPicture], 0, 0));
+        return true;
+    }
+    const bool control = key == Qt::Key_Control;
+    if ((control && m_state.controlMode) || (!control && m_state.altMode)) {
+        return false;
+    }
+    m_state.lastModeControl = control;
+    m_state.shiftMode = false;
+    unsetCursor();
+    m_state.controlMode = control;
+    m_state.altMode = !control;
+    m_state.transformMode = m_model.dragTarget() == Model::kNoTarget ? 3 : (control ? 1 : 2);
+    m_model.renewTransformSet();
+    if (m_model.selectedCount() > 0 && m_state.pointerInside) {
+        startFade(control ? State::kControlGuide : State::kAltGuide, true);
+    }
+    m_model.recordOrigins(m_state.pointer);
+    m_state.anchor = m_state.pointer;
+    return true;
+}
+
+bool CRoomERPositionView::leaveMode(Qt::Key key)
+{
+    if (key == Qt::Key_Shift) {
+        if (!m_state.shiftMode) {
+            return false;
+        }
+        m_state.shiftMode = false;
+        unsetCursor();
+        if (m_state.controlHeld || m_state.altHeld) {
+            enterMode(m_state.lastModeControl ? Qt::Key_Control : Qt::Key_Alt);
+        }
+        return true;
+    }
+    const bool control = key == Qt::Key_Control;
+    if ((control && !m_state.controlMode) || (!control && !m_state.altMode)) {
+        return false;
+    }
+    m_state.transformMode = 0;
+    (control ? m_state.controlMode : m_state.altMode) = false;
+    m_model.renewTransformSet();
+    startFade(control ? State::kControlGuide : State::kAltGuide, false);
+    m_model.recordOrigins(m_state.pointer);
+    m_state.anchor = m_state.pointer;
+    if (!pointerOnDragTarget()) {
+        m_model.setDragTarget(Model::kNoTarget);
+    }
+    if (m_state.altHeld && control) {
+        enterMode(Qt::Key_Alt);
+    } else if (m_state.controlHeld && !control) {
+        enterMode(Qt::Key_Control);
+    } else if (m_state.shiftHeld) {
+        enterMode(Qt::Key_Shift);
+    }
+    return true;
+}
+
+bool CRoomERPositionView::pointerOnDragTarget() const
+{
+    const int target = m_model.dragTarget();
+    if (target < Model::kPointCount) {
+        return Hits::distance(m_state.pointer, m_model.pixel(target)) <= Hits::kPointReach;
+    }
+    if (target == Model::kStoredSource || target == Model::kStoredListener) {
+        return Hits::distance(m_state.pointer, m_model.storedPixel(target - Model::kStoredSource)) <= Hits::kPointReach;
+    }
+    if (target == State::kPathItem) {
+        return Hits::hitHandle(m_state, m_state.pointer) == m_state.grabbedHandle;
+    }
+    return true;
+}
+
+bool CRoomERPositionView::selectOnly(int item)
+{
+    bool changed = false;
+    for (int other = 0; other < Model::kPointCount; ++other) {
+        if (other != item && m_model.selected(other)) {
+            m_model.setSelected(other, false);
+            changed = true;
+        }
+    }
+    if (changed) {
+        m_model.renewTransformSet();
+        if (m_model.selectedCount() == 0) {
+            startFade(State::kControlGuide, false);
+            startFade(State::kAltGuide, false);
+        }
+    }
+    return changed;
+}
+
+void CRoomERPositionView::raiseItem(int item)
+{
+    auto& order = m_state.zOrder;
+    const auto at = std::find(order.begin(), order.end(), item);
+    std::rotate(order.begin(), at, at + 1);
+}
+
+void CRoomERPositionView::lowerItem(int item)
+{
+    auto& order = m_state.zOrder;
+    const auto at = std::find(order.begin(), order.end(), item);
+    std::rotate(at, at + 1, order.end());
+}
+
+void CRoomERPositionView::pressPoint(int item, int target)
+{
+    const bool control = m_state.controlMode;
+    if (m_model.selected(item) && m_state.shiftMode) {
+        m_model.setSelected(item, false);
+        m_model.renewTransformSet();
+    } else if (m_model.selected(item)) {
+        m_model.setDragTarget(target);
+        m_state.transformMode = modeTransform();
+    } else {
+        m_model.setDragTarget(target);
+        m_model.setSelected(item, true);
+        if (!m_state.shiftMode) {
+            selectOnly(item);
+        }
+        m_state.transformMode = modeTransform();
+        if (control || m_state.altMode) {
+            m_model.renewTransformSet();
+            const int guide = control ? State::kControlGuide : State::kAltGuide;
+            m_state.fadeLevel[size_t(guide)] = 0;
+            m_state.fadeState[size_t(guide)] = State::kHidden;
+            startFade(guide, true);
+        }
+    }
+    m_model.recordOrigins(m_state.pointer);
+    m_state.anchor = m_state.pointer;
+    raiseItem(item);
+}
+
+void CRoomERPositionView::pressArrow(int arrow)
+{
+    m_model.setDragTarget(Model::kSourceArrow + arrow);
+    startFade(arrow, true);
+    selectOnly(Model::kNoTarget);
+    raiseItem(arrow);
+}
+
+void CRoomERPositionView::pressCorner()
+{
+    m_state.keyboardEditDone = false;
+    m_model.setDragTarget(State::kRoomItem);
+    startFade(State::kCorners, true);
+    m_state.cornerSigns = QPoint(sign(m_state.pointer.x() - RoomGeometry::kFieldCentre),
+                                 sign(m_state.pointer.y() - RoomGeometry::kFieldCentre));
+    selectOnly(Model::kNoTarget);
+    raiseItem(State::kRoomItem);
+}
+
+void CRoomERPositionView::pressPath(int handle)
+{
+    m_state.keyboardEditDone = false;
+    m_model.setDragTarget(State::kPathItem);
+    m_state.grabbedHandle = handle;
+    for (int item = 0; item < Model::kPointCount; ++item) {
+        m_model.setSelected(item, item >= Model::kStart && m_model.visible(item));
+    }
+    m_state.transformMode = modeTransform();
+    if (m_state.controlMode || m_state.altMode) {
+        const int guide = m_state.controlMode ? State::kControlGuide : State::kAltGuide;
+        const int fade = m_state.fadeState[size_t(guide)];
+        if (fade == State::kHidden || fade == State::kFadingOut) {
+            m_model.renewTransformSet();
+            startFade(guide, true);
+        }
+    }
+    m_model.recordOrigins(m_state.pointer);
+    m_state.handleOrigin = m_state.pathHandles[size_t(handle)];
+    m_state.anchor = m_state.pointer;
+    for (int item : {Model::kKey2, Model::kKey1, Model::kStart}) {
+        if (m_model.visible(item)) {
+            raiseItem(item);
+        }
+    }
+    raiseItem(State::kPathItem);
+}
+
+// Walks the z-order front to back; a second click without moving on coincident points passes the
+// front one to the back so that the next one is taken.
+int CRoomERPositionView::findPressTarget()
+{
+    const QPoint pointer = m_state.pointer;
+    const std::array<int, State::kItemCount> order = m_state.zOrder;
+    for (int item : order) {
+        if (item < Model::kPointCount) {
+            const Hits::PointHit hit = Hits::hitPoint(m_model, m_state, item, pointer);
+            const bool cycle = hit.hit && !m_state.movedSincePress && m_model.selected(item)
+                               && m_state.zOrder[0] == item && hit.tie;
+            if (cycle) {
+                lowerItem(item);
+            } else if (hit.hit) {
+                const bool stored = item <= Model::kListener
+                                    && Hits::distance(pointer, m_model.pixel(item)) >= Hits::kPointReach + 1;
+                const int target = stored ? item + Model::kStoredSource : item;
+                pressPoint(item, target);
+                return target;
+            }
+            if (item <= Model::kStart && Hits::arrowUsable(m_model, item) && Hits::hitArrow(m_model, item, pointer)) {
+                pressArrow(item);
+                return Model::kSourceArrow + item;
+            }
+        } else if (item == State::kRoomItem && Hits::hitCorner(m_model, pointer)) {
+            pressCorner();
+            return item;
+        } else if (item == State::kPathItem) {
+            if (const auto handle = Hits::hitHandle(m_state, pointer)) {
+                pressPath(*handle);
+                return item;
+            }
+        }
+    }
+    return Model::kNoTarget;
+}
+
+void CRoomERPositionView::mousePressEvent(QMouseEvent* event)
+{
+    m_state.pointer = event->position().toPoint();
+    syncModes(event->modifiers());
+    if (event->button() != Qt::LeftButton || m_model.dragTarget() != Model::kNoTarget || !m_model.loaded()) {
+        update();
+        return;
+    }
+    const int target = findPressTarget();
+    m_model.setPressTarget(target);
+    if (target == Model::kNoTarget) {
+        m_state.anchor = m_state.pointer;
+        if (!m_state.shiftMode && selectOnly(Model::kNoTarget)) {
+            startFade(State::kControlGuide, false);
+            startFade(State::kAltGuide, false);
+        }
+    }
+    m_state.movedSincePress = false;
+    update();
+}
+
+void CRoomERPositionView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pointer = event->position().toPoint();
+    const bool moved = pointer != m_state.pointer;
+    m_state.pointer = pointer;
+    bool changed = syncModes(event->modifiers());
+    if (!m_model.loaded()) {
+        return;
+    }
+    if (moved && event->buttons().testFlag(Qt::LeftButton)) {
+        const int target = m_model.dragTarget();
+        if (target >= Model::kSourceArrow && target < Model::kNoTarget) {
+            changed = turnArrowToPointer() || changed;
+        } else if (target == Model::kNoTarget) {
+            changed = (m_model.pressTarget() == Model::kNoTarget && updateRubberBand()) || changed;
+        } else if (target == State::kRoomItem) {
+            changed = (!m_state.keyboardEditDone && dragRoomShape()) || changed;
+        } else if (target == State::kPathItem) {
+            changed = (!m_state.keyboardEditDone && dragSelection()) || changed;
+        } else {
+            changed = dragSelection() || changed;
+        }
+        m_state.movedSincePress = true;
+    } else {
+        changed = updateHover() || changed;
+    }
+    if (changed) {
+        update();
+    }
+}
+
+void CRoomERPositionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_state.pointer = event->position().toPoint();
+    syncModes(event->modifiers());
+    if (event->button() != Qt::LeftButton || !m_model.loaded()) {
+        return;
+    }
+    const bool moved = m_state.movedSincePress;
+    const int target = m_model.dragTarget();
+    if (target >= Model::kSourceArrow && target < Model::kNoTarget) {
+        const int arrow = target - Model::kSourceArrow;
+        if (!Hits::hitArrow(m_model, arrow, m_state.pointer)) {
+            startFade(arrow, false);
+        }
+        if (moved) {
+            turnArrowToPointer();
+        }
+    } else if (target == Model::kNoTarget) {
+        if (m_model.pressTarget() == Model::kNoTarget) {
+            if (moved) {
+                updateRubberBand();
+            }
+            releaseRubberBand();
+        }
+    } else if (target == State::kRoomItem) {
+        if (!Hits::hitCorner(m_model, m_state.pointer)) {
+            startFade(State::kCorners, false);
+        }
+        if (!m_state.keyboardEditDone && moved) {
+            dragRoomShape();
+        }
+    } else if (target == State::kPathItem) {
+        if (!m_state.keyboardEditDone && moved) {
+            dragSelection();
+        }
+        selectOnly(Model::kNoTarget);
+        if (Hits::hitHandle(m_state, m_state.pointer) != m_state.grabbedHandle) {
+            m_state.pathHandleHover = false;
+        }
+    } else if (moved) {
+        dragSelection();
+    }
+    m_model.setDragTarget(Model::kNoTarget);
+    update();
+}
+
+void CRoomERPositionView::leaveEvent(QEvent* event)
+{
+    QFrame::leaveEvent(event);
+    if (pointerLeft()) {
+        update();
+    }
+}
+
+bool CRoomERPositionView::updateRubberBand()
+{
+    const QRect field(RoomGeometry::kFieldOrigin, RoomGeometry::kFieldOrigin, RoomGeometry::kFieldSize,
+                      RoomGeometry::kFieldSize);
+    const QRect band = QRect(m_state.anchor, m_state.pointer).normalized() & field;
+    bool changed = false;
+    for (int item = 0; item < Model::kPointCount; ++item) {
+        const bool candidate = !band.isEmpty() && Hits::touches(m_model, item, band);
+        changed = changed || candidate != m_state.candidates[size_t(item)];
+        m_state.candidates[size_t(item)] = candidate;
+    }
+    if (band != m_state.rubberBand) {
+        m_state.rubberBand = band;
+        changed = true;
+    }
+    return changed;
+}
+
+bool CRoomERPositionView::releaseRubberBand()
+{
+    bool selected = false;
+    for (int item = Model::kPointCount - 1; item >= 0; --item) {
+        if (m_state.candidates[size_t(item)] && !m_model.selected(item)) {
+            m_model.setSelected(item, true);
+            raiseItem(item);
+            selected = true;
+        }
+        m_state.candidates[size_t(item)] = false;
+    }
+    if (selected) {
+        m_model.recordOrigins(m_state.pointer);
+        m_model.renewTransformSet();
+        if ((m_state.controlMode || m_state.altMode) && m_model.selectedCount() > 0) {
+            startFade(m_state.controlMode ? State::kControlGuide : State::kAltGuide, true);
+        }
+    }
+    m_state.rubberBand = QRect();
+    return true;
+}
+
+// The first item under the pointer, front to back, takes the hover; the highlights of the others
+// fade out.
+bool CRoomERPositionView::updateHover()
+{
+    const QPoint pointer = m_state.pointer;
+    bool taken = false;
+    bool changed = false;
+    const std::array<bool, 2> ghosts = m_state.ghostHover;
+    m_state.ghostHover = {};
+    for (int item : m_state.zOrder) {
+        if (item == State::kRoomItem) {
+            const bool over = !taken && Hits::hitCorner(m_model, pointer).has_value();
+            startFade(State::kCorners, over);
+            taken = taken || over;
+        } else if (item == State::kPathItem) {
+            const bool over = !taken && Hits::hitHandle(m_state, pointer).has_value();
+            changed = changed || over != m_state.pathHandleHover;
+            m_state.pathHandleHover = over;
+            taken = taken || over;
+        } else if (m_model.visible(item)) {
+            const bool shown = Hits::distance(pointer, m_model.pixel(item)) <= Hits::kPointReach;
+            if (!taken && item <= Model::kListener && !shown) {
+                m_state.ghostHover[size_t(item)] =
+                    Hits::distance(pointer, m_model.storedPixel(item)) <= Hits::kPointReach;
+            }
+            taken = taken || shown;
+            if (item <= Model::kStart && Hits::arrowUsable(m_model, item)) {
+                const bool over = !taken && Hits::hitArrow(m_model, item, pointer);
+                startFade(item, over);
+                taken = taken || over;
+            }
+        }
+    }
+    return changed || ghosts != m_state.ghostHover;
+}
+
+bool CRoomERPositionView::write(const RoomViewEditing::Writes& writes)
+{
+    TMemAPIBasic* api = memoryAPI();
+    if (writes.empty() || api == nullptr || !isValidAddress()) {
+        return false;
+    }
+    m_acceptNotifications = false;
+    for (const RoomViewEditing::Write& entry : writes) {
+        api->setValue(kEffectElement, kFirstEffectParameter + entry.parameter, channel(), entry.value, api->allMarks(), 1);
+    }
+    m_acceptNotifications = true;
+    valueChange(true);
+    return true;
+}
+
+// A source or listener grabbed at its icon while held away from its stored position continues as
+// a drag of the stored position.
+void CRoomERPositionView::grabbedSwitchesToStored()
+{
+    const int target = m_model.dragTarget();
+    if (target > Model::kListener) {
+        return;
+    }
+    if (m_model.pixel(target) != m_model.storedPixel(target)) {
+        m_model.renewTransformSet();
+    }
+    m_model.setDragTarget(target + Model::kStoredSource);
+}
+
+bool CRoomERPositionView::dragSelection()
+{
+    if (m_state.transformMode == 0) {
+        const QPoint offset = RoomViewEditing::moveOffset(m_state.anchor, m_state.pointer);
+        return moveSelection(offset.x(), offset.y());
+    }
+    int target = m_model.dragTarget();
+    if (target <= Model::kListener && m_model.pixel(target) != m_model.storedPixel(target)) {
+        m_model.setDragTarget(target + Model::kStoredSource);
+        m_model.renewTransformSet();
+        const int rotationReached = m_model.rotationReached();
+        m_model.recordOrigins(m_state.anchor);
+        m_model.setRotationReached(rotationReached);
+        target += Model::kStoredSource;
+    }
+    QPoint reference = m_state.handleOrigin;
+    if (target != State::kPathItem) {
+        const int item = target >= Model::kStoredSource ? target - Model::kStoredSource : target;
+        reference = m_model.origins()[size_t(item)].pixel;
+    }
+    if (m_state.transformMode == 1) {
+        const auto factor = RoomViewEditing::dragScaleFactor(reference, m_model.transformCentre().pixel,
+                                                             m_state.anchor, m_state.pointer);
+        return factor && scaleSelection(*factor);
+    }
+    const auto delta = RoomViewEditing::dragRotationDelta(m_model, reference, m_state.anchor, m_state.pointer);
+    return delta && rotateSelection(*delta);
+}
+
+bool CRoomERPositionView::moveSelection(int dLR, int dFR)
+{
+    if (!write(RoomViewEditing::moveSelection(m_model, dLR, dFR))) {
+        return false;
+    }
+    if (m_model.dragTarget() <= Model::kListener) {
+        m_model.setDragTarget(m_model.dragTarget() + Model::kStoredSource);
+    }
+    return true;
+}
+
+bool CRoomERPositionView::scaleSelection(double factor)
+{
+    if (!write(RoomViewEditing::scaleSelection(m_model, factor))) {
+        return false;
+    }
+    grabbedSwitchesToStored();
+    return true;
+}
+
+bool CRoomERPositionView::rotateSelection(int degrees)
+{
+    const RoomViewEditing::Rotation rotation = RoomViewEditing::rotateSelection(m_model, degrees);
+    if (!write(rotation.writes)) {
+        return false;
+    }
+    grabbedSwitchesToStored();
+    m_model.setRotationReached((((m_model.rotationReached() + rotation.step + 540) % 360) + 360) % 360 - 180);
+    return true;
+}
+
+bool CRoomERPositionView::turnArrowToPointer()
+{
+    const int arrow = m_model.dragTarget() - Model::kSourceArrow;
+    const auto turn = RoomViewEditing::turnArrowToPointer(m_model, arrow, m_state.pointer);
+    return turn && write({*turn});
+}
+
+bool CRoomERPositionView::dragRoomShape()
+{
+    const auto shape = RoomViewEditing::dragRoomShape(m_model, m_state.pointer, m_state.cornerSigns);
+    return shape && write({*shape});
+}
+
+void CRoomERPositionView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) {
+        (key == Qt::Key_Shift ? m_state.shiftHeld : key == Qt::Key_Control ? m_state.controlHeld : m_state.altHeld) = true;
+        if (enterMode(Qt::Key(key))) {
+            update();
+        }
+        return;
+    }
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    if (!m_state.pointerInside || !m_model.loaded() || (event->isAutoRepeat() && !m_state.keyRepeatAllowed)) {
+        return;
+    }
+    m_state.keyRepeatAllowed = true;
+    if (arrowKey(key)) {
+        m_state.keyboardEditDone = true;
+    }
+}
+
+void CRoomERPositionView::keyReleaseEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt) {
+        QFrame::keyReleaseEvent(event);
+        return;
+    }
+    (key == Qt::Key_Shift ? m_state.shiftHeld : key == Qt::Key_Control ? m_state.controlHeld : m_state.altHeld) = false;
+    if (leaveMode(Qt::Key(key))) {
+        update();
+    }
+}
+
+bool CRoomERPositionView::arrowKey(int key)
+{
+    const bool lower = key == Qt::Key_Left || key == Qt::Key_Down;
+    if (m_model.dragTarget() == State::kRoomItem) {
+        return write({{kRoomShape, m_model.values()[kRoomShape] + (lower ? -1 : 1)}});
+    }
+    int reference = -1;
+    for (int item : m_state.zOrder) {
+        if (item < Model::kPointCount && m_model.selected(item)) {
+            reference = item;
+            break;
+        }
+    }
+    if (reference < 0) {
+        return false;
+    }
+    setFocus();
+    if (m_state.controlMode) {
+        return scaleKey(key, reference);
+    }
+    const RoomGeometry::Position current = m_model.markPosition(reference);
+    if (m_state.altMode) {
+        const RoomGeometry::Position centre = m_model.transformCentre().coordinate;
+        const double r = std::hypot(double(current.lr - centre.lr), double(current.fr - centre.fr));
+        const int step = RoomViewEditing::rotationKeyStep(r);
+        return step != 0 && rotateSelection(lower ? -step : step);
+    }
+    const RoomGeometry::Position origin = m_model.origins()[size_t(reference)].coordinate;
+    int h = current.lr - origin.lr;
+    int l = current.fr - origin.fr;
+    h += key == Qt::Key_Left ? -1 : (key == Qt::Key_Right ? 1 : 0);
+    l += key == Qt::Key_Up ? 1 : (key == Qt::Key_Down ? -1 : 0);
+    return moveSelection(h, l);
+}
+
+// Grows or shrinks the selection by about a step of the reference point, away from or toward the
+// centre along the key's axis.
+bool CRoomERPositionView::scaleKey(int key, int reference)
+{
+    const RoomViewModel::Placement centre = m_model.transformCentre();
+    const RoomViewModel::Placement& origin = m_model.origins()[size_t(reference)];
+    const int a = origin.coordinate.lr - centre.coordinate.lr;
+    const int b = origin.coordinate.fr - centre.coordinate.fr;
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    if ((horizontal && a == 0) || (!horizontal && b == 0)) {
+        return false;
+    }
+    const bool shrink = key == Qt::Key_Left ? a > 0 : key == Qt::Key_Right ? a < 0 : key == Qt::Key_Up ? b < 0 : b > 0;
+    const RoomGeometry::Position current = m_model.markPosition(reference);
+    const int a2 = current.lr - centre.coordinate.lr;
+    const int b2 = current.fr - centre.coordinate.fr;
+    const double t = std::hypot(double(a), double(b));
+    double u = 0;
+    if (a2 != 0 && a != 0) {
+        u = double(sign(a2)) / sign(a);
+    } else if (b2 != 0 && b != 0) {
+        u = double(sign(b2)) / sign(b);
+    }
+    double v = std::hypot(double(a2), double(b2)) * u + (shrink ? -1 : 1);
+    RoomGeometry::Position target = RoomViewEditing::scaledPosition(origin.pixel, centre.pixel, v / t);
+    for (int guard = 0; target == current && guard < 4 * RoomGeometry::kCoordinateMaximum; ++guard) {
+        v += shrink ? -0.5 : 0.5;
+        target = RoomViewEditing::scaledPosition(origin.pixel, centre.pixel, v / t);
+    }
+    return RoomViewEditing::onField(target) && scaleSelection(v / t);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "effects/surround/room_view_editing.h"
 #include "effects/surround/room_view_model.h"
+#include "effects/surround/room_view_state.h"
 #include "link/notifiers/mem_proxy.h"
 #include "widgets/cached_background.h"
 
 #include <QFrame>
 #include <QList>
 #include <QPixmap>
+#include <QTimer>
 
 #include <array>
 
@@ -52,6 +55,13 @@ public:
     QPixmap picture(const QString& name) const;
     const QPixmap& rubberBand() const { return m_rubberBand; }
 
+    const RoomViewState& state() const { return m_state; }
+    RoomViewState& state() { return m_state; }
+    // Starts a highlight fading in or out (from where it stands) and the repaint timer that drives it.
+    void startFade(int fade, bool in);
+    bool fadeTimerRunning() const { return m_fadeTimer.isActive(); }
+    int fadeInterval() const { return m_fadeTimer.interval(); }
+
 public Q_SLOTS:
     void process(const UINT8* data, int operation, UInt32 extra) override;
     void setNamedAddress(const QString& address) { TMemProxy::setNamedAddress(address); }
@@ -68,6 +78,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     static bool isMark(int mark) { return mark >= 0 && mark < kMarkCount; }
@@ -75,6 +91,37 @@ private:
     void writeTurns(const std::vector<RoomViewModel::Turn>& turns);
     void setMarkDisplay(int mark, bool lit, bool highlighted);
     void loadPictures();
+    void advanceFades();
+    // Pointer and keys: each reports whether a repaint is needed.
+    bool syncModes(Qt::KeyboardModifiers modifiers);
+    bool pointerLeft();
+    bool enterMode(Qt::Key key);
+    bool leaveMode(Qt::Key key);
+    bool selectOnly(int item);
+    void raiseItem(int item);
+    void lowerItem(int item);
+    bool updateRubberBand();
+    bool updateHover();
+    void pressPoint(int item, int target);
+    void pressArrow(int arrow);
+    void pressCorner();
+    void pressPath(int handle);
+    int findPressTarget();
+    bool releaseRubberBand();
+    bool pointerOnDragTarget() const;
+    int modeTransform() const;
+    // Editing: each reports whether it wrote something.
+    bool write(const RoomViewEditing::Writes& writes);
+    bool dragSelection();
+    bool moveSelection(int dLR, int dFR);
+    bool scaleSelection(double factor);
+    bool rotateSelection(int degrees);
+    bool turnArrowToPointer();
+    bool dragRoomShape();
+    bool arrowKey(int key);
+    bool scaleKey(int key, int reference);
+    void grabbedSwitchesToStored();
+    void paintMarks(QPainter& painter) const;
 
     RoomViewModel m_model;
     QList<CSimpleNotifier*> m_watchers;
@@ -84,4 +131,6 @@ private:
     std::array<bool, kMarkCount> m_markLit{};
     std::array<bool, kMarkCount> m_markHighlighted{};
     bool m_acceptNotifications = true;
+    RoomViewState m_state;
+    QTimer m_fadeTimer;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -148,6 +149,48 @@ int bearing(QPoint centre, QPoint pointer)
     const double angle = std::atan2(double(pointer.x() - centre.x()), double(centre.y() - pointer.y())) * 180.0
                          / std::numbers::pi;
     return int(angle + 0.5);
+}
+
+int fixedSquareRoot(int a, int b)
+{
+    std::uint32_t n = std::uint32_t(a * a + b * b);
+    if (n < 2) {
+        return int(n);
+    }
+    int s = 0;
+    while ((n & 0x80000000u) == 0) {
+        n <<= 1;
+        ++s;
+    }
+    const std::int32_t u = 65535 - std::int32_t(n >> 16);
+    const std::int32_t v = u >> 1;
+    const std::int32_t t1 = (v * u) >> 18;
+    const std::int32_t t2 = ((t1 & 0xFFFF) * u) >> 17;
+    const std::int32_t t3 = ((t2 & 0xFFFF) * u) >> 16;
+    const std::int32_t t4 = (t3 * 5 * 8192) >> 16;
+    const std::int32_t t5 = ((((t4 & 0xFFFF) * u) >> 16) * 45875) >> 16;
+    std::uint32_t r = 65535u - std::uint32_t((v + t1 + t2 + t4 + t5) & 0xFFFF);
+    const auto e = std::int16_t(std::uint16_t((n - r * r) >> 16));
+    r = (r + std::uint32_t(e >> 1)) & 0xFFFFu;
+    if ((s & 1) != 0) {
+        return int((((r >> (s >> 1)) * 46341u) + 32768u) >> 16);
+    }
+    return int(r >> (s >> 1));
+}
+
+int centimetreScale(int sizeStep)
+{
+    return (sizeStep * 585 + 23400) >> 7;
+}
+
+int distanceCentimetres(Position a, Position b, int scale)
+{
+    return fixedSquareRoot((scale * std::abs(a.lr - b.lr) + 32) >> 6, (scale * std::abs(a.fr - b.fr) + 32) >> 6);
+}
+
+int relativeAngle(Position self, int direction, Position other)
+{
+    return degreesMod(630 - direction - arcTangent(self.fr - other.fr, self.lr - other.lr)) - 180;
 }
 
 } // namespace RoomGeometry

@@ -72,4 +72,14 @@ int autoTurn(int direction, int moveLR, int moveFR);
 // The pointer's bearing around a centre in whole degrees: 0 straight up, clockwise positive.
 int bearing(QPoint centre, QPoint pointer);
 
+// The integer square root of a^2 + b^2 as the console computes distances: a fixed-point
+// approximation on 32 bits (S(3, 4) = 5, S(10, 10) = 14).
+int fixedSquareRoot(int a, int b);
+// Centimetres per coordinate step, times 64, for the room size step.
+int centimetreScale(int sizeStep);
+// The distance in centimetres between two positions for a centimetre scale.
+int distanceCentimetres(Position a, Position b, int scale);
+// Where the other item lies relative to an item's facing, -180..179, positive to its right.
+int relativeAngle(Position self, int direction, Position other);
+
 } // namespace RoomGeometry

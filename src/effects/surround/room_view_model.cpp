@@ -217,3 +217,14 @@ void RoomViewModel::renewTransformSet()
     }
     m_snapshot = m_transform;
 }
+
+void RoomViewModel::recordOrigins(QPoint pointer)
+{
+    for (int item = 0; item < kPointCount; ++item) {
+        if (m_selected[size_t(item)]) {
+            m_origins[size_t(item)] = placementOf(item);
+        }
+    }
+    m_rotationStart = RoomGeometry::bearing(transformCentre().pixel, pointer);
+    m_rotationReached = m_rotationStart;
+}

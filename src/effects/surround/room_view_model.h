@@ -87,6 +87,12 @@ public:
     const std::array<Placement, kPointCount>& transformSet() const { return m_transform; }
     const std::array<Placement, kPointCount>& transformSnapshot() const { return m_snapshot; }
     const std::array<Placement, kPointCount>& origins() const { return m_origins; }
+    // Records the origins of the selected points, and the pointer's bearing around the centre as the
+    // rotation's start and the rotation reached.
+    void recordOrigins(QPoint pointer);
+    int rotationStart() const { return m_rotationStart; }
+    int rotationReached() const { return m_rotationReached; }
+    void setRotationReached(int degrees) { m_rotationReached = degrees; }
 
     // The position a mark keeps for a point: stored for source and listener, decoded for the others.
     RoomGeometry::Position markPosition(int item) const { return item <= kListener ? m_stored[size_t(item)] : m_shown[size_t(item)]; }
@@ -122,6 +128,8 @@ private:
     std::array<Placement, kPointCount> m_transform{};
     std::array<Placement, kPointCount> m_snapshot{};
     std::array<Placement, kPointCount> m_origins{};
+    int m_rotationStart = 0;
+    int m_rotationReached = 0;
     int m_pressTarget = kNoTarget;
     int m_dragTarget = kNoTarget;
     bool m_loaded = false;

@@ -1,6 +1,8 @@
 #include "effects/surround/room_geometry.h"
 #include "effects/surround/wall_character_geometry.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace RoomGeometry;
@@ -178,6 +180,42 @@ TEST(RoomGeometryTest, AutoTurnWithoutMovementTurnsNothing)
 }
 
 // ---- Wall characteristic ------------------------------------------------------------------------------
+
+TEST(RoomGeometryTest, FixedSquareRootApproximatesTheConsoleDistances)
+{
+    struct Row {
+        int a;
+        int b;
+        int root;
+    };
+    const Row rows[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {3, 4, 5}, {6, 8, 10}, {10, 10, 14}, {300, 400, 500}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(RoomGeometry::fixedSquareRoot(row.a, row.b), row.root) << row.a << "," << row.b;
+    }
+    for (int a = 0; a < 4000; a += 37) {
+        const int exact = int(std::sqrt(double(a * a + 200 * 200)));
+        ASSERT_NEAR(RoomGeometry::fixedSquareRoot(a, 200), exact, 1) << a;
+    }
+}
+
+TEST(RoomGeometryTest, DistanceInCentimetresFollowsTheRoomSize)
+{
+    const int scale = RoomGeometry::centimetreScale(0);
+    EXPECT_EQ(scale, 182);
+    EXPECT_EQ(RoomGeometry::distanceCentimetres({63, 63}, {64, 63}, scale), 3) << "one step";
+    EXPECT_EQ(RoomGeometry::distanceCentimetres({63, 63}, {63, 65}, scale), 6) << "two steps";
+}
+
+TEST(RoomGeometryTest, RelativeAngleStaysWithinHalfATurn)
+{
+    EXPECT_EQ(RoomGeometry::arcTangent(-10, 10), 315);
+    EXPECT_EQ(RoomGeometry::relativeAngle({73, 53}, 350, {63, 63}), 145) << "the other 10 lower LR, 10 higher FR";
+    for (int direction = 0; direction < 360; direction += 7) {
+        const int angle = RoomGeometry::relativeAngle({20, 90}, direction, {100, 30});
+        ASSERT_GE(angle, -180);
+        ASSERT_LE(angle, 179);
+    }
+}
 
 TEST(WallCharacterGeometryTest, SlopeEndsOnTheFloorOrAtTheRightBorder)
 {

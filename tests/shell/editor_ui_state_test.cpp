@@ -10,6 +10,8 @@
 #include <QDockWidget>
 #include <QPointer>
 
+#include <thread>
+
 namespace {
 
 using namespace ShellTest;
@@ -290,6 +292,17 @@ TEST_F(EditorUIStateTest, ACaptureOrReadDropsARestoreThatHasNotRunYet)
     state.restore();
     ASSERT_EQ(readRecords(TEditorUIState::endMarker()), 0);
     EXPECT_TRUE(state.pending().isEmpty());
+}
+
+TEST_F(EditorUIStateTest, ACaptureOffTheUserInterfaceThreadKeepsTheLastCapture)
+{
+    openWindow<VeqHelper>(nullptr, VeqEditor, -1, &api, nullptr, nullptr, nullptr);
+    state.capture();
+    const QByteArray captured = api.windowStates();
+    openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr);
+    std::thread host([this] { state.capture(); });
+    host.join();
+    EXPECT_EQ(api.windowStates(), captured);
 }
 
 } // namespace

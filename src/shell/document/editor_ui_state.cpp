@@ -5,6 +5,7 @@
 #include "platform/hresult.h"
 #include "shell/factory/window_controller.h"
 #include "shell/factory/window_factory.h"
+#include "shell/utilities.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/main_mixer_layer_window.h"
 #include "shell/windows/persist_private_data.h"
@@ -178,7 +179,7 @@ void TEditorUIState::writeWindowRecord(QWidget* window, QDataStream& stream)
 void TEditorUIState::capture()
 {
     TMemAPIBasic* api = controller();
-    if (api == nullptr) {
+    if (api == nullptr || !NS_Utilities::isGuiThread()) {
         return;
     }
     TWindowController& windows = TWindowController::of(*api);
@@ -342,7 +343,7 @@ void TEditorUIState::closeEditorWindows()
         return;
     }
     TMemAPIBasic* api = controller();
-    if (api == nullptr) {
+    if (api == nullptr || !NS_Utilities::isGuiThread()) {
         return;
     }
     TWindowController& windows = TWindowController::of(*api);

@@ -45,8 +45,8 @@ public:
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     void setCloser(Closer closer) { m_closer = std::move(closer); }
 
-    // Records every shown window of the workspace in stacking order, then the master section. User-
-    // interface thread; nothing without controller.
+    // Records every shown window of the workspace in stacking order, then the master section.
+    // Nothing without controller or off the user-interface thread (the last capture stays).
     void capture();
     // Copies the records, end marker included, into a document stream. E_FAIL without controller.
     int write(QDataStream& stream);

@@ -43,3 +43,9 @@ int fuzzNamedAddressLookup(const uint8_t* data, size_t size);
 
 // Named addresses of window forms parsed and resolved for many channel indexes.
 int fuzzNamedAddressParser(const uint8_t* data, size_t size);
+
+// Saved window states. Byte 0 bit 0 clear: the rest is a record list read into the window states;
+// set: the rest is an editor file read with the shell's record checks. A refused list or session must
+// leave the held records (and the editor) as they were; accepted records must be sound and copy
+// back to the same bytes.
+int fuzzWindowStates(const uint8_t* data, size_t size);

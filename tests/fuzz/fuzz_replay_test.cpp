@@ -24,6 +24,7 @@ const Corpus kCorpora[] = {
     {"library_recall", fuzzLibraryRecall},
     {"named_address_lookup", fuzzNamedAddressLookup},
     {"named_address_parser", fuzzNamedAddressParser},
+    {"window_states", fuzzWindowStates},
 };
 
 TEST(FuzzReplayTest, ReadersOfFilesAndTransfers)

@@ -181,6 +181,14 @@ void TEditorSettings::load(const QMap<int, QVariant>& values, bool keepPorts)
         setValue(MidiOutPortId, outputPort);
     }
     endLoading();
+    // The cache follows what value() now answers, so that a key the load did not carry cannot leave
+    // the memory API acting on a switch that the settings no longer show.
+    for (int key : {int(DeviceId), int(SoundMode)}) {
+        updateCache(key, value(key));
+    }
+    for (const FlagKey& row : kFlagKeys) {
+        updateCache(row.key, value(row.key));
+    }
 }
 
 bool TEditorSettings::read(QDataStream& stream, bool keepPorts)

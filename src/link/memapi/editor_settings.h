@@ -12,8 +12,8 @@
 // memory API consults while it sends and receives (the device number and six switches) are also kept
 // in a cache that any thread may read without a lock; the rest belongs to the user-interface thread.
 //
-// A cached switch changes only when its key is stored, so a session that lacks a key leaves the
-// switch as it was while value() answers the key's default.
+// The cache always agrees with value(): after a load it is worked out again from the loaded values
+// and, for keys the load did not carry, from the defaults.
 class QDataStream;
 
 class TEditorSettings {
@@ -87,7 +87,7 @@ public:
     static bool readStored(QDataStream& stream, QMap<int, QVariant>& values);
     // Replaces every stored value by those given, as a load (the document is not marked modified);
     // with keepPorts the port identifiers (keys 9 and 10) keep the values they have now. Keys not
-    // given fall back to their defaults, while their cached switches stay as they were. A device
+    // given fall back to their defaults, and so do their cached switches. A device
     // number outside 0-15 is not taken: the device number stays as it is now.
     void load(const QMap<int, QVariant>& values, bool keepPorts);
     // readStored, then load; nothing changes when the stream is bad.

@@ -288,6 +288,13 @@ public:
     // variants; only the end marker until a session with windows was read or windows were captured.
     QByteArray windowStates() const;
     void setWindowStates(const QByteArray& records);
+    // Copies a session's window-state records up to and including the end marker from a document
+    // into the window states (0), or refuses them (non-zero) and with them the session. The shell
+    // installs the copier that knows its window kinds and ids; without one the records are copied
+    // as they stand.
+    using WindowRecordCopier = int (*)(QDataStream& from, QDataStream& to);
+    void setWindowRecordCopier(WindowRecordCopier copier);
+    WindowRecordCopier windowRecordCopier() const;
     // The two variants kept at the head of the session part: null until a session brings others.
     QVariant reservedSessionVariant(int index) const;
     void setReservedSessionVariant(int index, const QVariant& value);
@@ -544,6 +551,7 @@ private:
     // part, and the saved window states. Guarded by m_lock.
     QVariant m_reservedSessionVariants[2];
     QByteArray m_windowStates;
+    WindowRecordCopier m_windowRecordCopier = nullptr;
 
     // The transmit thread, guarded by m_lock; held shared so that a writer scanning on its own
     // thread keeps it alive while a stop runs. Stopped threads not yet joined wait in m_retiredTasks.

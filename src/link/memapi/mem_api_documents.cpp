@@ -354,6 +354,18 @@ void TMemAPIBasic::setWindowStates(const QByteArray& records)
     m_windowStates = records;
 }
 
+void TMemAPIBasic::setWindowRecordCopier(WindowRecordCopier copier)
+{
+    Locker locker(&m_lock);
+    m_windowRecordCopier = copier;
+}
+
+TMemAPIBasic::WindowRecordCopier TMemAPIBasic::windowRecordCopier() const
+{
+    Locker locker(&m_lock);
+    return m_windowRecordCopier;
+}
+
 QVariant TMemAPIBasic::reservedSessionVariant(int index) const
 {
     Locker locker(&m_lock);
@@ -484,7 +496,11 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
         buffer.open(QIODevice::WriteOnly);
         QDataStream records(&buffer);
         records.setVersion(QDataStream::Qt_3_3);
-        if (stream.status() != QDataStream::Ok || !copyWindowRecords(stream, records)) {
+        if (stream.status() != QDataStream::Ok) {
+            return E_FAIL;
+        }
+        const WindowRecordCopier copier = windowRecordCopier();
+        if (copier != nullptr ? copier(stream, records) != 0 : !copyWindowRecords(stream, records)) {
             return E_FAIL;
         }
     }

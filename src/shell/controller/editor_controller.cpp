@@ -74,17 +74,17 @@ void TEditorController::setLayoutRestorer(LayoutRestorer restorer)
 void TEditorController::activate(TMemAPIBasic& api, QMdiArea* workspace)
 {
     TEditorController& controller = of(api);
-    if (controller.m_windows.workspace() != workspace)
+    if (controller.m_windows.workspace() != workspace) {
+        controller.m_windows.setWorkspace(workspace);
         controller.m_automixRunning = false;
+    }
     if (workspace != nullptr) {
         if (auto* mainWindow = qobject_cast<QMainWindow*>(workspace->window()))
             controller.buildMenuBar(workspace, mainWindow->menuBar());
     }
     const LayoutRestorer& restore = layoutRestorer();
-    if (restore && restore(api, workspace)) {
-        controller.m_windows.setWorkspace(workspace);
+    if (restore && restore(api, workspace))
         return;
-    }
     NS_Shell::attachWorkspace(api, workspace);
 }
 

@@ -240,8 +240,10 @@ QWidget* TEditorController::editor_generic(int mode, int unit)
         const int id = ~qMin(unit, kUnitCount - 1);
         return open<genericEditor>(GenericEffect, -1, &id);
     }
+    // The main editor follows the console; without a current unit it opens without one, never as a
+    // window fixed to a unit.
     const int current = m_api.currentEffectUnit();
-    return open<genericEditor>(GenericEffect, -1, &current);
+    return open<genericEditor>(GenericEffect, -1, current >= 0 ? &current : nullptr);
 }
 
 QWidget* TEditorController::openEffectEditor(bool dedicatedOnly, int unit)

@@ -6,10 +6,12 @@
 #include "host_document.h"
 #include "host_object.h"
 #include "host_window.h"
+#include "menu_path.h"
 #include "plugin_module.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTimer>
@@ -53,7 +55,11 @@ int main(int argc, char** argv)
         QStringLiteral("document"),
         QStringLiteral("The host document: the editor's state is loaded from it at start and saved at exit."),
         QStringLiteral("file"));
-    parser.addOptions({pluginOption, screenshotOption, documentOption});
+    const QCommandLineOption menuOption(
+        QStringLiteral("menu"),
+        QStringLiteral("Choose a menu item (\"Menu/Item\", repeatable, in order) once the console is online."),
+        QStringLiteral("path"));
+    parser.addOptions({pluginOption, screenshotOption, documentOption, menuOption});
     parser.process(app);
 
     TPluginModule module;
@@ -119,11 +125,27 @@ int main(int argc, char** argv)
         // Once more through the event loop, so that the status bar shows the last state.
         QTimer::singleShot(THostWindow::kStatusInterval * 2, &window, saveScreenshot);
     };
+    const QStringList menuPaths = parser.values(menuOption);
+    bool menusChosen = false;
+    const auto chooseMenus = [&] {
+        if (std::exchange(menusChosen, true))
+            return;
+        for (const QString& path : menuPaths) {
+            QString error;
+            if (!triggerMenuPath(*window.menuBar(), path, &error)) {
+                fail(error);
+                exitCode = 1;
+            }
+        }
+    };
+    QObject::connect(&window, &THostWindow::consoleOnlineChanged, &window, [&](bool online) {
+        if (!online)
+            return;
+        chooseMenus();
+        if (!screenshotPath.isEmpty())
+            takeScreenshot();
+    });
     if (!screenshotPath.isEmpty()) {
-        QObject::connect(&window, &THostWindow::consoleOnlineChanged, &window, [&](bool online) {
-            if (online)
-                takeScreenshot();
-        });
         QTimer::singleShot(kScreenshotTimeout, &window, takeScreenshot);
     }
 

@@ -3,11 +3,14 @@
 // and follows the size the host gives it.
 #include "e2e_fixture.h"
 
+#include "link/memapi/editor_settings.h"
+#include "link/memapi/mem_api_basic.h"
 #include "platform/property_page.h"
 #include "platform/task_memory.h"
 #include "support/screenshot.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -115,6 +118,39 @@ TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
     // The strip faces and the blue channel name fields of 24 input strips.
     EXPECT_TRUE(shot.hasColourNear(QColor(0x4a, 0x50, 0x56), 4, view));
     EXPECT_GT(shot.countNear(QColor(0x2f, 0x6d, 0xa8), 4, view), 24 * 100);
+}
+
+TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThePatchEditor)
+{
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions())
+        menus.append(action->text());
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Windows", "&Synchronization", "&View", "Help"}));
+    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return memAPI()->hasHeartbeat(); }));
+    memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
+
+    constexpr int kOstrlWindow = 414;
+    constexpr int kOstrlWinPatch = 2;
+    const auto patchEditors = [workspace] {
+        int count = 0;
+        for (QMdiSubWindow* frame : workspace->subWindowList())
+            count += frame->widget() != nullptr && frame->widget()->objectName() == QStringLiteral("Calvan;25");
+        return count;
+    };
+    const auto request = [this](int value) {
+        ports->console().setParameter(kOstrlWindow, kOstrlWinPatch, 0, value);
+        ports->console().reportParameter(kOstrlWindow, kOstrlWinPatch, 0);
+    };
+    request(1);
+    ASSERT_TRUE(waitUntil([&] { return patchEditors() == 1; })) << "the console's request opens the window";
+    settle();
+    EXPECT_EQ(patchEditors(), 1) << "exactly one path reacts to the request";
+    request(1);
+    EXPECT_TRUE(waitUntil([&] { return patchEditors() == 0; })) << "the same request again closes it";
 }
 
 TEST_F(PropertyPageTest, WithoutAnEditorNothingIsBuilt)

@@ -1,0 +1,479 @@
+#include "shell/controller/editor_controller.h"
+
+#include "hostsdk/app_server.h"
+#include "hostsdk/marshall_event.h"
+#include "link/memapi/mem_api_basic.h"
+#include "link/effects_model/effect_elements.h"
+#include "memory/tables/element_numbers.h"
+#include "platform/module_file_name.h"
+#include "shell/factory/shell_startup.h"
+#include "shell/factory/window_factory.h"
+#include "shell/utilities_guards.h"
+#include "shell/utilities_help.h"
+#include "shell/utilities_pictures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPixmapCache>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kAutomixSuffix = QStringLiteral(" - [Automix Is Running]");
+
+struct EffectEditorRow {
+    int effectType;
+    int kind;
+};
+
+const EffectEditorRow kEffectEditorRows[] = {
+#include "shell/controller/effect_editor_kinds.inc"
+};
+
+TEditorController::LayoutRestorer& layoutRestorer()
+{
+    static TEditorController::LayoutRestorer restorer;
+    return restorer;
+}
+
+} // namespace
+
+TEditorController::TEditorController(TMemAPIBasic& api, TWindowController& windows)
+    : QObject(&windows)
+    , m_api(api)
+    , m_windows(windows)
+{
+    setObjectName(QStringLiteral("Calvan Editor Controller"));
+    // The blink timer is made on the first heartbeat, which the memory API delivers on the
+    // user-interface thread whatever thread heard it.
+    connect(&api, &TMemAPIBasic::mixerOnline, this, &TEditorController::hookBlinkTimer);
+    connect(&api, &TMemAPIBasic::onlineStateChanged, this, &TEditorController::toggleAutomixOnOffState);
+}
+
+TEditorController& TEditorController::of(TMemAPIBasic& api)
+{
+    TWindowController& windows = TWindowController::of(api);
+    if (auto* controller = windows.findChild<TEditorController*>(QString(), Qt::FindDirectChildrenOnly))
+        return *controller;
+    return *new TEditorController(api, windows);
+}
+
+// ---- Activation ----------------------------------------------------------------------------------------
+
+void TEditorController::setLayoutRestorer(LayoutRestorer restorer)
+{
+    layoutRestorer() = std::move(restorer);
+}
+
+void TEditorController::activate(TMemAPIBasic& api, QMdiArea* workspace)
+{
+    TEditorController& controller = of(api);
+    if (controller.m_windows.workspace() != workspace) {
+        controller.m_windows.setWorkspace(workspace);
+        controller.m_automixRunning = false;
+    }
+    if (workspace != nullptr) {
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(workspace->window()))
+            controller.buildMenuBar(workspace, mainWindow->menuBar());
+    }
+    const LayoutRestorer& restore = layoutRestorer();
+    if (restore && restore(api, workspace))
+        return;
+    NS_Shell::attachWorkspace(api, workspace);
+}
+
+// ---- Openers ---------------------------------------------------------------------------------------------
+
+template <class T>
+T* TEditorController::open(int kind, int mode, const int* id)
+{
+    return WindowFactory::openWindow<T>(id, kind, mode, &m_api, nullptr, nullptr, nullptr);
+}
+
+QWidget* TEditorController::editor_mixer(int mode)
+{
+    return open<MainMixerLayerWindow>(MixerLayer, mode, nullptr);
+}
+
+QWidget* TEditorController::editor_mixer_additionalView()
+{
+    int layer = m_kindArgument;
+    if (layer < 0) {
+        CSimpleNotifier* notifier = m_api.layerNotifier();
+        layer = notifier != nullptr ? notifier->value() : -1;
+    }
+    if (layer < 0 || layer >= kLayerCount)
+        return nullptr;
+    const int id = ~layer;
+    return open<MainMixerLayerWindow>(MixerLayer, -1, &id);
+}
+
+QWidget* TEditorController::editor_selectedChannel(int mode)
+{
+    return open<SelectedChannel>(SelectedChannelWindow, mode, nullptr);
+}
+
+QWidget* TEditorController::editor_selectedChannel_additionalView()
+{
+    const int channel = m_kindArgument >= 0 ? m_kindArgument : m_api.selectedChannel();
+    if (channel < 0 || channel >= kChannelCount)
+        return nullptr;
+    const int id = ~channel;
+    return open<SelectedChannel>(SelectedChannelWindow, -1, &id);
+}
+
+QWidget* TEditorController::openSelectedChannel(int channel)
+{
+    return open<SelectedChannel>(SelectedChannelWindow, -1, &channel);
+}
+
+QWidget* TEditorController::editor_stereo(int mode)
+{
+    return open<StereoTool>(MasterSection, mode, nullptr);
+}
+
+QWidget* TEditorController::editor_patch(int mode)
+{
+    PatchMatrixHelper* window = open<PatchMatrixHelper>(PatchEditor, mode, nullptr);
+    if (window != nullptr)
+        window->setViewState(0);
+    return window;
+}
+
+QWidget* TEditorController::editor_surround(int mode)
+{
+    return open<SurroundEditor>(SurroundEditorWindow, mode, nullptr);
+}
+
+QWidget* TEditorController::editor_timecode(int mode)
+{
+    TimeDisplay* window = open<TimeDisplay>(TimecodeCounter, mode, nullptr);
+    if (window != nullptr)
+        m_timeDisplay = window;
+    return window;
+}
+
+QWidget* TEditorController::editor_geq(int mode)
+{
+    return open<GEQCurve>(GEQEditor, mode, nullptr);
+}
+
+QWidget* TEditorController::editor_meterWindow(int mode)
+{
+    return open<MeterWindowHelper>(MeterWindow, mode, nullptr);
+}
+
+// The library window is one window; each kind switches it to its own tab (kind - 1).
+QWidget* TEditorController::openLibrary(int kind, int mode)
+{
+    LibraryHelper* window = open<LibraryHelper>(kind, mode, nullptr);
+    if (window != nullptr)
+        window->setViewState(kind - SceneLibrary);
+    return window;
+}
+
+QWidget* TEditorController::editor_SceneLibrary(int mode)
+{
+    return openLibrary(SceneLibrary, mode);
+}
+
+QWidget* TEditorController::editor_ChannelLibrary() { return openLibrary(ChannelLibrary, -1); }
+QWidget* TEditorController::editor_GateLibrary() { return openLibrary(GateLibrary, -1); }
+QWidget* TEditorController::editor_CompLibrary() { return openLibrary(CompLibrary, -1); }
+QWidget* TEditorController::editor_EqLibrary() { return openLibrary(EqLibrary, -1); }
+QWidget* TEditorController::editor_InPatchLibrary() { return openLibrary(InPatchLibrary, -1); }
+QWidget* TEditorController::editor_OutPatchLibrary() { return openLibrary(OutPatchLibrary, -1); }
+QWidget* TEditorController::editor_EffectLibrary() { return openLibrary(EffectLibrary, -1); }
+QWidget* TEditorController::editor_GEQLibrary() { return openLibrary(GEQLibrary, -1); }
+QWidget* TEditorController::editor_AutomixLibrary() { return openLibrary(AutomixLibrary, -1); }
+
+// ---- Effect editors -------------------------------------------------------------------------------------
+
+int TEditorController::effectUnit(int unit) const
+{
+    if (unit < 0) {
+        m_api.lock();
+        unit = m_api.currentEffectUnit();
+        m_api.unlock();
+    }
+    return qBound(0, unit, kUnitCount - 1);
+}
+
+QWidget* TEditorController::openDedicatedEditor(int kind, int unit)
+{
+    const int id = ~effectUnit(unit);
+    QWidget* window = nullptr;
+    switch (kind) {
+    case DravoEditor: window = open<Dravo>(kind, -1, &id); break;
+    case VeqEditor: window = open<VeqHelper>(kind, -1, &id); break;
+    case Dbx160Editor: window = open<DBX160>(kind, -1, &id); break;
+    case Dbx160sEditor: window = open<DBX160s>(kind, -1, &id); break;
+    case SSCompEditor: window = open<SSComp>(kind, -1, &id); break;
+    case SSCompSingleEditor: window = open<SSCompSingle>(kind, -1, &id); break;
+    case ReverbHallEditor: window = open<ReverbHallHelper>(kind, -1, &id); break;
+    case ReverbRoomEditor: window = open<ReverbRoomHelper>(kind, -1, &id); break;
+    case ReverbPlateEditor: window = open<ReverbPlateHelper>(kind, -1, &id); break;
+    case RoomEREditor: window = open<RoomER>(kind, -1, &id); break;
+    case AutoDopplerEditor: window = open<AutoDoppler>(kind, -1, &id); break;
+    case FieldRotationEditor: window = open<FieldRotation>(kind, -1, &id); break;
+    case Zarn40Editor: window = open<Zarn40>(kind, -1, &id); break;
+    case VintagePhaserEditor: window = open<VintagePhaser>(kind, -1, &id); break;
+    case DualPhaserEditor: window = open<DualPhaser>(kind, -1, &id); break;
+    default: break;
+    }
+    if (window != nullptr && kind == DravoEditor)
+        window->show();
+    return window;
+}
+
+QWidget* TEditorController::editor_generic(int mode, int unit)
+{
+    if (mode != -1)
+        return open<genericEditor>(GenericEffect, mode, nullptr);
+    if (unit >= 0) {
+        const int id = ~qMin(unit, kUnitCount - 1);
+        return open<genericEditor>(GenericEffect, -1, &id);
+    }
+    // The main editor follows the console; without a current unit it opens without one, never as a
+    // window fixed to a unit.
+    const int current = m_api.currentEffectUnit();
+    return open<genericEditor>(GenericEffect, -1, current >= 0 ? &current : nullptr);
+}
+
+QWidget* TEditorController::openEffectEditor(bool dedicatedOnly, int unit)
+{
+    if (!isGuiThread()) {
+        QPointer<TEditorController> self(this);
+        TMarshallEvent::post(this, [self, dedicatedOnly, unit] {
+            if (self)
+                self->openEffectEditor(dedicatedOnly, unit);
+        });
+        return nullptr;
+    }
+    m_api.lock();
+    unit = effectUnit(unit);
+    const int type = m_api.getValue(EffectElements::kEffect, EffectElements::kEffectType, unit) & 0xFF;
+    m_api.unlock();
+    for (const EffectEditorRow& row : kEffectEditorRows) {
+        if (row.effectType == type)
+            return openDedicatedEditor(row.kind, unit);
+    }
+    return dedicatedOnly ? nullptr : editor_generic(-1, unit);
+}
+
+// ---- Opening by kind ------------------------------------------------------------------------------------
+
+QWidget* TEditorController::openByKind(int kind, int id)
+{
+    if (kind >= SceneLibrary && kind <= AutomixLibrary)
+        return openLibrary(kind, -1);
+    if ((kind >= DravoEditor && kind <= ReverbPlateEditor) || (kind >= RoomEREditor && kind <= DualPhaserEditor))
+        return openDedicatedEditor(kind, id);
+    m_kindArgument = id;
+    QWidget* window = nullptr;
+    switch (kind) {
+    case GenericEffect: window = editor_generic(-1, id); break;
+    case MasterSection: window = editor_stereo(); break;
+    case MixerLayer: window = id < 0 ? editor_mixer() : editor_mixer_additionalView(); break;
+    case SelectedChannelWindow:
+        window = id < 0 ? editor_selectedChannel() : editor_selectedChannel_additionalView();
+        break;
+    case PatchEditor: window = editor_patch(); break;
+    case SurroundEditorWindow: window = editor_surround(); break;
+    case TimecodeCounter: window = editor_timecode(); break;
+    case GEQEditor: window = editor_geq(); break;
+    case MeterWindow: window = editor_meterWindow(); break;
+    default: break;
+    }
+    m_kindArgument = -1;
+    return window;
+}
+
+QWidget* TEditorController::openWindowByKind(int kind, const QRect* frame, int id)
+{
+    const int unit = id >= 0 && id > kUnitCount - 1 && kind != MixerLayer && kind != SelectedChannelWindow
+        ? kUnitCount - 1
+        : id;
+    QPointer<QWidget> window = openByKind(kind, unit);
+    QCoreApplication::processEvents();
+    if (window.isNull() || frame == nullptr || kind == MasterSection)
+        return window.data();
+    window->updateGeometry();
+    QWidget* outer = window->parentWidget() != nullptr ? window->parentWidget() : window.data();
+    const bool fixedSize = kind == VeqEditor || kind == SelectedChannelWindow || kind == TimecodeCounter;
+    if (!fixedSize)
+        outer->resize(frame->width(), frame->height());
+    outer->move(frame->topLeft());
+    return window.data();
+}
+
+// ---- Window management ----------------------------------------------------------------------------------
+
+void TEditorController::doTile()
+{
+    QMdiArea* workspace = m_windows.workspace();
+    if (workspace == nullptr || !NS_Utilities::closeActivePopup())
+        return;
+    CAppServer::PrepareForBusyAction(nullptr);
+    workspace->tileSubWindows();
+}
+
+void TEditorController::doCascade()
+{
+    QMdiArea* workspace = m_windows.workspace();
+    if (workspace == nullptr || !NS_Utilities::closeActivePopup())
+        return;
+    CAppServer::PrepareForBusyAction(nullptr);
+    workspace->cascadeSubWindows();
+}
+
+void TEditorController::doCloseWindow()
+{
+    QMdiArea* workspace = m_windows.workspace();
+    if (workspace == nullptr || !NS_Utilities::closeActivePopup())
+        return;
+    workspace->closeActiveSubWindow();
+    workspace->setFocus();
+}
+
+void TEditorController::closeWindows(bool keepLibrary, bool alsoDelete)
+{
+    (void)alsoDelete; // every workspace window is deleted on close
+    if (m_windows.workspace() == nullptr || !NS_Utilities::closeActivePopup())
+        return;
+    CAppServer::PrepareForBusyAction(nullptr);
+    if (auto* master = WindowFactory::findWindow<StereoTool>(m_windows.editorList()))
+        master->kill();
+    for (QWidget* window : m_windows.slaveList())
+        WindowFactory::closeWindow(window);
+    for (QWidget* window : m_windows.editorList()) {
+        if (!(keepLibrary && WindowFactory::findWindow<LibraryHelper>({window}) != nullptr))
+            WindowFactory::closeWindow(window);
+    }
+}
+
+// ---- Online state and automix --------------------------------------------------------------------------
+
+void TEditorController::toggleOnlineState()
+{
+    m_api.setOnline(!m_api.isUserOnline());
+}
+
+void TEditorController::hookBlinkTimer()
+{
+    if (m_blinkHooked)
+        return;
+    if (QTimer* timer = m_api.blinkTimer()) {
+        m_blinkHooked = true;
+        connect(timer, &QTimer::timeout, this, &TEditorController::toggleAutomixOnOffState);
+    }
+}
+
+void TEditorController::toggleAutomixOnOffState()
+{
+    const bool running = m_api.isConsoleOnline()
+        && (m_api.getValue(Elements::kAutomixInfo, Elements::kAutomixSeqStatus, 0) & 1) == 0;
+    if (running == m_automixRunning)
+        return;
+    m_automixRunning = running;
+    QMdiArea* workspace = m_windows.workspace();
+    QWidget* top = workspace != nullptr ? workspace->window() : nullptr;
+    if (top == nullptr || top->windowTitle().isEmpty())
+        return;
+    QString caption = top->windowTitle();
+    const QString suffix = tr(kAutomixSuffix.toUtf8().constData());
+    if (running)
+        caption += suffix;
+    else
+        caption.remove(suffix);
+    top->setWindowTitle(caption);
+}
+
+QString TEditorController::mainCaption() const
+{
+    QMdiArea* workspace = m_windows.workspace();
+    const QString caption = workspace != nullptr ? workspace->window()->windowTitle() : QString();
+    return caption.isEmpty() ? QStringLiteral("Calvan") : caption;
+}
+
+// ---- Dialogs and pass-through commands ------------------------------------------------------------------
+
+void TEditorController::askUser2systemSetup()
+{
+    QMdiArea* workspace = m_windows.workspace();
+    QWidget* parent = workspace != nullptr ? workspace->parentWidget() : nullptr;
+    std::unique_ptr<SystemSetup> dialog(
+        WindowFactory::openWindow<SystemSetup>(nullptr, SetupDialog, -1, &m_api, parent, nullptr, nullptr));
+    if (!dialog)
+        return;
+    m_api.trackModalDialog(false);
+    dialog->exec();
+    m_api.trackModalDialog(true);
+}
+
+void TEditorController::askUser2consoleSetup()
+{
+    QMdiArea* workspace = m_windows.workspace();
+    QWidget* parent = workspace != nullptr ? workspace->parentWidget() : nullptr;
+    std::unique_ptr<consoleSetup> dialog(
+        WindowFactory::openWindow<consoleSetup>(nullptr, SetupDialog, -1, &m_api, parent, nullptr, nullptr));
+    if (!dialog)
+        return;
+    m_api.trackModalDialog(false);
+    dialog->exec();
+    m_api.trackModalDialog(true);
+}
+
+void TEditorController::doAbout()
+{
+    QPixmapCache::clear();
+    QMdiArea* workspace = m_windows.workspace();
+    QMessageBox about(workspace != nullptr ? workspace->parentWidget() : nullptr);
+    about.setWindowTitle(mainCaption());
+    about.setIconPixmap(NS_Utilities::loadPixmap(QStringLiteral("calvan_32_256.png")));
+    about.setText(tr("%1 Editor %2").arg(QStringLiteral("Calvan"), QStringLiteral("V2.1.3")));
+    m_api.trackModalDialog(false);
+    about.exec();
+    m_api.trackModalDialog(true);
+}
+
+void TEditorController::doHelp()
+{
+    NS_Utilities::openHelpDocument(activeWindow(), QStringLiteral("OST_CLVN.pdf"),
+                                   moduleHandleFromAddress(reinterpret_cast<const void*>(&layoutRestorer)),
+                                   m_windows.dialogs());
+}
+
+void TEditorController::doUndo()
+{
+    m_api.doUndo();
+}
+
+void TEditorController::doRedo()
+{
+    m_api.doRedo();
+}
+
+void TEditorController::askUser2sync()
+{
+    m_api.askUser2sync();
+}
+
+void TEditorController::sessionCommand(ESessionCommand command)
+{
+    if (m_sessionCommand)
+        m_sessionCommand(command);
+}
+
+QWidget* TEditorController::activeWindow() const
+{
+    QMdiArea* workspace = m_windows.workspace();
+    QMdiSubWindow* sub = workspace != nullptr ? workspace->currentSubWindow() : nullptr;
+    return sub != nullptr ? sub->widget() : nullptr;
+}

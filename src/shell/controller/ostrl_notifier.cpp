@@ -1,0 +1,39 @@
+#include "shell/controller/ostrl_notifier.h"
+
+#include "hostsdk/app_server.h"
+#include "link/memapi/mem_api_basic.h"
+
+COstrlNotifier::COstrlNotifier(QObject* parent)
+    : CSimpleNotifier(parent)
+{
+    setObjectName(QStringLiteral("Ostrl Notifier Object"));
+}
+
+void COstrlNotifier::process(const UINT8* data, int operation, UInt32 extra)
+{
+    (void)data;
+    (void)extra;
+    TMemAPIBasic* api = memoryAPI();
+    const int element = elementIndex();
+    if (api == nullptr || element < 0 || operation != procRefresh)
+        return;
+    if (!isGuiThread()) {
+        api->postObserverEvent(this);
+        return;
+    }
+    // A request that reaches the editor while one of its modal dialogs is open opens nothing.
+    if (api->modalDialogCount() > 0)
+        return;
+    const int value = api->getValue(element, parameter(), channel());
+    setCachedValue(value);
+    emitValueChanged(value);
+}
+
+void COstrlNotifier::setValue(int value)
+{
+    setCachedValue(value);
+    TMemAPIBasic* api = memoryAPI();
+    const int element = elementIndex();
+    if (api != nullptr && element >= 0 && reentrancy() == 0)
+        api->setValue(element, parameter(), channel(), value, api->allMarks(), 1);
+}

@@ -1,0 +1,246 @@
+#include "shell_fixture.h"
+
+#include "link/effects_model/effect_elements.h"
+#include "link/memapi/editor_settings.h"
+#include "memory/tables/element_numbers.h"
+#include "shell/controller/editor_controller.h"
+
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <thread>
+
+namespace {
+
+using namespace ShellTest;
+
+constexpr int kOstrlWinPatch = 2;
+constexpr int kOstrlWinCloseAll = 11;
+
+class ControllerTest : public WorkspaceTest {
+protected:
+    ControllerTest() { api.settings().setValue(TEditorSettings::WindowControlFromConsole, true); }
+
+    TEditorController& commands() { return TEditorController::of(api); }
+
+    // The console writes a window-request parameter (area 5, element 0, channel 0).
+    void consoleRequest(int parameter, int value)
+    {
+        const std::vector<UINT8> message = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x05, 0x01, UINT8(parameter), 0x00,
+                                            0x00, 0x00, 0x00, UINT8(value), 0xF7};
+        api.receiveMessage(int(message.size()), message.data());
+        settle();
+    }
+
+    template <class T>
+    int openCount() const
+    {
+        int count = 0;
+        for (QWidget* window : TWindowController::of(const_cast<ShellMemAPI&>(api)).editorList())
+            count += dynamic_cast<T*>(window) != nullptr ? 1 : 0;
+        return count;
+    }
+
+    void setEffectType(int unit, int type)
+    {
+        api.setValue(EffectElements::kEffect, EffectElements::kEffectType, unit, type, api.localMarks(), 0);
+    }
+};
+
+// ---- Console window requests ---------------------------------------------------------------------------
+
+TEST_F(ControllerTest, ConsoleRequestOpensThePatchEditorAndTheSameRequestClosesIt)
+{
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    consoleRequest(kOstrlWinPatch, 1);
+    ASSERT_EQ(openCount<PatchMatrixHelper>(), 1) << "one request opens the window once";
+    ASSERT_NE(activeSubWindow(), nullptr);
+    EXPECT_NE(dynamic_cast<PatchMatrixHelper*>(activeSubWindow()->widget()), nullptr);
+
+    consoleRequest(kOstrlWinPatch, 1);
+    EXPECT_EQ(openCount<PatchMatrixHelper>(), 0) << "the same value again closes the active window";
+
+    consoleRequest(kOstrlWinPatch, 1);
+    EXPECT_EQ(openCount<PatchMatrixHelper>(), 1);
+}
+
+TEST_F(ControllerTest, ConsoleRequestsAreIgnoredWithoutWindowControlOrWhileAModalDialogIsOpen)
+{
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    api.settings().setValue(TEditorSettings::WindowControlFromConsole, false);
+    consoleRequest(kOstrlWinPatch, 1);
+    EXPECT_EQ(openCount<PatchMatrixHelper>(), 0) << "window control from the console is off";
+
+    api.settings().setValue(TEditorSettings::WindowControlFromConsole, true);
+    api.trackModalDialog(false);
+    consoleRequest(kOstrlWinPatch, 2);
+    EXPECT_EQ(openCount<PatchMatrixHelper>(), 0) << "a modal dialog is open";
+    api.trackModalDialog(true);
+
+    consoleRequest(kOstrlWinPatch, 3);
+    EXPECT_EQ(openCount<PatchMatrixHelper>(), 1);
+}
+
+TEST_F(ControllerTest, BuildingTheMenuBarTwiceMakesNoFurtherNotifiersAndBindingOpensNothing)
+{
+    api.setValue(414, kOstrlWinPatch, 0, 5, api.localMarks(), 0);
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    settle();
+    EXPECT_EQ(commands().windowRequestNotifierCount(), TEditorController::kWindowRequestCount);
+    EXPECT_TRUE(controller().editorList().isEmpty()) << "the value read at binding is no request";
+}
+
+TEST_F(ControllerTest, CloseAllRequestClosesEveryEditorWindowAndTheMasterSection)
+{
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    commands().editor_patch();
+    commands().editor_stereo();
+    commands().editor_mixer_additionalView();
+    commands().editor_SceneLibrary();
+    settle();
+    consoleRequest(kOstrlWinCloseAll, 1);
+    EXPECT_TRUE(controller().editorList().isEmpty());
+    EXPECT_TRUE(controller().slaveList().isEmpty());
+}
+
+// ---- Openers --------------------------------------------------------------------------------------------
+
+TEST_F(ControllerTest, CloseWithoutLibraryKeepsOnlyTheLibrary)
+{
+    commands().editor_patch();
+    commands().editor_GEQLibrary();
+    commands().editor_stereo();
+    commands().editor_timecode();
+    commands().window_closeWithoutLib();
+    settle();
+    ASSERT_EQ(controller().editorList().size(), 1);
+    EXPECT_NE(dynamic_cast<LibraryHelper*>(controller().editorList().first()), nullptr);
+}
+
+TEST_F(ControllerTest, LibraryKindsShareOneWindowSwitchedToTheirTab)
+{
+    auto* scene = dynamic_cast<LibraryHelper*>(commands().editor_SceneLibrary());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(commands().editor_EqLibrary(), scene);
+    EXPECT_EQ(scene->viewState(), 4);
+    EXPECT_EQ(commands().editor_AutomixLibrary(), scene);
+    EXPECT_EQ(scene->viewState(), 9);
+    EXPECT_EQ(openCount<LibraryHelper>(), 1);
+}
+
+TEST_F(ControllerTest, EffectEditorFollowsTheUnitsEffectType)
+{
+    struct Case {
+        const char* name;
+        int type;
+        bool dedicatedOnly;
+        int kind; // -1: nothing opens
+    };
+    const std::vector<Case> cases = {
+        {"compressor", 52, false, SSCompEditor},
+        {"hall reverb", 58, false, ReverbHallEditor},
+        {"dual phaser", 67, false, DualPhaserEditor},
+        {"a type without a dedicated editor has the generic one", 10, false, GenericEffect},
+        {"a type without a dedicated editor after a recall opens nothing", 10, true, -1},
+        {"a dedicated editor after a recall", 57, true, DravoEditor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setEffectType(2, c.type);
+        ASSERT_EQ(api.getValue(EffectElements::kEffect, EffectElements::kEffectType, 2) & 0xFF, c.type);
+        QWidget* window = commands().openEffectEditor(c.dedicatedOnly, 2);
+        if (c.kind < 0) {
+            EXPECT_EQ(window, nullptr);
+            continue;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(editorWindowKindOfName(window->objectName()), c.kind);
+        commands().doCloseAllWindows();
+        settle();
+    }
+}
+
+TEST_F(ControllerTest, EffectUnitsAreCappedAndNegativeUnitsFollowTheConsole)
+{
+    setEffectType(7, 52);
+    QWidget* capped = commands().openDedicatedEditor(SSCompEditor, 12);
+    ASSERT_NE(capped, nullptr);
+    EXPECT_EQ(capped->property("effectUnitId").toInt(), 7);
+    EXPECT_EQ(controller().slaveList().size(), 1) << "a unit's editor is fixed to it";
+
+    api.setEffectUnitOverride(-1);
+    QWidget* current = commands().openDedicatedEditor(DravoEditor, -1);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->property("effectUnitId").toInt(), qMax(0, api.currentEffectUnit()));
+}
+
+TEST_F(ControllerTest, OpeningByKindPlacesTheWindowAndSkipsUnusedKinds)
+{
+    EXPECT_EQ(commands().openWindowByKind(21, nullptr, -1), nullptr);
+    EXPECT_EQ(commands().openWindowByKind(0, nullptr, -1), nullptr);
+
+    const QRect frame(QPoint(30, 40), QPoint(429, 339));
+    QWidget* patch = commands().openWindowByKind(PatchEditor, &frame, -1);
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->parentWidget()->geometry(), frame);
+
+    QWidget* timecode = commands().openWindowByKind(TimecodeCounter, &frame, -1);
+    ASSERT_NE(timecode, nullptr);
+    EXPECT_EQ(timecode->parentWidget()->pos(), frame.topLeft());
+    EXPECT_NE(timecode->parentWidget()->size(), frame.size()) << "a fixed-size window keeps its size";
+
+    auto* layer = qobject_cast<MainMixerLayerWindow*>(commands().openWindowByKind(MixerLayer, nullptr, 4));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isSlaveWindow());
+    EXPECT_EQ(layer->layer(), 4);
+    EXPECT_EQ(commands().openWindowByKind(MixerLayer, nullptr, 9), nullptr) << "layers are 0-8";
+}
+
+// ---- Online state and automix ---------------------------------------------------------------------------
+
+TEST_F(ControllerTest, AutomixSuffixFollowsTheRunningStateOnce)
+{
+    const QString suffix = QStringLiteral(" - [Automix Is Running]");
+    api.setValue(Elements::kAutomixInfo, Elements::kAutomixSeqStatus, 0, 0, api.localMarks(), 0);
+    api.setHardOnline();
+    commands().toggleAutomixOnOffState();
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Ostrel") + suffix);
+    commands().toggleAutomixOnOffState();
+    EXPECT_EQ(mainWindow.windowTitle().count(suffix), 1) << "an unchanged state writes no caption";
+
+    api.setValue(Elements::kAutomixInfo, Elements::kAutomixSeqStatus, 0, 1, api.localMarks(), 0);
+    commands().toggleAutomixOnOffState();
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Ostrel"));
+
+    api.setValue(Elements::kAutomixInfo, Elements::kAutomixSeqStatus, 0, 0, api.localMarks(), 0);
+    commands().toggleOnlineState();
+    EXPECT_FALSE(api.isUserOnline());
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Ostrel")) << "offline: automix is not shown";
+}
+
+TEST_F(ControllerTest, BlinkTimerIsMadeOnTheUserInterfaceThreadFromAHeartbeatHeardElsewhere)
+{
+    (void)commands();
+    std::thread midi([this] { api.setHardOnline(); });
+    midi.join();
+    settle();
+    QTimer* blink = nullptr;
+    for (QTimer* timer : api.findChildren<QTimer*>()) {
+        if (timer->interval() == TMemAPIBasic::kDefaultBlinkInterval && !timer->isSingleShot())
+            blink = timer;
+    }
+    ASSERT_NE(blink, nullptr) << "the first heartbeat starts the blink timer";
+    EXPECT_EQ(blink, api.blinkTimer());
+    EXPECT_EQ(blink->thread(), QThread::currentThread());
+    EXPECT_TRUE(blink->isActive());
+}
+
+TEST_F(ControllerTest, MainCaptionIsTheHostWindowsCaption)
+{
+    EXPECT_EQ(commands().mainCaption(), QStringLiteral("Ostrel"));
+    mainWindow.setWindowTitle(QString());
+    EXPECT_EQ(commands().mainCaption(), QStringLiteral("Calvan"));
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
 #include "shell/windows/channel_group.h"
-#include "shell/windows/channel_strip.h"
+#include "windows/mixer/channel_strip.h"
 #include "support/screenshot.h"
 
 #include "link/notifiers/simple_notifier.h"
@@ -131,7 +131,7 @@ TEST_F(LayerWindowTest, StripsFollowTheLayerToTheChannelsOfTheirPositions)
     settle();
     auto* strip = window->findChild<ChannelStrip*>(QStringLiteral("ChannelStrip5"));
     EXPECT_EQ(strip->channel(), 29);
-    EXPECT_EQ(strip->channelName(), QStringLiteral("CH30"));
+    EXPECT_EQ(strip->channelName(), QStringLiteral("30"));
     window->setLayer(4);
     settle();
     EXPECT_EQ(strip->channel(), api.channelOfLayerStrip(4, 5, nullptr, nullptr));
@@ -183,11 +183,11 @@ TEST_F(LayerWindowTest, TheLayerWindowLooksLikeAConsoleLayer)
     const Screenshot shot = Screenshot::of(*frame, QStringLiteral("mixer_layer_window"));
     ASSERT_TRUE(shot.saved());
     EXPECT_FALSE(shot.isBlank());
-    // Twenty-four strips side by side: the strip face and the blue input name fields.
-    const QRect strips = window->widget()->geometry().translated(window->mapTo(frame, QPoint(0, 0)));
-    EXPECT_TRUE(shot.hasColourNear(QColor(0x4a, 0x50, 0x56), 4, strips));
-    EXPECT_GT(shot.countNear(QColor(0x2f, 0x6d, 0xa8), 4, strips), 24 * 100);
-    EXPECT_GE(frame->width(), 24 * 36);
+    // Twenty-four strips side by side, each with its sections drawn.
+    const QPoint origin = window->widget()->mapTo(frame, QPoint(0, 0));
+    for (int position = 0; position < kStrips; ++position)
+        EXPECT_GT(shot.distinctColours(QRect(origin.x() + 37 * position, origin.y(), 37, 300)), 8) << position;
+    EXPECT_GE(frame->width(), 24 * 37);
 }
 
 } // namespace

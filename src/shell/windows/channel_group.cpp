@@ -1,6 +1,6 @@
 #include "shell/windows/channel_group.h"
 
-#include "shell/windows/channel_strip.h"
+#include "windows/mixer/channel_strip.h"
 #include "shell/windows/main_mixer_layer_window.h"
 
 #include <QLayout>

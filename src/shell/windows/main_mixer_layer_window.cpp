@@ -4,7 +4,7 @@
 #include "link/memapi/editor_settings.h"
 #include "link/notifiers/simple_notifier.h"
 #include "shell/windows/channel_group.h"
-#include "shell/windows/channel_strip.h"
+#include "windows/mixer/channel_strip.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -61,6 +61,7 @@ void MainMixerLayerWindow::buildGroup()
     auto* group = new ChannelGroup(this, 0, content, kGroupName.toLatin1().constData());
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(0);
     contentLayout->addWidget(group);
     contentLayout->addStretch(1);
     setWidget(content);

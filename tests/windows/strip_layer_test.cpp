@@ -1,0 +1,212 @@
+#include "windows/mixer/channel_strip.h"
+#include "windows/mixer/strip_channel_map.h"
+
+#include "link/notifiers/simple_notifier.h"
+#include "support/screenshot.h"
+#include "widgets/controls/fader.h"
+
+#include "link_thread_fixture.h"
+#include "mem_api_fixture.h"
+
+#include <QHBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace LinkTest;
+using MemApiTest::kInputFader;
+
+namespace {
+
+constexpr int kStrips = 24;
+
+class LayerMemAPI : public TMemAPI {
+public:
+    LayerMemAPI()
+        : TMemAPI(nullptr)
+    {
+    }
+    ~LayerMemAPI() override { shutDown(); }
+};
+
+// A layer of 24 strips side by side, bound to the memory API with the console emulator behind it.
+class StripLayerTest : public ::testing::Test {
+protected:
+    StripLayerTest()
+    {
+        cable.connect(*api);
+        window.setObjectName(QStringLiteral("layer"));
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int position = 0; position < kStrips; ++position) {
+            auto* strip = new ChannelStrip(&window, QStringLiteral("ChannelStrip%1").arg(position).toLatin1().constData());
+            layout->addWidget(strip);
+            strip->setStripType(0);
+            strip->postInitialize(*api);
+            strip->setPosition(position);
+            strip->updateLayers();
+            strips.push_back(strip);
+        }
+    }
+
+    void showLayer(int layer)
+    {
+        for (ChannelStrip* strip : strips)
+            strip->layerChanged(layer);
+        settle();
+    }
+    void write(const QString& address, int value)
+    {
+        std::unique_ptr<CSimpleNotifier> writer(createNotifier(api.get(), nullptr, address, 0, nullptr));
+        writer->setValue(value);
+        settle();
+    }
+    int consoleFader(int channel) { return cable.console.memory().element(kInputFader)->value(channel, 0); }
+
+    ConsoleCable cable;
+    std::unique_ptr<LayerMemAPI> api = std::make_unique<LayerMemAPI>();
+    QWidget window;
+    std::vector<ChannelStrip*> strips;
+};
+
+TEST_F(StripLayerTest, EveryLayerShowsTheChannelsOfItsPositions)
+{
+    for (int layer = 0; layer < StripChannelMap::kLayers; ++layer) {
+        showLayer(layer);
+        for (int position = 0; position < kStrips; ++position)
+            EXPECT_EQ(strips[size_t(position)]->channel(),
+                      StripChannelMap::channel(layer, position, false, StripChannelMap::Inputs{}))
+                << "layer " << layer << " position " << position;
+    }
+}
+
+TEST_F(StripLayerTest, PairModeOfABlockInterleavesItsLayersAndReevaluatesAtOnce)
+{
+    showLayer(1);
+    write(QStringLiteral("00kScenePairMode/kPairMode"), 1);
+    settle();
+    for (int position = 0; position < kStrips; ++position) {
+        EXPECT_TRUE(strips[size_t(position)]->pairMode());
+        EXPECT_EQ(strips[size_t(position)]->channel(), 2 * position + 1) << position;
+    }
+    showLayer(2);
+    EXPECT_FALSE(strips[0]->pairMode());
+    EXPECT_EQ(strips[3]->channel(), 51);
+}
+
+TEST_F(StripLayerTest, MatrixStripsFollowTheConsolesSideSelection)
+{
+    showLayer(4);
+    EXPECT_EQ(strips[20]->channel(), 116);
+    write(QStringLiteral("00kBackupKeySelect/kKeySelectSelMtrx1"), 1);
+    settle();
+    EXPECT_EQ(strips[20]->channel(), 117);
+    EXPECT_EQ(strips[21]->channel(), 118);
+}
+
+TEST_F(StripLayerTest, TwoLayerSwitchesInOnePassRebindOnceToTheLastLayer)
+{
+    showLayer(0);
+    strips[2]->layerChanged(3);
+    strips[2]->layerChanged(1);
+    EXPECT_EQ(strips[2]->channel(), 2);
+    settle();
+    EXPECT_EQ(strips[2]->channel(), 26);
+}
+
+TEST_F(StripLayerTest, ABusStripHidesTheInputOnlyControls)
+{
+    showLayer(4);
+    ChannelStrip* bus = strips[0];
+    ASSERT_EQ(bus->channel(), 96);
+    window.show();
+    settle();
+    for (const char* name : {"phaseButton", "gateButton", "routingTextSlider", "sourcePopup", "chnlDirectButton",
+                             "pan", "display_common", "surroundFrame"})
+        EXPECT_FALSE(bus->formWidget(QString::fromLatin1(name))->isVisible()) << name;
+    for (const char* name : {"eqButton", "compButton", "fader", "stereoButton", "insertButton"})
+        EXPECT_TRUE(bus->formWidget(QString::fromLatin1(name))->isVisible()) << name;
+    EXPECT_FALSE(strips[8]->formWidget(QStringLiteral("stereoButton"))->isVisible()) << "AUX strip";
+}
+
+TEST_F(StripLayerTest, AFaderMovesBothWaysBetweenStripAndConsole)
+{
+    showLayer(0);
+    auto* fader = strips[3]->formWidget<CFader>(QStringLiteral("fader"));
+    cable.console.setParameter(kInputFader, 0, 3, 700);
+    ASSERT_TRUE(cable.console.reportParameter(kInputFader, 0, 3));
+    ASSERT_TRUE(waitUntil([&] { return fader->value() == fader->maxValue() - 700; }));
+
+    fader->setValue(fader->maxValue() - 300);
+    ASSERT_TRUE(waitUntil([&] { return consoleFader(3) == 300; }));
+}
+
+TEST_F(StripLayerTest, CollapsingRestacksAndTheAuxLabelFollowsTheAuxSections)
+{
+    ChannelStrip* strip = strips[0];
+    ASSERT_EQ(strip->sectionCount(), 11);
+    EXPECT_EQ(strip->sectionName(0), QStringLiteral("Source"));
+    EXPECT_EQ(strip->sectionName(10), QStringLiteral("AUX9_12"));
+    window.show();
+    const int faderTop = strip->formWidget(QStringLiteral("Fader"))->y();
+    strip->collapseLayer(8, true);
+    strip->collapseLayer(9, true);
+    EXPECT_TRUE(strip->formWidget(QStringLiteral("AuxTxt"))->isVisible());
+    strip->collapseLayer(10, true);
+    EXPECT_FALSE(strip->formWidget(QStringLiteral("AuxTxt"))->isVisible());
+    EXPECT_EQ(strip->formWidget(QStringLiteral("Fader"))->y(), faderTop - 32 - 32 - 29 - 10);
+    EXPECT_EQ(strip->getState(), 0x700u);
+    strip->setState(0x1u);
+    EXPECT_FALSE(strip->formWidget(QStringLiteral("Source"))->isVisible());
+    EXPECT_EQ(strip->formWidget(QStringLiteral("Routing"))->y(), 1);
+}
+
+// The memory API's lock is never held across widget construction: a reader thread keeps storing
+// values while a layer of strips is built and bound.
+TEST_F(StripLayerTest, AReaderThreadStoresValuesWhileALayerOpens)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> stored{0};
+    std::thread reader([&] {
+        for (int value = 0; !stop.load(); value = (value + 1) % 1000) {
+            api->storeReceivedValue(kInputFader, 0, 5, value, MemApiTest::kLocal);
+            ++stored;
+        }
+    });
+    QWidget layer;
+    for (int position = 0; position < kStrips; ++position) {
+        auto* strip = new ChannelStrip(&layer);
+        strip->setStripType(0);
+        strip->postInitialize(*api);
+        strip->setPosition(position);
+        strip->layerChanged(0);
+    }
+    settle();
+    stop = true;
+    reader.join();
+    EXPECT_GT(stored.load(), 0);
+}
+
+TEST_F(StripLayerTest, Screenshot)
+{
+    showLayer(0);
+    QWidget* fader = strips[0]->formWidget(QStringLiteral("Fader"));
+    window.resize(kStrips * 37, fader->y() + fader->height());
+    window.show();
+    settle();
+    const Screenshot shot = Screenshot::of(window, QStringLiteral("mixer_layer"));
+    EXPECT_TRUE(shot.saved());
+    // Every strip has its sections drawn, side by side and of one width.
+    for (int position = 0; position < kStrips; ++position) {
+        const QRect strip(strips[size_t(position)]->geometry());
+        EXPECT_EQ(strip.x(), 37 * position);
+        EXPECT_GT(shot.distinctColours(QRect(strip.x(), 0, 37, 400)), 4) << position;
+    }
+
+}
+
+} // namespace

@@ -7,7 +7,7 @@
 #include "shell/controller/ostrl_notifier.h"
 #include "shell/factory/window_factory.h"
 #include "shell/windows/channel_group.h"
-#include "shell/windows/channel_strip.h"
+#include "windows/mixer/channel_strip.h"
 
 #include <QAction>
 #include <QMdiArea>

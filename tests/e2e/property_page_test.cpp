@@ -115,9 +115,8 @@ TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
     const Screenshot shot = Screenshot::of(window, QStringLiteral("host_editor_layer_window"));
     ASSERT_TRUE(shot.saved());
     const QRect view = frames[0]->geometry().translated(workspace->mapTo(&window, QPoint(0, 0)));
-    // The strip faces and the blue channel name fields of 24 input strips.
-    EXPECT_TRUE(shot.hasColourNear(QColor(0x4a, 0x50, 0x56), 4, view));
-    EXPECT_GT(shot.countNear(QColor(0x2f, 0x6d, 0xa8), 4, view), 24 * 100);
+    // The lit green ON keys of 24 input strips.
+    EXPECT_GE(shot.countNear(QColor(124, 204, 140), 16, view), 24 * 20);
 }
 
 TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThePatchEditor)

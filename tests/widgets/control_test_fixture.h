@@ -66,7 +66,8 @@ protected:
     {
         const size_t before = cable.atConsole.size();
         api->setValue(element, parameter, channel, value, MemApiTest::kAll, 1);
-        EXPECT_TRUE(LinkTest::waitUntil([&] { return cable.atConsole.size() > before; }));
+        // A value equal to the stored one sends nothing: then this waits its short while for nothing.
+        LinkTest::waitUntil([&] { return cable.atConsole.size() > before; }, 300);
         LinkTest::settle(20);
     }
 

@@ -189,6 +189,9 @@ void TMemAPI::connectLayerNotifier(TMemAPI* api)
 
 TMemAPI::~TMemAPI()
 {
+    // The controller's object (and the windows it keeps, bound to this memory API) goes while
+    // everything it may ask for still exists.
+    deleteOwnedObject();
     {
         Locker requests(&m_requestMutex);
         m_requestStack.clear();

@@ -15,6 +15,14 @@ TWindowController::TWindowController(TMemAPIBasic& api)
     setObjectName(QStringLiteral("Calvan Window Controller"));
 }
 
+TWindowController::~TWindowController()
+{
+    for (const QList<QPointer<QWidget>> windows : {m_slaves, m_editors}) {
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+    }
+}
+
 TWindowController& TWindowController::of(TMemAPIBasic& api)
 {
     if (auto* controller = qobject_cast<TWindowController*>(api.ownedObject()))

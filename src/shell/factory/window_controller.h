@@ -58,6 +58,8 @@ public:
 
 private:
     explicit TWindowController(TMemAPIBasic& api);
+    // Deletes the windows still open: their controls are bound to the memory API, which goes next.
+    ~TWindowController() override;
     static QWidgetList livingWindows(const QList<QPointer<QWidget>>& list);
 
     TMemAPIBasic& m_api;

@@ -33,13 +33,21 @@ constexpr int kInputMeterKind = 0;
 
 class CableFixture {
 public:
-    CableFixture() { cable.connect(*api); }
+    CableFixture()
+    {
+        cable.connect(*api);
+        QObject::connect(cable.pair.editorSide(), &TMidiEndpoint::received, &m_arrivals,
+                         [this](const QByteArray&) { ++m_arrived; });
+    }
 
     // The console sends samples for channels first.. of an input meter parameter; they are shown at
     // the hub's next update, which runs at once.
     void sendInputMeters(int parameter, int firstChannel, const std::vector<uint16_t>& samples)
     {
+        const int before = m_arrived;
         cable.sendFromConsole(Sysex::meterData(0, kInputMeterKind, parameter, firstChannel, samples));
+        // The cable delivers on its own time: wait for the message (a loaded machine may take a while).
+        LinkTest::waitUntil([&] { return m_arrived > before; });
         LinkTest::settle(30);
         api->meterHub()->updateMeter();
     }
@@ -62,6 +70,10 @@ public:
 
     LinkTest::ConsoleCable cable;
     std::unique_ptr<CableMemAPI> api = std::make_unique<CableMemAPI>();
+
+private:
+    QObject m_arrivals; // the context of the arrival count, gone before the cable
+    int m_arrived = 0;
 };
 
 } // namespace ControlTest

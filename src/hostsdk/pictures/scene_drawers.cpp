@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <span>
 
@@ -186,7 +187,8 @@ void drawFrequencyGrid(QPainter& p, const QRectF& r, bool labels, bool eqColumns
         const double x = std::floor(frequencyX(r, hz, eqColumns)) + 0.5;
         p.setPen(QPen(QColor(0x3f, 0xd8, 0xf2, 50), 1));
         p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-        if (labels)
+        // A label that would run past the graph's edge is left out rather than cut.
+        if (labels && x + 2 + 7 * std::strlen(text) <= r.right())
             fitText(p, QRectF(x + 2, r.bottom() - 11, 24, 10), QString::fromLatin1(text), QColor(0x7a, 0xa8, 0xb8), 8,
                     Qt::AlignLeft | Qt::AlignVCenter, EWeight::Regular);
     }

@@ -1,6 +1,7 @@
 // The entry points of the plug-in module. The loader's attach notification stores the module's handle
-// (so registration finds the module's own file) and hands the property page the controller's
-// activation of a new workspace (menu bar and windows); the four exports are the component server's.
+// (so registration finds the module's own file), hands the property page the controller's activation
+// of a new workspace (menu bar and windows) and the editor's connect the controller's preloading; the
+// four exports are the component server's.
 #include "link/component/comp_initialise.h"
 #include "link/component/comp_property_page.h"
 #include "link/component/comp_server.h"
@@ -16,6 +17,7 @@ __attribute__((constructor)) void attachModule()
     CompServer::DllMain(moduleHandleFromAddress(reinterpret_cast<const void*>(&attachModule)),
                         CompServer::kProcessAttach, nullptr);
     CompIPropertyPage::setWorkspaceHook(&TEditorController::activate);
+    CompIMPInitialise::setConnectHook(&TEditorController::postPreload);
 }
 
 } // namespace

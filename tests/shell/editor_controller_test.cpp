@@ -197,6 +197,40 @@ TEST_F(ControllerTest, OpeningByKindPlacesTheWindowAndSkipsUnusedKinds)
     EXPECT_EQ(commands().openWindowByKind(MixerLayer, nullptr, 9), nullptr) << "layers are 0-8";
 }
 
+TEST_F(ControllerTest, AskingTheMemoryAPIForAChannelOpensOneSelectedChannelEditorOnIt)
+{
+    commands();
+    api.openSelectedChannel(5);
+    settle();
+    ASSERT_EQ(openCount<SelectedChannel>(), 1);
+    EXPECT_EQ(api.selectedChannel(), 5);
+
+    api.openSelectedChannel(7);
+    settle();
+    EXPECT_EQ(openCount<SelectedChannel>(), 1) << "the open editor comes forward";
+    EXPECT_EQ(api.selectedChannel(), 7);
+
+    api.openSelectedChannel(126);
+    settle();
+    EXPECT_EQ(api.selectedChannel(), 7) << "channels past the named ones have no editor";
+}
+
+TEST_F(ControllerTest, PreloadingBuildsOneUnboundStripOnTheUserInterfaceThreadAndLetsItGo)
+{
+    QPointer<QWidget> preloaded;
+    std::thread connecting([this] { TEditorController::postPreload(api); });
+    connecting.join();
+    QCoreApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("preload object"))
+            preloaded = widget;
+    }
+    ASSERT_FALSE(preloaded.isNull()) << "built by the posted call";
+    EXPECT_EQ(preloaded->parentWidget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preloaded.isNull()) << "handed to deferred deletion at once";
+}
+
 // ---- Online state and automix ---------------------------------------------------------------------------
 
 TEST_F(ControllerTest, AutomixSuffixFollowsTheRunningStateOnce)

@@ -4,11 +4,14 @@
 #include "link/notifiers/simple_notifier.h"
 #include "support/screenshot.h"
 #include "widgets/controls/fader.h"
+#include "widgets/controls/text_slider.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
 
 #include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,34 @@ TEST_F(StripLayerTest, AReaderThreadStoresValuesWhileALayerOpens)
     EXPECT_GT(stored.load(), 0);
 }
 
+TEST_F(StripLayerTest, DoubleClickingTheChannelLabelAsksForTheSelectedChannelEditorOfItsChannel)
+{
+    showLayer(1);
+    QSignalSpy requests(api.get(), &TMemAPIBasic::selectedChannelRequested);
+    QWidget* label = strips[2]->formWidget(QStringLiteral("chIndex_display"));
+    QTest::mouseDClick(label, Qt::LeftButton);
+    const int channel = strips[2]->channel();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.front().front().toInt(), channel);
+    EXPECT_EQ(api->selectedChannel(), channel);
+
+    QWidget* fader = strips[3]->formWidget(QStringLiteral("Fader"));
+    QTest::mouseDClick(strips[3], Qt::LeftButton, {}, fader->mapTo(strips[3], QPoint(2, 60)));
+    ASSERT_EQ(requests.size(), 2) << "a double click anywhere on the strip";
+    EXPECT_EQ(requests.back().front().toInt(), strips[3]->channel());
+}
+
+TEST_F(StripLayerTest, TheDelayTimeIsShownAgainInTheNewSamplingRate)
+{
+    showLayer(0);
+    write(QStringLiteral("00kBackupCurrentFs/kCurrentFs"), 1);
+    write(QStringLiteral("FEkInputDelay/kInDelayTime"), 480);
+    auto* delay = strips[0]->formWidget<CTextSlider>(QStringLiteral("delayTextSlider"));
+    EXPECT_EQ(delay->valueText(), QStringLiteral("10.0ms")) << "480 samples at 48 kHz";
+    write(QStringLiteral("00kBackupCurrentFs/kCurrentFs"), 3);
+    EXPECT_EQ(delay->valueText(), QStringLiteral("5.0ms")) << "480 samples at 96 kHz";
+}
+
 TEST_F(StripLayerTest, Screenshot)
 {
     showLayer(0);
@@ -206,7 +237,10 @@ TEST_F(StripLayerTest, Screenshot)
         EXPECT_EQ(strip.x(), 37 * position);
         EXPECT_GT(shot.distinctColours(QRect(strip.x(), 0, 37, 400)), 4) << position;
     }
-
+    // The pan readout is erased with its own colour, so the section's caption does not show through.
+    QWidget* readout = strips[0]->formWidget(QStringLiteral("display_common"));
+    const QPoint corner = readout->mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(shot.image().pixelColor(corner), QColor(49, 50, 119));
 }
 
 } // namespace

@@ -222,6 +222,8 @@ HRESULT CompIMPInitialise::MPConnect(IUnknown* host, IMPEventSink* sink, void*, 
         }
         m_link = nullptr;
     }
+    if (result == S_OK && s_connectHook != nullptr)
+        s_connectHook(*api);
     return result;
 }
 

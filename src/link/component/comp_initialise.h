@@ -18,6 +18,7 @@ class CompIPersistStream;
 class CompISpecifyPropertyPages;
 class IMPEventSink;
 class TMemAPI;
+class TMemAPIBasic;
 
 // The editor object: the object the host creates for each editor instance and connects to its
 // services. It implements IMPInitialise itself and, through five aggregated objects, IMPServices,
@@ -78,6 +79,10 @@ public:
     QString installationPath() const { return m_installationPath; }
 
     CompIMPEventFilter* eventFilter() const { return m_eventFilter; }
+
+    // Run after every successful connect with the memory API: the shell posts its preloading there.
+    using ConnectHook = void (*)(TMemAPIBasic& api);
+    static void setConnectHook(ConnectHook hook) { s_connectHook = hook; }
     CompIMPNotificationSink* notificationSink() const { return m_notificationSink; }
 
 private:
@@ -106,6 +111,7 @@ private:
     DWORD m_cookie = 0;
 
     QPointer<QMdiArea> m_workspace;
+    static inline ConnectHook s_connectHook = nullptr;
     QSize m_pageSize = kDefaultPageSize;
     QString m_installationPath;
 };

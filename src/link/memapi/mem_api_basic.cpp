@@ -68,6 +68,7 @@ void TMemAPIBasic::shutDown()
     setMidiOutput(nullptr);
     setPortAccessor(nullptr);
     delete m_layerNotifier.data();
+    deleteUndoResetWatchers();
     deleteOwnedObject();
     killUndo();
     delete std::exchange(m_offlineTimer, nullptr);
@@ -93,6 +94,41 @@ CSimpleNotifier* TMemAPIBasic::layerNotifier()
                                          nullptr);
     }
     return m_layerNotifier.data();
+}
+
+CSimpleNotifier* TMemAPIBasic::sampleRateNotifier()
+{
+    static const char* const kUndoResetAddresses[] = {
+        "00kSceneSurroundMode/kSurroundMode",  "00kScenePairMode/kPairMode",
+        "00kScenePanMode/kPanModeAUX0102",     "00kScenePanMode/kPanModeAUX0304",
+        "00kScenePanMode/kPanModeAUX0506",     "00kScenePanMode/kPanModeAUX0708",
+        "00kScenePanMode/kPanModeAUX0910",     "00kScenePanMode/kPanModeAUX1112",
+        "00kScenePanMode/kPanModeChannel",     "00kSceneDelayMode/kDelayMode",
+    };
+    if (m_sampleRateNotifier.isNull() && !isClosing()) {
+        m_sampleRateNotifier = makeUndoResetWatcher(QStringLiteral("00kBackupCurrentFs/kCurrentFs"));
+        if (m_undoResetWatchers.empty()) {
+            for (const char* address : kUndoResetAddresses)
+                m_undoResetWatchers.emplace_back(makeUndoResetWatcher(QString::fromLatin1(address)));
+        }
+    }
+    return m_sampleRateNotifier.data();
+}
+
+// Without parent, as the layer notifier; shut-down deletes it.
+CSimpleNotifier* TMemAPIBasic::makeUndoResetWatcher(const QString& address)
+{
+    CSimpleNotifier* watcher = createNotifier(this, nullptr, address, 0, nullptr);
+    if (watcher != nullptr)
+        connect(watcher, &CSimpleNotifier::valueChanged, this, [this] { killUndo(); });
+    return watcher;
+}
+
+void TMemAPIBasic::deleteUndoResetWatchers()
+{
+    delete m_sampleRateNotifier.data();
+    for (const QPointer<CSimpleNotifier>& watcher : std::exchange(m_undoResetWatchers, {}))
+        delete watcher.data();
 }
 
 void TMemAPIBasic::deleteOwnedObject()

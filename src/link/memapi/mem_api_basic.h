@@ -176,6 +176,9 @@ public:
     // Channel selection (the console's kBackupKeySelect values).
     virtual int selectedChannel() const = 0;
     virtual void selectChannel(int channel) = 0;
+    // Makes a channel (0-125) the console's selected channel and asks for the selected-channel
+    // editor to open or come forward (selectedChannelRequested); other channels are refused.
+    void openSelectedChannel(int channel);
     virtual void selectNextChannel() = 0;
     virtual void selectPreviousChannel() = 0;
     virtual int splitMixChannel(int channel, short* kind, short* index) const = 0;
@@ -470,6 +473,14 @@ public:
     // It belongs to the memory API until shut-down. User-interface thread.
     CSimpleNotifier* layerNotifier();
 
+    // The controller's notifier on the console's sampling rate ("00kBackupCurrentFs/kCurrentFs"),
+    // made on first use (null while closing); windows whose texts depend on the rate follow its
+    // valueChanged(int). Made with it, once: the watchers of the modes that change what an undo
+    // snapshot means (sampling rate, surround, pair, pan and delay modes), each emptying the undo
+    // history when its mode changes. They belong to the memory API until shut-down.
+    // User-interface thread.
+    CSimpleNotifier* sampleRateNotifier();
+
     // Deletes the undo and redo lists and announces undoStackRebuild() (not while closing).
     // User-interface thread.
     void killUndo();
@@ -482,6 +493,7 @@ Q_SIGNALS:
     void onlineChanged(bool online);
     void onlineStateChanged(bool online);
     void channelChanged(int channel);
+    void selectedChannelRequested(int channel);
     void effectLoaded(int unit);
     void effectLoaded();
     void undoStackChange(bool added, bool arg);
@@ -507,6 +519,8 @@ protected:
     virtual void refreshPeakHold();
 
 private:
+    CSimpleNotifier* makeUndoResetWatcher(const QString& address);
+    void deleteUndoResetWatchers();
     static void deferredNotifyChange(TMemAPIBasic* api, int element, int parameter, int channel);
     // Creates the transmit thread when none exists, scans the element (0 or more) and wakes it.
     static void startMemAPITask(TMemAPIBasic* api, int element);
@@ -525,6 +539,8 @@ private:
     IMIDIPortAccessor* m_portAccessor = nullptr; // guarded by m_lock
     QPointer<QObject> m_ownedObject;
     QPointer<CSimpleNotifier> m_layerNotifier; // user-interface thread
+    QPointer<CSimpleNotifier> m_sampleRateNotifier; // user-interface thread
+    std::vector<QPointer<CSimpleNotifier>> m_undoResetWatchers; // user-interface thread
     // Parameter undo: the lists, and the value access through which they read and write.
     void createUndoHistory();
     std::unique_ptr<IUndoValueAccess> m_undoAccess;

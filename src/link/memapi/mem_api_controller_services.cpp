@@ -3,6 +3,18 @@
 #include <QPixmap>
 #include <QTimer>
 
+// ---- The selected-channel editor ------------------------------------------------------------------------
+
+void TMemAPIBasic::openSelectedChannel(int channel)
+{
+    constexpr int kLastEditableChannel = 125;
+    if (channel < 0 || channel > kLastEditableChannel || isClosing()) {
+        return;
+    }
+    selectChannel(channel);
+    emit selectedChannelRequested(channel);
+}
+
 // ---- The blink timer ---------------------------------------------------------------------------------
 
 QTimer* TMemAPIBasic::blinkTimer()

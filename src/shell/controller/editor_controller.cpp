@@ -11,6 +11,7 @@
 #include "shell/utilities_guards.h"
 #include "shell/utilities_help.h"
 #include "shell/utilities_pictures.h"
+#include "windows/mixer/channel_strip.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,6 +55,8 @@ TEditorController::TEditorController(TMemAPIBasic& api, TWindowController& windo
     // user-interface thread whatever thread heard it.
     connect(&api, &TMemAPIBasic::mixerOnline, this, &TEditorController::hookBlinkTimer);
     connect(&api, &TMemAPIBasic::onlineStateChanged, this, &TEditorController::toggleAutomixOnOffState);
+    // Channel strips and the channel menu ask for the selected-channel editor through the memory API.
+    connect(&api, &TMemAPIBasic::selectedChannelRequested, this, &TEditorController::openSelectedChannel);
 }
 
 TEditorController& TEditorController::of(TMemAPIBasic& api)
@@ -86,6 +89,18 @@ void TEditorController::activate(TMemAPIBasic& api, QMdiArea* workspace)
     if (restore && restore(api, workspace))
         return;
     NS_Shell::attachWorkspace(api, workspace);
+}
+
+// The strip needs no memory API; the application object runs the call on the user-interface thread.
+void TEditorController::postPreload(TMemAPIBasic&)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            auto* strip = new ChannelStrip(nullptr, "preload object");
+            strip->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- Openers ---------------------------------------------------------------------------------------------

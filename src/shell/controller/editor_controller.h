@@ -84,6 +84,11 @@ public:
     // shown); without a group, ten disabled fixed items.
     void populateViewMenu(ChannelGroup* group, QMenu& menu);
 
+    // Builds one channel strip, unbound and without parent, soon after the host connected the
+    // editor, and lets it go: its pictures are then in the picture cache when the first layer opens.
+    // Posted to the user-interface thread; nothing is locked while the strip is built.
+    static void postPreload(TMemAPIBasic& api);
+
     // The File menu's session commands belong to the editor document; it takes them here.
     enum ESessionCommand : int { kNewSession, kOpenSession, kSaveSession, kSaveSessionAs };
     using SessionCommandHandler = std::function<void(ESessionCommand)>;

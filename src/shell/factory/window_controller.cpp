@@ -17,8 +17,8 @@ TWindowController::TWindowController(TMemAPIBasic& api)
 
 TWindowController::~TWindowController()
 {
-    for (const QList<QPointer<QWidget>> windows : {m_slaves, m_editors}) {
-        for (const QPointer<QWidget>& window : windows)
+    for (const QList<QPointer<QWidget>>* windows : {&m_slaves, &m_editors}) {
+        for (const QPointer<QWidget>& window : *windows)
             delete window.data();
     }
 }

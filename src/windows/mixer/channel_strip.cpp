@@ -159,6 +159,8 @@ void ChannelStrip::postInitialize(TMemAPIBasic& api)
           "00kSetupSolo/kSoloStatus", "00kBackupSolo/kSoloInOutGlobal"})
         m_soloWatchers.append(watch(QString::fromLatin1(address), SLOT(handle_soloStatusChanged())));
     m_surroundWatcher = watch(QStringLiteral("00kSceneSurroundMode/kSurroundMode"), SLOT(handle_surroundModeChanged()));
+    if (CSimpleNotifier* rate = api.sampleRateNotifier())
+        connect(rate, &CSimpleNotifier::valueChanged, this, &ChannelStrip::handle_sampleFreqChanged);
     for (int pair = 1; pair <= 4; ++pair) {
         watch(QStringLiteral("00kBackupKeySelect/kKeySelectSelMtrx%1").arg(pair), SLOT(handle_matrixLR()));
         watch(QStringLiteral("00kBackupKeySelect/kKeySelectSelStIn%1").arg(pair), SLOT(handle_StInLR()));
@@ -664,9 +666,11 @@ bool ChannelStrip::eventFilter(QObject* watched, QEvent* event)
     return ChannelStripForm::eventFilter(watched, event);
 }
 
+// A double click on the channel label reaches here too, after the label's filter asked already.
 void ChannelStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    requestSelectedChannel(m_channel);
+    if (childAt(event->position().toPoint()) != formWidget(QStringLiteral("chIndex_display")))
+        requestSelectedChannel(m_channel);
     ChannelStripForm::mouseDoubleClickEvent(event);
 }
 
@@ -674,6 +678,5 @@ void ChannelStrip::requestSelectedChannel(int channel)
 {
     if (m_api == nullptr || channel < 0 || channel > kLastNamed)
         return;
-    m_api->selectChannel(channel);
-    emit openSelectedChannel(channel);
+    m_api->openSelectedChannel(channel);
 }

@@ -76,8 +76,6 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void sizeChanged(int size);
-    // A double click asks for the selected-channel editor of a channel (0-125).
-    void openSelectedChannel(int channel);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

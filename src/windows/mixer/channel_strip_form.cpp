@@ -21,6 +21,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMetaProperty>
 
@@ -108,6 +109,10 @@ void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& c
     } else {
         palette.setColor(QPalette::Base, colour);
         palette.setColor(QPalette::Button, colour);
+        // The labels are erased with their background colour, as the form's readouts were; the
+        // controls paint their whole face themselves.
+        if (qobject_cast<QLabel*>(widget) != nullptr)
+            widget->setAutoFillBackground(true);
     }
     widget->setPalette(palette);
 }

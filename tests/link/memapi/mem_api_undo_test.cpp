@@ -199,6 +199,29 @@ TEST_F(MemApiUndoTest, KillUndoEmptiesBothListsAndSaysSo)
     EXPECT_EQ(faderValue(), 700);
 }
 
+// Changing what an undo snapshot means (sampling rate, surround, pair, pan or delay mode) empties
+// the undo history once the controller's sample-rate notifier exists; other values leave it alone.
+TEST_F(MemApiUndoTest, ModeChangesEmptyTheUndoHistory)
+{
+    CSimpleNotifier* rate = api->sampleRateNotifier();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(api->sampleRateNotifier(), rate) << "made once";
+    const char* const modes[] = {"00kBackupCurrentFs/kCurrentFs", "00kScenePairMode/kPairMode",
+                                 "00kScenePanMode/kPanModeAUX0910", "00kSceneDelayMode/kDelayMode",
+                                 "00kSceneSurroundMode/kSurroundMode"};
+    for (const char* mode : modes) {
+        change(700, 800);
+        CSimpleNotifier* writer = createNotifier(api.get(), &owner, QString::fromLatin1(mode), 0, nullptr);
+        writer->setValue(writer->value() == 0 ? 1 : 0);
+        settle();
+        EXPECT_TRUE(api->undoList().isEmpty()) << mode;
+    }
+    change(700, 800);
+    fader->setValue(650);
+    settle();
+    EXPECT_FALSE(api->undoList().isEmpty());
+}
+
 TEST_F(MemApiUndoTest, RestoreStreamsMoveAValueToAnotherChannel)
 {
     QBuffer stored;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,15 @@ public:
         }
         return TMemAPI::synchronize(toConsole, selection);
     }
+    // When set, fetches and sends of single entries answer this without running.
+    std::optional<int> libraryEntryAnswer;
+
     int synchronizeLibraryEntry(bool toConsole, int library, int channelKind, int index, bool flag) override
     {
         callouts.push_back({"synchronizeLibraryEntry", lockHeld()});
+        if (libraryEntryAnswer) {
+            return *libraryEntryAnswer;
+        }
         return TMemAPI::synchronizeLibraryEntry(toConsole, library, channelKind, index, flag);
     }
     int sendLibraryOperation(int library, int channelKind, int index, int entry, int code) override

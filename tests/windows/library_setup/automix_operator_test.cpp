@@ -150,6 +150,11 @@ protected:
         LibraryDiskData source;
         source.selectKind(CLibOperatorBasic::kGateKind);
         source.setEntry(0, image.data(), int(image.size()));
+        // A record whose checksum is right but which is longer than a gate record of its version.
+        image[10] ^= 0x5A;
+        image.insert(image.end() - 2, 12, 0);
+        CLibraryBase::updateRecordChecksum(image);
+        source.setEntry(1, image.data(), int(image.size()));
         QByteArray file;
         QBuffer out(&file);
         out.open(QIODevice::WriteOnly);
@@ -160,6 +165,7 @@ protected:
         QDataStream reader(&in);
         EXPECT_EQ(document.read(reader), 0);
         EXPECT_FALSE(document.isEntryValid(0));
+        EXPECT_TRUE(document.isEntryValid(1)) << "its file checks pass";
         goOnline();
         api->callouts.clear();
     }
@@ -178,6 +184,15 @@ TEST_F(InvalidFileEntryTest, IsNeverWrittenToTheConsole)
     EXPECT_TRUE(fileOperator->hasData(0)) << "the entry itself is kept";
     EXPECT_EQ(fileOperator->setTitle(0, QStringLiteral("Mended?")), kMemErrBadData)
         << "an edit would give it a good checksum";
+}
+
+TEST_F(InvalidFileEntryTest, EntryOfTheWrongLengthIsNeverWrittenToTheConsole)
+{
+    EXPECT_EQ(fileOperator->recall(CLibOperatorBasic::makeTarget(0, 1), 1, api->localMarks()), kMemErrSize);
+    EXPECT_EQ(consoleOperator->pasteEntries(fileOperator.get(), EntryList{1}, 8), kMemErrSize);
+    EXPECT_FALSE(consoleOperator->hasData(8));
+    EXPECT_TRUE(api->callouts.empty());
+    EXPECT_FALSE(document.hasUndo());
 }
 
 } // namespace

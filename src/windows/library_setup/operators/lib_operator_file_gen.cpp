@@ -45,13 +45,30 @@ std::span<const uint8_t> CLibOperatorFileGen::entryBytes(int entry) const
     return {document->entryData(entry), size_t(document->entrySize(entry))};
 }
 
-int CLibOperatorFileGen::usableEntry(int entry) const
+int CLibOperatorFileGen::usableEntry(int entry)
 {
     LibraryDiskData* document = undoHolder();
     if (document == nullptr || !document->hasEntryData(entry)) {
         return kMemErrNoData;
     }
-    return document->isEntryValid(entry) ? kMemOk : kMemErrBadData;
+    if (!document->isEntryValid(entry)) {
+        return kMemErrBadData;
+    }
+    return checkImage(entryBytes(entry));
+}
+
+int CLibOperatorFileGen::checkImage(std::span<const uint8_t> bytes)
+{
+    CLibraryBase* records = recordLibrary();
+    if (records == nullptr || libraryKind() == kSceneKind || libraryKind() == kAutomixKind) {
+        return kMemOk;
+    }
+    std::vector<uint8_t> scratch(std::max<size_t>(records->recordSize(), bytes.size()));
+    bool converted = false;
+    memoryAPI()->lock();
+    const int result = records->validateRecord(bytes, scratch, 0, converted);
+    memoryAPI()->unlock();
+    return result;
 }
 
 int CLibOperatorFileGen::editEntry(int entry, const std::function<int(std::span<uint8_t>)>& edit)

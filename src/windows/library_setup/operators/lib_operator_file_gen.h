@@ -16,7 +16,8 @@ class TMemAPI;
 //
 // Edits are made on a copy and replace the item only once they succeeded (with the document's undo
 // record), so a refused edit changes nothing. An entry whose data failed the checks of the file it
-// came from is never handed on: reading it, recalling it or editing it answers kMemErrBadData.
+// came from, or that the console's library would not take, is never handed on: reading it,
+// recalling it or editing it answers its error (kMemErrBadData for a failed file check).
 class CLibOperatorFileGen : public CLibOperatorBasic {
     Q_OBJECT
 
@@ -58,8 +59,13 @@ protected:
     CLibraryBase* recordLibrary() const;
     // The entry's bytes, empty without data.
     std::span<const uint8_t> entryBytes(int entry) const;
-    // kMemErrNoData without data, kMemErrBadData for an entry that failed its checks, else 0.
-    int usableEntry(int entry) const;
+    // kMemErrNoData without data, kMemErrBadData for an entry that failed the checks of its file,
+    // else what checkImage answers.
+    int usableEntry(int entry);
+    // Whether the console's library takes the image as it stands (a record of a known layout version,
+    // of that version's length, with its checksum); the scene and automix images are checked by the
+    // console's scene memory and automix store when they arrive there.
+    virtual int checkImage(std::span<const uint8_t> bytes);
     // Edits a copy of the entry; when the edit answers 0 the copy replaces the entry (undo record,
     // signal) and the row is repainted. Answers the edit's result.
     int editEntry(int entry, const std::function<int(std::span<uint8_t>)>& edit);

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "link/effects_model/effect_elements.h"
 #include "platform/hresult.h"
 #include "shell/document/editor_ui_state.h"
 #include "shell/windows/view_state_shell.h"
@@ -77,6 +78,8 @@ protected:
     EditorUIStateTest()
     {
         state.setOpener([this](int kind, const QRect& frame, int id) { return openByKind(api, kind, frame, id); });
+        // The equaliser's editor stays open only while the unit it serves holds the equaliser.
+        api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 0, 56, api.localMarks(), 0);
     }
 
     int readRecords(const QByteArray& bytes)

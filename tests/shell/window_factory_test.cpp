@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "fake_shell_dialogs.h"
+#include "link/effects_model/effect_elements.h"
 
 #include <QDockWidget>
 #include <QPointer>
@@ -86,6 +87,9 @@ const char* nameOf(Before before)
 
 class WindowFactoryTest : public WorkspaceTest {
 protected:
+    // The equaliser's editor stays open only while the unit it serves holds the equaliser.
+    WindowFactoryTest() { api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 0, 56, api.localMarks(), 0); }
+
     // Another window that takes the focus away from the window under test.
     QWidget* openOther(int kind)
     {

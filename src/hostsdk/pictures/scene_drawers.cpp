@@ -240,6 +240,8 @@ void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
             fitText(p, QRectF(r.left() + r.width() * i / 10 + 2, r.bottom() - 12, 60, 10),
                     i == 10 ? span : QStringLiteral("%1").arg(i / 10.0, 0, 'f', 1), QColor(0x7a, 0xa8, 0xb8), 8,
                     Qt::AlignLeft | Qt::AlignVCenter, EWeight::Regular);
+    } else if (e.variant == QLatin1String("eqlog")) {
+        // A bare screen: the response graph drawn over it brings its own scales and zero line.
     } else {
         const bool labels = r.width() >= 200;
         drawFrequencyGrid(p, r, labels, e.variant == QLatin1String("eq"));

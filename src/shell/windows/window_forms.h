@@ -2,6 +2,7 @@
 
 // The editor's window forms, as the window factory creates them. Forms that are not built yet are
 // stand-ins (placeholder_*.h) of one distinct class each; a form that is built replaces its line here.
+#include "effects/equalizer/veq.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/placeholder_dialog.h"
 #include "shell/windows/placeholder_effect_editor.h"
@@ -29,7 +30,6 @@ using SelectedChannel = TPlaceholderForm<SelectedChannelWindow>;
 // Effect editors.
 using genericEditor = TPlaceholderGenericEditor;
 using Dravo = TPlaceholderEffectEditor<DravoEditor>;
-using VeQ = TPlaceholderEffectEditor<VeqEditor>;
 using DBX160 = TPlaceholderEffectEditor<Dbx160Editor>;
 using DBX160s = TPlaceholderEffectEditor<Dbx160sEditor>;
 using SSComp = TPlaceholderEffectEditor<SSCompEditor>;

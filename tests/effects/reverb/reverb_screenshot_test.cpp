@@ -1,10 +1,14 @@
+#include "effects/reverb/reverb_effect.h"
 #include "effects/reverb/reverb_graph.h"
 #include "effects/reverb/reverb_knob.h"
+#include "effects/reverb/reverb_plate_effect.h"
+#include "effects/reverb/reverb_room_effect.h"
 
 #include "reverb_fixture.h"
 
 #include "shell/utilities_pictures.h"
 #include "support/screenshot.h"
+#include "widgets/controls/text_slider.h"
 #include "widgets/cached_background.h"
 
 using namespace ReverbTest;
@@ -23,6 +27,7 @@ TEST_F(ReverbGraphScreenshotTest, LargeHallGraph)
 {
     QWidget grid(&window);
     grid.setGeometry(0, 0, 504, 372);
+    grid.setFont(QFont(QStringLiteral("Ostrel Dot Font 1"), 8));
     const QPixmap picture = NS_Utilities::loadPixmap(QStringLiteral("ReverbGrid5.png"));
     ASSERT_FALSE(picture.isNull());
     CachedBackground::setWindowPicture(&grid, picture);
@@ -47,4 +52,55 @@ TEST_F(ReverbGraphScreenshotTest, LargeHallGraph)
     // The console's room size stops at 28: 2.9 s × 0.965² + 20 ms = 2721 ms of 4000 along 280 pixels.
     EXPECT_EQ(graph->model().envelope().endTime(), 2721.0f);
     EXPECT_EQ(graph->knob(1)->position().topLeft(), QPoint(36 + 190, 317));
+}
+
+namespace {
+
+// An editor opened for a unit that holds its own reverb, as the window opener opens it.
+template <int Type, typename Form>
+class ReverbEditorScreenshotTest : public ReverbBindingTest {
+protected:
+    ReverbEditorScreenshotTest()
+        : ReverbBindingTest(Type)
+    {
+    }
+
+    Screenshot shoot(const QString& name)
+    {
+        Form form;
+        api->setEffectUnitOverride(kUnit);
+        api->bindMemoryProxies(&form, kUnit);
+        form.postInitialize(*api);
+        form.openingAutoZoom();
+        const Screenshot shot = Screenshot::of(form, name);
+        EXPECT_TRUE(shot.saved());
+        EXPECT_EQ(shot.size(), QSize(530, 450));
+        EXPECT_TRUE(shot.hasColourNear(kCurve, 0, QRect(13 + 39, 30 + 119, 370, 180))) << "the graph's curves";
+        EXPECT_TRUE(shot.hasColourNear(form.slider(1)->palette().color(QPalette::WindowText), 30,
+                                       QRect(215 + 100, 25 + 7, 42, 9)))
+            << "the reverb-time text in the open panel";
+        EXPECT_FALSE(shot.isBlank(QRect(351, 425, 140, 20))) << "the mix fader";
+        return shot;
+    }
+};
+
+using HallScreenshotTest = ReverbEditorScreenshotTest<kHallType, reverbEffect>;
+using RoomScreenshotTest = ReverbEditorScreenshotTest<kRoomType, reverbRoomEffect>;
+using PlateScreenshotTest = ReverbEditorScreenshotTest<kPlateType, reverbPlateEffect>;
+
+} // namespace
+
+TEST_F(HallScreenshotTest, HallEditor)
+{
+    shoot(QStringLiteral("reverb_hall_editor"));
+}
+
+TEST_F(RoomScreenshotTest, RoomEditor)
+{
+    shoot(QStringLiteral("reverb_room_editor"));
+}
+
+TEST_F(PlateScreenshotTest, PlateEditor)
+{
+    shoot(QStringLiteral("reverb_plate_editor"));
 }

@@ -1,5 +1,6 @@
 #include "shell/controller/editor_controller.h"
 
+#include "effects/frame/dedicated_editor_table.h"
 #include "hostsdk/app_server.h"
 #include "hostsdk/marshall_event.h"
 #include "link/memapi/mem_api_basic.h"
@@ -26,15 +27,6 @@
 namespace {
 
 const QString kAutomixSuffix = QStringLiteral(" - [Automix Is Running]");
-
-struct EffectEditorRow {
-    int effectType;
-    int kind;
-};
-
-const EffectEditorRow kEffectEditorRows[] = {
-#include "shell/controller/effect_editor_kinds.inc"
-};
 
 TEditorController::LayoutRestorer& layoutRestorer()
 {
@@ -229,6 +221,8 @@ QWidget* TEditorController::openDedicatedEditor(int kind, int unit)
     }
     if (window != nullptr && kind == DravoEditor)
         window->show();
+    // The first refresh: a window whose unit holds another type by now is deleted later.
+    DedicatedEditors::afterOpening(kind, window);
     return window;
 }
 
@@ -260,10 +254,8 @@ QWidget* TEditorController::openEffectEditor(bool dedicatedOnly, int unit)
     unit = effectUnit(unit);
     const int type = m_api.getValue(EffectElements::kEffect, EffectElements::kEffectType, unit) & 0xFF;
     m_api.unlock();
-    for (const EffectEditorRow& row : kEffectEditorRows) {
-        if (row.effectType == type)
-            return openDedicatedEditor(row.kind, unit);
-    }
+    if (const SDedicatedEditor* row = DedicatedEditors::forEffectType(type))
+        return openDedicatedEditor(row->kind, unit);
     return dedicatedOnly ? nullptr : editor_generic(-1, unit);
 }
 

@@ -68,16 +68,16 @@ const ReverbEditorKind& ReverbEditorKind::of(int row)
 
 CReverbEditorForm::CReverbEditorForm(const ReverbEditorKind& kind, QWidget* parent, const char* name,
                                      Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+    : CEffectEditorFrame(parent, name, flags, kind.effectType, QSize(kWidth, kHeight), kStaysOnTop)
     , m_kind(kind)
 {
+    // Named here: the frame would take the class name of this shared base.
     setObjectName(name != nullptr ? QString::fromLatin1(name) : QString::fromLatin1(kind.className));
     setFont(QFont(QStringLiteral("Ostrel Dot Font 1"), 8));
     build();
     languageChange();
-    resize(std::max(width(), kWidth), std::max(height(), kHeight));
     connectParts();
-    init();
+    finishConstruction(qPrintable(objectName()));
 }
 
 // The watcher and the widgets are children: Qt deletes them.
@@ -267,29 +267,22 @@ void CReverbEditorForm::applyTexts()
     }
 }
 
-void CReverbEditorForm::init()
+void CReverbEditorForm::initEditor()
 {
-    m_api = nullptr;
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFixedSize(kWidth, kHeight);
     m_parameters->hide();
     m_zoomMenu->indexChanged(m_kind.initialZoom);
     setMenuStatus(1);
     m_panelKnob->toggleState();
 }
 
-void CReverbEditorForm::postInitialize(TMemAPIBasic& api)
+void CReverbEditorForm::setUpForUnit()
 {
-    if (m_api == &api) {
-        return;
-    }
-    m_api = &api;
-    m_unit = api.currentEffectUnit();
+    TMemAPIBasic* api = memoryAPI();
     delete m_roomSizeWatcher.data();
-    m_roomSizeWatcher = createNotifier(&api, this, kPrefix + QStringLiteral("kEffectParam6"), m_unit, nullptr);
+    m_roomSizeWatcher = createNotifier(api, this, kPrefix + QStringLiteral("kEffectParam6"), effectUnitId(), nullptr);
     connect(m_roomSizeWatcher.data(), &CSimpleNotifier::valueChanged, this, &CReverbEditorForm::roomSizeChanged);
     for (CPixmapMeter* meter : m_meters) {
-        api.bindMemoryProxies(meter, m_unit);
+        api->bindMemoryProxies(meter, effectUnitId());
     }
 }
 
@@ -300,11 +293,16 @@ void CReverbEditorForm::roomSizeChanged(int)
 
 void CReverbEditorForm::openingAutoZoom()
 {
-    m_graph->zoomToUnit(m_unit);
+    m_graph->zoomToUnit(effectUnitId());
     m_zoomMenu->indexChanged(m_graph->zoom());
 }
 
 int CReverbEditorForm::menuStatus()
+{
+    return viewState();
+}
+
+int CReverbEditorForm::viewState() const
 {
     return m_animation->state() == CAnimMenu::AnimOpen ? 1 : 0;
 }

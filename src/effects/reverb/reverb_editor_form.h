@@ -1,11 +1,11 @@
 #pragma once
 
+#include "effects/frame/effect_editor_frame.h"
 #include "link/notifiers/simple_notifier.h"
 #include "widgets/menus/anim_menu.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 
@@ -50,9 +50,11 @@ struct ReverbEditorKind {
 // panel that slides open over the graph's upper right with ten value texts, the mix fader and the
 // output meters. The zoom menu, the grid picture and the graph's zoom always carry the same index.
 //
-// The form serves one effect unit, taken from the memory API in postInitialize(); it watches the
-// unit's room size so that the reverb-time text (which depends on it) is redrawn.
-class CReverbEditorForm : public QWidget {
+// The frame gives the editor its unit and covers or closes it as the unit's effect changes; the form
+// adds a watcher of the unit's room size, so that the reverb-time text (which depends on it) is
+// redrawn, and binds its meters. Its view state, saved with the window states, is the panel's
+// open (1) or closed (0) state.
+class CReverbEditorForm : public CEffectEditorFrame {
     Q_OBJECT
 
 public:
@@ -63,18 +65,14 @@ public:
     CReverbEditorForm(const ReverbEditorKind& kind, QWidget* parent, const char* name, Qt::WindowFlags flags);
     ~CReverbEditorForm() override;
 
-    // The starting state: panel open, knob toggled, the kind's zoom entry; no memory API.
-    void init();
-    // Takes the memory API and the unit once; creates the room-size watcher and binds the meters.
-    virtual void postInitialize(TMemAPIBasic& api);
     // 1 while the parameter panel is open; 0 closed, opening or closing.
     virtual int menuStatus();
     // Opens (any non-zero value) or closes the panel at once.
     void setMenuStatus(int status);
+    int viewState() const override;
+    void setViewState(int state) override { setMenuStatus(state); }
 
     const ReverbEditorKind& kind() const { return m_kind; }
-    TMemAPIBasic* memoryAPI() const { return m_api; }
-    int effectUnit() const { return m_unit; }
 
     CReverbGraph* graph() const { return m_graph; }
     CPixmapSwitcher* grid() const { return m_grid; }
@@ -92,11 +90,17 @@ public:
     CSimpleNotifier* roomSizeWatcher() const { return m_roomSizeWatcher.data(); }
 
 public Q_SLOTS:
-    void languageChange();
+    void languageChange() override;
     // Fits the graph's zoom to the unit's reverb and shows the graph's zoom in the menu and grid.
     void openingAutoZoom();
     // The reverb-time text depends on the room size: redraw it.
     void roomSizeChanged(int value);
+
+protected:
+    // The starting state: panel open, knob toggled, the kind's zoom entry.
+    void initEditor() override;
+    // Creates the room-size watcher and binds the meters for the unit.
+    void setUpForUnit() override;
 
 private:
     QString objectNameOf(const char* suffix) const;
@@ -110,8 +114,6 @@ private:
     void showPanelState(CAnimMenu::AnimWindowStatus state);
 
     const ReverbEditorKind& m_kind;
-    TMemAPIBasic* m_api = nullptr;
-    int m_unit = 0;
     QWidget* m_page = nullptr;
     QFrame* m_background = nullptr;
     CPixmapSwitcher* m_grid = nullptr;

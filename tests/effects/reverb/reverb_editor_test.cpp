@@ -14,6 +14,7 @@
 #include "widgets/menus/pull_down_menu.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -195,4 +196,34 @@ TEST_F(ReverbEditorTest, ValueTextsAndKnobsFollowTheConsole)
     setFromEditor(5, 9);
     QTRY_COMPARE_WITH_TIMEOUT(form->slider(5)->value(), 9, 10000);
     EXPECT_EQ(form->graph()->parameter(CReverbGraph::kDiffusion), 9);
+}
+
+TEST_F(ReverbEditorTest, PanelStateRoundTripsThroughTheViewState)
+{
+    for (const int saved : {0, 1}) {
+        const auto first = open();
+        first->setMenuStatus(saved);
+        const QVariant state(first->viewState());
+        const auto second = open();
+        second->setViewState(state.toInt());
+        EXPECT_EQ(second->menuStatus(), saved);
+        EXPECT_EQ(second->parameterPanel()->isHidden(), saved == 0);
+        EXPECT_EQ(second->panelLabel()->currentImage(), saved == 0 ? 0 : 2);
+    }
+}
+
+TEST_F(ReverbEditorTest, AnotherEffectTypeInTheUnitClosesTheEditor)
+{
+    auto* form = new reverbEffect;
+    QPointer<reverbEffect> editor(form);
+    api->setEffectUnitOverride(kUnit);
+    api->bindMemoryProxies(form, kUnit);
+    form->postInitialize(*api);
+    EXPECT_EQ(form->effectUnitId(), kUnit);
+    EXPECT_EQ(form->ownEffectType(), kHallType);
+    form->show();
+    constexpr int kEffectTypeParameter = 49;
+    api->setValue(kEffect, kEffectTypeParameter, kUnit, kRoomType, 0, 0);
+    form->effectChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 10000);
 }

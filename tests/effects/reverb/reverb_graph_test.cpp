@@ -3,6 +3,8 @@
 
 #include "reverb_fixture.h"
 
+#include "widgets/cached_background.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -271,4 +273,39 @@ TEST_F(ReverbGraphTest, FrequencyKnobDragPicksTheNearestTableEntry)
     EXPECT_LE(index, 52);
     const float expected = 200.0f * std::pow(1000.0f, 20.0f / 90.0f);
     EXPECT_NEAR(ReverbTables::frequency(index), expected, expected * 0.2f);
+}
+
+TEST_F(ReverbGraphTest, KnobsThatCannotBePlacedDrawGreyAndDraggedOnesLightTheirGuides)
+{
+    QWidget grid(&window);
+    grid.setGeometry(0, 0, 504, 372);
+    QPixmap black(504, 372);
+    black.fill(Qt::black);
+    CachedBackground::setWindowPicture(&grid, black);
+    graph->setParent(&grid);
+    bind();
+    graph->setZoom(0);
+    ReverbKnob* room = graph->knob(kRoomSizeKnob);
+    ASSERT_FALSE(room->isActive());
+    const QRect roomRect = room->position();
+    QImage image = graph->grab().toImage();
+    const QRect roomText(roomRect.topLeft() + QPoint(75, 0), QSize(12, 9));
+    bool grey = false;
+    for (int y = roomText.top(); y <= roomText.bottom(); ++y) {
+        for (int x = roomText.left(); x <= roomText.right(); ++x) {
+            grey = grey || image.pixelColor(x, y) == QColor(106, 116, 121);
+        }
+    }
+    EXPECT_TRUE(grey) << "the greyed value text";
+
+    graph->setZoom(8);
+    const QPoint start = centreOf(1);
+    mouse(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    image = graph->grab().toImage();
+    const QRect revTime = graph->knob(1)->position();
+    EXPECT_EQ(image.pixelColor(revTime.left() + 3, revTime.top() - 1), QColor(204, 255, 0))
+        << "the guide from the knob down to the floor";
+    mouse(graph, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    image = graph->grab().toImage();
+    EXPECT_NE(image.pixelColor(revTime.left() + 3, revTime.top() - 1), QColor(204, 255, 0));
 }

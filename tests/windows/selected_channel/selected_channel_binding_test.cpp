@@ -222,7 +222,7 @@ TEST_F(SelectedChannelBindingTest, TheOuterGainDialsBecomeFilterSwitchesWhileThe
 
 // The window arranges the sections per channel kind; for an input channel it drops the matrix pane
 // (moving everything else left by its width), the remote panel, the output group panel and the
-// small fader panels of buses and matrices.
+// small fader panels of buses and matrices, and shows the input fader scale.
 void arrangeForAnInputChannel(SelectedChannelForm& form)
 {
     const int paneWidth = form.formWidget(QStringLiteral("channelMatrix"))->width();
@@ -235,14 +235,15 @@ void arrangeForAnInputChannel(SelectedChannelForm& form)
     }
     const int width = form.formWidget(QStringLiteral("frame18"))->width() + form.formWidget(QStringLiteral("faderPanel"))->width();
     form.setFixedSize(width, form.formWidget(QStringLiteral("faderPanel"))->height());
-    form.formWidget<StateDisplayWidget>(QStringLiteral("faderScaleState"))->setValue(0);
+    form.formWidget<StateDisplayWidget>(QStringLiteral("faderScaleState"))->setValue(1);
 }
 
+// The console's selected channel (the first input), so the channel chooser and the form agree.
 TEST_F(SelectedChannelBindingTest, ScreenshotOfAnInputChannel)
 {
-    bind(kInput);
-    cable.console.setParameter(MemApiTest::kInputFader, 0, kInput, 700);
-    ASSERT_TRUE(cable.console.reportParameter(MemApiTest::kInputFader, 0, kInput));
+    bind(0);
+    cable.console.setParameter(MemApiTest::kInputFader, 0, 0, 700);
+    ASSERT_TRUE(cable.console.reportParameter(MemApiTest::kInputFader, 0, 0));
     ASSERT_TRUE(consoleSets("comp_ratio", anotherValue("comp_ratio", Shows::Dial)));
     arrangeForAnInputChannel(form);
     form.show();
@@ -264,10 +265,24 @@ TEST_F(SelectedChannelBindingTest, ScreenshotOfAnInputChannel)
     }
 }
 
+// For a matrix channel the window keeps the matrix pane, shows the output group panel and the
+// balance panel, hides the input-only holders and cuts off the AUX send column of the fader panel.
+void arrangeForAMatrixChannel(SelectedChannelForm& form)
+{
+    for (const char* name : {"remoteChannel", "inputGroupA_P", "faderPanelSmall", "onButton_Gray",
+                             "gainMixGroup", "phaseBlankGroup"})
+        form.formWidget(QString::fromLatin1(name))->hide();
+    form.setFixedSize(form.formWidget(QStringLiteral("channelMatrix"))->width() +
+                          form.formWidget(QStringLiteral("frame18"))->width() +
+                          form.formWidget(QStringLiteral("faderPanel"))->width() - 106,
+                      form.formWidget(QStringLiteral("faderPanel"))->height());
+    form.formWidget<StateDisplayWidget>(QStringLiteral("faderScaleState"))->setValue(0);
+}
+
 TEST_F(SelectedChannelBindingTest, ScreenshotOfAMatrixChannel)
 {
     bind(kSecondMatrix);
-    form.resize(1023, 582);
+    arrangeForAMatrixChannel(form);
     form.show();
     settle();
     const Screenshot shot = Screenshot::of(form, QStringLiteral("selected_channel_matrix"));

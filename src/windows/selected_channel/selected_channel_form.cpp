@@ -293,7 +293,7 @@ bool SelectedChannelForm::applyFormProperty(QWidget* widget, const QByteArray& k
     return true;
 }
 
-// A holder frame shows the part of the nearest pictured ancestor's picture that lies under it, so
+// A holder frame shows the region of the nearest pictured ancestor's picture that lies under it, so
 // the section's picture runs on unbroken behind the holder's controls.
 void SelectedChannelForm::continueAncestorPicture(QWidget* holder)
 {

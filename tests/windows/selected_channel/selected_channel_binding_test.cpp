@@ -4,6 +4,7 @@
 #include "support/screenshot.h"
 #include "widgets/controls/dial.h"
 #include "widgets/controls/fader.h"
+#include "widgets/controls/hardware_widget.h"
 #include "widgets/controls/label_display.h"
 #include "widgets/controls/on_off_button.h"
 #include "widgets/controls/popup.h"
@@ -193,6 +194,32 @@ TEST_F(SelectedChannelBindingTest, TheMatrixSendsOfAMatrixChannelBindItsSendOfEv
     ASSERT_TRUE(consoleSets("auxDial1_14_2", pan));
     EXPECT_TRUE(waitUntil([&] { return form.formWidget<CDial>(QStringLiteral("auxDial1_14_2"))->value() == pan; }));
     EXPECT_TRUE(widget("gate_threshold")->isHidden());
+}
+
+// Matrices 1-2 (and 3-4, 5-6, 7-8) share one pan parameter per source.
+TEST_F(SelectedChannelBindingTest, BothMatricesOfAPairShowTheSameSendPan)
+{
+    bind(kSecondMatrix - 1);
+    const int pan = anotherValue("auxDial1_5_3", Shows::Dial);
+    ASSERT_TRUE(consoleSets("auxDial1_5_3", pan));
+    auto* dial = form.formWidget<CDial>(QStringLiteral("auxDial1_5_3"));
+    ASSERT_TRUE(waitUntil([&] { return dial->value() == pan; }));
+    bind(kSecondMatrix);
+    EXPECT_EQ(dial->value(), pan);
+    EXPECT_NE(proxy("auxDial1_7_3")->parameter(), 1) << "the level follows the matrix";
+}
+
+// The channel chooser writes no parameter: it moves the window's channel tracker, which reports the
+// channel back to the chooser.
+TEST_F(SelectedChannelBindingTest, TheChannelChooserMovesTheTracker)
+{
+    bind(0);
+    auto* hardware = form.formWidget<CHardwareWidget>(QStringLiteral("HARDWARE"));
+    auto* chooser = form.formWidget<CPopup>(QStringLiteral("cPopup7"));
+    emit chooser->selectionChanged(7);
+    EXPECT_TRUE(waitUntil([&] { return hardware->currentChannel() == 7; }));
+    EXPECT_EQ(chooser->selection(), 7);
+    EXPECT_EQ(form.boundChannel(), 0) << "rebinding is the window's";
 }
 
 // With its Q dial at the minimum an outer band's gain dial switches the band's filter instead.

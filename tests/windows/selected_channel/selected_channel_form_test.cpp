@@ -1,0 +1,334 @@
+#include "windows/selected_channel/selected_channel_form.h"
+
+#include "shell/utilities_pictures.h"
+#include "widgets/cached_background.h"
+#include "widgets/chrome/name_editor.h"
+#include "widgets/controls/dial.h"
+#include "widgets/controls/fader.h"
+#include "widgets/controls/hardware_widget.h"
+#include "widgets/controls/label_display.h"
+#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/popup.h"
+#include "widgets/controls/state_display_widget.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMap>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One row of the form's reference table: what a widget is, where it sits, how it is sized, which
+// value-text table it uses, what it binds to and which pictures it shows.
+struct FormRow {
+    QString name;
+    QString className;
+    QString parent;
+    QRect geometry;
+    int sizeRule = 0;
+    QString tableId;
+    QList<QPair<QString, QString>> addresses;
+    QList<QPair<QString, QString>> pictures;
+};
+
+QList<QPair<QString, QString>> splitAssignments(const QString& field)
+{
+    QList<QPair<QString, QString>> result;
+    for (const QString& item : field.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        result.append({item.left(equals), item.mid(equals + 1)});
+    }
+    return result;
+}
+
+QList<FormRow> readFormTable()
+{
+    QFile file(QStringLiteral(CALVAN_SELECTED_CHANNEL_TEST_DATA "/selected_channel_form.tsv"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QList<FormRow> rows;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        EXPECT_EQ(fields.size(), 8) << line.toStdString();
+        if (fields.size() != 8)
+            continue;
+        const QStringList box = fields[3].split(QLatin1Char(','));
+        rows.append({fields[0], fields[1], fields[2],
+                     QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()), fields[4].toInt(),
+                     fields[5], splitAssignments(fields[6]), splitAssignments(fields[7])});
+    }
+    return rows;
+}
+
+bool samePicture(const QPixmap& shown, const QString& name)
+{
+    const QPixmap expected = NS_Utilities::loadPixmap(name);
+    return !shown.isNull() && !expected.isNull() && shown.toImage() == expected.toImage();
+}
+
+bool selfSizing(const QString& className)
+{
+    return className == QLatin1String("COnOffButton") || className == QLatin1String("CRadioButton") ||
+           className == QLatin1String("CCompositeRouter");
+}
+
+class SelectedChannelFormTest : public ::testing::Test {
+protected:
+    SelectedChannelForm form;
+};
+
+TEST_F(SelectedChannelFormTest, HasTheControlsOfEachClassThatTheWindowNeeds)
+{
+    // Qt 3's button groups are frames holding a QButtonGroup (CButtonGroup).
+    const QMap<QString, int> expected{
+        {QStringLiteral("CLabelDisplay"), 89}, {QStringLiteral("CDial"), 87},
+        {QStringLiteral("COnOffButton"), 57}, {QStringLiteral("QFrame"), 35},
+        {QStringLiteral("StateDisplayWidget"), 21}, {QStringLiteral("CPopup"), 9},
+        {QStringLiteral("QLabel"), 9}, {QStringLiteral("CMeter"), 5},
+        {QStringLiteral("CButtonGroup"), 2}, {QStringLiteral("CRadioButton"), 2},
+        {QStringLiteral("CGateCurve"), 1}, {QStringLiteral("CEqCurve"), 1},
+        {QStringLiteral("CCompCurve"), 1}, {QStringLiteral("CHardwareWidget"), 1},
+        {QStringLiteral("CNameEditor"), 1}, {QStringLiteral("CCompositeRouter"), 1},
+        {QStringLiteral("CFader"), 1}};
+    QMap<QString, int> counted;
+    for (const FormRow& row : readFormTable()) {
+        QWidget* widget = form.formWidget(row.name);
+        ASSERT_NE(widget, nullptr) << row.name.toStdString();
+        ++counted[QString::fromLatin1(widget->metaObject()->className())];
+    }
+    EXPECT_EQ(counted, expected);
+}
+
+TEST_F(SelectedChannelFormTest, EveryWidgetHasTheClassParentGeometryTableAddressesAndPicturesOfTheTable)
+{
+    const QList<FormRow> rows = readFormTable();
+    ASSERT_EQ(rows.size(), 323);
+    for (const FormRow& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        QWidget* widget = form.formWidget(row.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget, form.findChild<QWidget*>(row.name));
+        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
+        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
+        // Buttons take the size of their pictures and the routing grid the size of its cells; they
+        // keep their place and stay inside their box.
+        if (selfSizing(row.className)) {
+            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
+            EXPECT_TRUE(row.geometry.contains(widget->geometry())) << widget->width() << "x" << widget->height();
+        } else {
+            EXPECT_EQ(widget->geometry(), row.geometry);
+        }
+        if (row.sizeRule == 1) {
+            EXPECT_EQ(widget->minimumSize(), row.geometry.size());
+            EXPECT_EQ(widget->maximumSize(), row.geometry.size());
+        } else if (row.sizeRule == 2) {
+            EXPECT_EQ(widget->minimumSize(), row.geometry.size());
+        }
+        if (!row.tableId.isEmpty()) {
+            EXPECT_EQ(widget->property("tableId").toInt(), row.tableId.toInt());
+        }
+        for (const auto& [property, address] : row.addresses)
+            EXPECT_EQ(widget->property(property.toLatin1().constData()).toString(), address) << property.toStdString();
+        if (row.addresses.isEmpty() && widget->metaObject()->indexOfProperty("namedAddress") >= 0) {
+            EXPECT_TRUE(widget->property("namedAddress").toString().isEmpty());
+        }
+        for (const auto& [property, picture] : row.pictures) {
+            const QByteArray key = property.toLatin1();
+            if (key == "backgroundPicture")
+                EXPECT_TRUE(samePicture(CachedBackground::backgroundPictureOf(widget), picture)) << picture.toStdString();
+            else if (widget->property(key.constData()).metaType() == QMetaType::fromType<QPixmap>())
+                EXPECT_TRUE(samePicture(widget->property(key.constData()).value<QPixmap>(), picture)) << key.constData();
+            else
+                EXPECT_EQ(widget->property(key.constData()).toString(), picture) << key.constData();
+        }
+    }
+}
+
+TEST_F(SelectedChannelFormTest, TheWindowHasItsNameCaptionFontSizeAndTimer)
+{
+    EXPECT_EQ(form.objectName(), QStringLiteral("SelectedChannel"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Selected Channel"));
+    EXPECT_EQ(form.font().family(), QStringLiteral("Ostrel Dot Font 1"));
+    EXPECT_EQ(form.font().pointSize(), 8);
+    EXPECT_GE(form.width(), SelectedChannelForm::kDesignedWidth);
+    EXPECT_GE(form.height(), SelectedChannelForm::kDesignedHeight);
+    ASSERT_NE(form.timer(), nullptr);
+    EXPECT_EQ(form.timer()->parent(), nullptr);
+    EXPECT_FALSE(form.timer()->isActive());
+    EXPECT_EQ(form.boundChannel(), -1);
+    SelectedChannelForm named(nullptr, "second");
+    EXPECT_EQ(named.objectName(), QStringLiteral("second"));
+}
+
+TEST_F(SelectedChannelFormTest, EveryPropertyOfTheTablesReachesItsWidget)
+{
+    EXPECT_TRUE(form.refusedProperties().isEmpty()) << form.refusedProperties().join(QLatin1Char(' ')).toStdString();
+    for (QFrame* frame : form.findChildren<QFrame*>()) {
+        if (qobject_cast<QLabel*>(frame) == nullptr && QByteArray(frame->metaObject()->className()) == "QFrame") {
+            EXPECT_EQ(frame->frameShape(), QFrame::NoFrame) << frame->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(form.formWidget(QStringLiteral("sc_gate_type"))->property("text").toString(), QStringLiteral("DUCKING"));
+    EXPECT_EQ(form.formWidget(QStringLiteral("sc_comp_type"))->property("text").toString(), QStringLiteral("COMPANDER(S)"));
+    EXPECT_EQ(form.formWidget(QStringLiteral("panTextLabel"))->property("text").toString(), QStringLiteral("PAN"));
+    EXPECT_EQ(form.formWidget(QStringLiteral("cDial1_11"))->width(), 37);
+    EXPECT_FALSE(form.formWidget<COnOffButton>(QStringLiteral("cs_libraryButton"))->isCheckable());
+    EXPECT_TRUE(form.formWidget<COnOffButton>(QStringLiteral("onButton"))->isCheckable());
+    EXPECT_EQ(form.formWidget<CNameEditor>(QStringLiteral("customname_display"))->maxLength(), 16);
+    EXPECT_EQ(form.formWidget(QStringLiteral("auxDial7"))->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.formWidget(QStringLiteral("auxDial7"))->property("numDefaultKind").toInt(), 2);
+    EXPECT_EQ(form.formWidget(QStringLiteral("g_low"))->property("altAddress").toInt(), 4);
+    EXPECT_EQ(form.formWidget(QStringLiteral("g_high"))->property("altAddress").toInt(), 14);
+    EXPECT_EQ(form.formWidget(QStringLiteral("sc_radio_type2"))->property("onValue").toInt(), 1);
+    EXPECT_FALSE(form.formWidget(QStringLiteral("radioK"))->property("undoEnable").toBool());
+}
+
+// The chooser labels are the console's patch points in entry order (entry n is label n).
+TEST_F(SelectedChannelFormTest, TheInsertChoosersListEveryPatchPointInEntryOrder)
+{
+    struct Case {
+        const char* chooser;
+        int count;
+        int entry;
+        const char* label;
+    } const cases[] = {
+        {"popupMenu_2_3", 139, 0, "NONE"},   {"popupMenu_2_3", 139, 1, "S1-1"},   {"popupMenu_2_3", 139, 96, "S6-16"},
+        {"popupMenu_2_3", 139, 97, "OMNI1"}, {"popupMenu_2_3", 139, 105, "2TD1L"}, {"popupMenu_2_3", 139, 111, "FX1-1"},
+        {"popupMenu_2_3", 139, 127, "FX3-1"}, {"popupMenu_2_3", 139, 138, "FX8-2"},
+        {"popupMenu_2_4", 159, 1, "AD1"},    {"popupMenu_2_4", 159, 24, "AD24"},  {"popupMenu_2_4", 159, 25, "S1-1"},
+        {"popupMenu_2_4", 159, 121, "FX1-1"}, {"popupMenu_2_4", 159, 149, "2TD1L"}, {"popupMenu_2_4", 159, 158, "2TA2R"},
+        {"popupMenu_2_5", 3, 1, "PreFad"},   {"popupMenu_2_2", 3, 2, "PostFad"},  {"popupMenu_2_2_2", 2, 1, "comp-ins"},
+    };
+    for (const Case& c : cases) {
+        const QStringList labels =
+            form.formWidget(QString::fromLatin1(c.chooser))->property("labels").toString().split(QLatin1Char(';'));
+        ASSERT_EQ(labels.size(), c.count) << c.chooser;
+        EXPECT_EQ(labels.at(c.entry), QString::fromLatin1(c.label)) << c.chooser << " " << c.entry;
+    }
+    EXPECT_EQ(form.formWidget(QStringLiteral("popupMenu_2_4"))->property("text").toString(), QStringLiteral("Self"));
+    EXPECT_EQ(form.formWidget(QStringLiteral("popupMenu_2_3"))->property("columnsCount").toInt(), 12);
+}
+
+// Which display shows a control's value: the display named after the control, the send dials'
+// "auxDial" read as "auxDisplay", and the exceptions the form has always had.
+QString displayOf(const QString& control)
+{
+    static const QMap<QString, QString> exceptions{
+        {QStringLiteral("comp_attack"), QStringLiteral("comp_attack_displa")},
+        {QStringLiteral("comp_outgain"), QStringLiteral("outgain_display")},
+        {QStringLiteral("inut_delay_time"), QStringLiteral("inp_delay_time_display")},
+        {QStringLiteral("input_delay_gain"), QStringLiteral("inp_delay_gain_display")},
+        {QStringLiteral("input_delay_mix"), QStringLiteral("inp_delay_mix_display")},
+        {QStringLiteral("cDial1_11"), QStringLiteral("valueLabel_11")},
+        {QStringLiteral("busToStereoLevDial"), QStringLiteral("busToStereoLevLabel")},
+        {QStringLiteral("busToStereoPanDial"), QStringLiteral("busToStereoPanLabel")},
+        {QStringLiteral("matrixBalanceDial"), QStringLiteral("matrixBalanceLabel")},
+        {QStringLiteral("Fader"), QStringLiteral("fader_display_sc")}};
+    if (exceptions.contains(control))
+        return exceptions.value(control);
+    if (control.startsWith(QLatin1String("auxDial")))
+        return QString(control).replace(QStringLiteral("auxDial"), QStringLiteral("auxDisplay"));
+    return control + QStringLiteral("_display");
+}
+
+TEST_F(SelectedChannelFormTest, EveryDialAndTheFaderWriteTheirValueTextToTheirOwnDisplay)
+{
+    auto* spare = form.formWidget<CLabelDisplay>(QStringLiteral("auxDisplay5_2"));
+    const QString spareText = spare->text();
+    int connections = 0;
+    const QList<CDial*> dials = form.findChildren<CDial*>();
+    for (CDial* dial : dials) {
+        const QString text = dial->objectName() + QStringLiteral(" dB");
+        emit dial->textualValueChange(text);
+        auto* display = form.formWidget<CLabelDisplay>(displayOf(dial->objectName()));
+        ASSERT_NE(display, nullptr) << dial->objectName().toStdString();
+        EXPECT_EQ(display->text(), text) << dial->objectName().toStdString();
+        ++connections;
+    }
+    auto* fader = form.formWidget<CFader>(QStringLiteral("Fader"));
+    emit fader->textualValueChange(QStringLiteral("-10.0"));
+    EXPECT_EQ(form.formWidget<CLabelDisplay>(QStringLiteral("fader_display_sc"))->text(), QStringLiteral("-10.0"));
+    ++connections;
+    EXPECT_EQ(connections, 88);
+    // Each display is fed by one control only, and the spare one by none.
+    for (CDial* dial : dials) {
+        const QString text = dial->objectName() + QStringLiteral(" dB");
+        EXPECT_EQ(form.formWidget<CLabelDisplay>(displayOf(dial->objectName()))->text(), text)
+            << dial->objectName().toStdString();
+    }
+    EXPECT_EQ(spare->text(), spareText);
+}
+
+// A window that records which of its actions the form's controls call.
+class RecordingForm : public SelectedChannelForm {
+public:
+    QStringList calls;
+
+    void doLibrary() override { calls << QStringLiteral("doLibrary"); }
+    void doGateLibrary() override { calls << QStringLiteral("doGateLibrary"); }
+    void doCompLibrary() override { calls << QStringLiteral("doCompLibrary"); }
+    void doEQLibrary() override { calls << QStringLiteral("doEQLibrary"); }
+    void handleChannelChange(int channel) override { calls << QStringLiteral("handleChannelChange %1").arg(channel); }
+    void adjustKeyInPopup(int table) override { calls << QStringLiteral("adjustKeyInPopup %1").arg(table); }
+    void updateOrderPopup() override { calls << QStringLiteral("updateOrderPopup"); }
+    void doPairing(int channel) override { calls << QStringLiteral("doPairing %1").arg(channel); }
+    void pushUndo_InFaderGrp() override { calls << QStringLiteral("InFader"); }
+    void pushUndo_InMuteGrp() override { calls << QStringLiteral("InMute"); }
+    void pushUndo_OutFaderGrp() override { calls << QStringLiteral("OutFader"); }
+    void pushUndo_OutMuteGrp() override { calls << QStringLiteral("OutMute"); }
+};
+
+TEST(SelectedChannelFormActions, ControlsCallTheWindowsActions)
+{
+    RecordingForm form;
+    const auto popup = [&](const char* name) { return form.formWidget<CPopup>(QString::fromLatin1(name)); };
+    const auto press = [&](const char* name) { emit form.formWidget<COnOffButton>(QString::fromLatin1(name))->pressed(); };
+    const auto click = [&](const char* name) { emit form.formWidget<COnOffButton>(QString::fromLatin1(name))->clicked(); };
+    click("cs_libraryButton");
+    click("gate_libraryButton");
+    click("comp_libraryButton");
+    click("eq_libraryButton");
+    emit popup("popupMenu_2")->updateTableId(1000);
+    emit popup("popupMenu_2_2")->selectionChanged(1);
+    emit popup("popupMenu_2_5")->selectionChanged(2);
+    emit popup("popupMenu_2_3")->selectionChanged(3);
+    emit form.formWidget<StateDisplayWidget>(QStringLiteral("sc_pair_item01"))->clicked(4);
+    emit form.formWidget<StateDisplayWidget>(QStringLiteral("sc_pair_item"))->clicked(97);
+    press("radioA");
+    press("radioH");
+    press("radioI");
+    press("radioP");
+    press("radioQ");
+    press("radioT");
+    press("radioU");
+    press("radioX");
+    EXPECT_EQ(form.calls, QStringList({QStringLiteral("doLibrary"), QStringLiteral("doGateLibrary"),
+                                       QStringLiteral("doCompLibrary"), QStringLiteral("doEQLibrary"),
+                                       QStringLiteral("adjustKeyInPopup 1000"), QStringLiteral("updateOrderPopup"),
+                                       QStringLiteral("updateOrderPopup"), QStringLiteral("doPairing 4"),
+                                       QStringLiteral("doPairing 97"), QStringLiteral("InFader"),
+                                       QStringLiteral("InFader"), QStringLiteral("InMute"), QStringLiteral("InMute"),
+                                       QStringLiteral("OutFader"), QStringLiteral("OutFader"),
+                                       QStringLiteral("OutMute"), QStringLiteral("OutMute")}));
+}
+
+TEST(SelectedChannelFormActions, TheTrackerNamesTheChannelAndTheChooserFollowsIt)
+{
+    RecordingForm form;
+    auto* hardware = form.formWidget<CHardwareWidget>(QStringLiteral("HARDWARE"));
+    emit hardware->channelCustomName(QStringLiteral("Kick In"));
+    EXPECT_EQ(form.formWidget<CNameEditor>(QStringLiteral("customname_display"))->text(), QStringLiteral("Kick In"));
+    // Without a memory API the tracker takes no channel, so a choice only reaches the window.
+    emit form.formWidget<CPopup>(QStringLiteral("cPopup7"))->selectionChanged(7);
+    EXPECT_EQ(form.calls, QStringList{QStringLiteral("handleChannelChange 7")});
+    EXPECT_EQ(hardware->ownChannel(), -1);
+}
+
+} // namespace

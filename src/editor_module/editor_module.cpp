@@ -1,12 +1,14 @@
 // The entry points of the plug-in module. The loader's attach notification stores the module's handle
-// (so registration finds the module's own file), hands the property page the controller's activation
-// of a new workspace (menu bar and windows) and the editor's connect the controller's preloading; the
-// four exports are the component server's.
+// (so registration finds the module's own file) and hands the property page the activation of a new
+// workspace: the editor's session is made (once per memory API) and the controller builds the menu bar
+// and restores the session's windows; the editor's connect hands the controller's preloading; the four
+// exports are the component server's.
 #include "link/component/comp_initialise.h"
 #include "link/component/comp_property_page.h"
 #include "link/component/comp_server.h"
 #include "link/memapi/mem_api.h"
 #include "shell/controller/editor_controller.h"
+#include "shell/document/editor_session.h"
 
 #define CALVAN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -16,7 +18,7 @@ __attribute__((constructor)) void attachModule()
 {
     CompServer::DllMain(moduleHandleFromAddress(reinterpret_cast<const void*>(&attachModule)),
                         CompServer::kProcessAttach, nullptr);
-    CompIPropertyPage::setWorkspaceHook(&TEditorController::activate);
+    CompIPropertyPage::setWorkspaceHook(&TEditorSession::activate);
     CompIMPInitialise::setConnectHook(&TEditorController::postPreload);
 }
 

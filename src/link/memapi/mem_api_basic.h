@@ -25,6 +25,7 @@
 class CAppServer;
 class CAutomixLibrary;
 class CSimpleNotifier;
+class IEditorShell;
 class IMIDIPortAccessor;
 class IMPClientProgressHandler;
 class MemAPITask;
@@ -259,6 +260,11 @@ public:
     // The automix guard in front of session, library, synchronisation and channel copy and paste
     // operations: false (after telling the user) while the console plays automix.
     virtual bool checkAutomixIdle();
+    // The editor's controller answers the three above once it has registered; null takes it out.
+    // Caption and dialog parent are asked under the lock, so a controller that takes itself out
+    // under the lock is never asked again.
+    void setEditorShell(IEditorShell* shell);
+    IEditorShell* editorShell() const;
 
     // The clock, modal dialog runner and warning box of the synchronisation dialogs. Set on the
     // user-interface thread while no synchronisation runs; null restores the default.
@@ -301,6 +307,17 @@ public:
     // The two variants kept at the head of the session part: null until a session brings others.
     QVariant reservedSessionVariant(int index) const;
     void setReservedSessionVariant(int index, const QVariant& value);
+
+Q_SIGNALS:
+    // A session document (host or editor file) is about to be written: the window states are taken
+    // after this returns, so a receiver on the user-interface thread captures the open windows here.
+    // Emitted on the writer's thread, without the lock held.
+    void sessionAboutToBeWritten();
+    // A session document was read, accepted or refused; emitted on the reader's thread once the
+    // lock is released, so that the windows of the window states now held can be reopened.
+    void sessionRead();
+
+public:
 
     // ---- The lock and the notification counters ---------------------------------------------------
 
@@ -568,6 +585,7 @@ private:
     QVariant m_reservedSessionVariants[2];
     QByteArray m_windowStates;
     WindowRecordCopier m_windowRecordCopier = nullptr;
+    IEditorShell* m_editorShell = nullptr; // guarded by m_lock
 
     // The transmit thread, guarded by m_lock; held shared so that a writer scanning on its own
     // thread keeps it alive while a stop runs. Stopped threads not yet joined wait in m_retiredTasks.

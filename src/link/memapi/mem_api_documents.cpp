@@ -282,6 +282,21 @@ QByteArray endMarkerOnly()
     return records;
 }
 
+// Announces sessionRead() when it goes, after every lock of the read was released.
+class SessionReadAnnouncement {
+public:
+    explicit SessionReadAnnouncement(TMemAPIBasic* api)
+        : m_api(api)
+    {
+    }
+    ~SessionReadAnnouncement() { emit m_api->sessionRead(); }
+    SessionReadAnnouncement(const SessionReadAnnouncement&) = delete;
+    SessionReadAnnouncement& operator=(const SessionReadAnnouncement&) = delete;
+
+private:
+    TMemAPIBasic* m_api;
+};
+
 void openMixerWindow(TMemAPIBasic* api)
 {
     QTimer::singleShot(kMixerWindowDelay, api, &TMemAPIBasic::editor_mixer);
@@ -407,6 +422,7 @@ int TMemAPI::writeDocument(QDataStream& stream, int mode)
     case kDocumentHost:
     case kDocumentEditorFile: {
         // The session: header, the session part, the mirror, the plug-in cards.
+        emit sessionAboutToBeWritten();
         QByteArray windows = windowStates();
         const QVariant reserved[2] = {reservedSessionVariant(0), reservedSessionVariant(1)};
         stream << QVariant(kHeaderPrefix + applicationName());
@@ -479,7 +495,9 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
         return E_FAIL;
     }
 
-    // A session: read all of it, check the mirror, then apply.
+    // A session: read all of it, check the mirror, then apply. Accepted or not, the windows of the
+    // window states held afterwards are reopened.
+    SessionReadAnnouncement announcement(this);
     QVariant header;
     stream >> header;
     if (stream.status() != QDataStream::Ok || !headerAccepted(header)) {

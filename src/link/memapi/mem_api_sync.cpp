@@ -2,6 +2,7 @@
 // the worker thread that runs the bulk transfer meanwhile.
 
 #include "link/memapi/mem_api.h"
+#include "link/memapi/editor_shell.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/memapi/sync_selection.h"
 #include "link/notifiers/meter_observer_proxy.h"
@@ -73,19 +74,41 @@ void TMemAPIBasic::setSyncUiService(std::shared_ptr<TSyncUiService> service)
     m_syncUi = service ? std::move(service) : std::make_shared<TSyncUiService>();
 }
 
+void TMemAPIBasic::setEditorShell(IEditorShell* shell)
+{
+    Locker locker(&m_lock);
+    m_editorShell = shell;
+}
+
+IEditorShell* TMemAPIBasic::editorShell() const
+{
+    Locker locker(&m_lock);
+    return m_editorShell;
+}
+
 QString TMemAPIBasic::mainCaption() const
 {
-    return QStringLiteral("Calvan");
+    Locker locker(&m_lock);
+    return m_editorShell != nullptr ? m_editorShell->mainCaption() : QStringLiteral("Calvan");
 }
 
 QWidget* TMemAPIBasic::dialogParent() const
 {
-    return nullptr;
+    Locker locker(&m_lock);
+    return m_editorShell != nullptr ? m_editorShell->dialogParent() : nullptr;
 }
 
+// On the user-interface thread the guard may show a warning box, so the lock is not held while it
+// runs; the controller registers and takes itself out on that thread, so it cannot go meanwhile.
+// Other threads get no box and ask under the lock.
 bool TMemAPIBasic::checkAutomixIdle()
 {
-    return true;
+    if (!isGuiThread()) {
+        Locker locker(&m_lock);
+        return m_editorShell == nullptr || m_editorShell->checkAutomixIdle();
+    }
+    IEditorShell* shell = editorShell();
+    return shell == nullptr || shell->checkAutomixIdle();
 }
 
 void TMemAPIBasic::refreshPeakHold()

@@ -9,6 +9,7 @@
 #include "platform/module_file_name.h"
 #include "shell/factory/shell_startup.h"
 #include "shell/factory/window_factory.h"
+#include "shell/shell_dialogs.h"
 #include "shell/utilities_guards.h"
 #include "shell/utilities_help.h"
 #include "shell/utilities_pictures.h"
@@ -49,6 +50,13 @@ TEditorController::TEditorController(TMemAPIBasic& api, TWindowController& windo
     connect(&api, &TMemAPIBasic::onlineStateChanged, this, &TEditorController::toggleAutomixOnOffState);
     // Channel strips and the channel menu ask for the selected-channel editor through the memory API.
     connect(&api, &TMemAPIBasic::selectedChannelRequested, this, &TEditorController::openSelectedChannel);
+    api.setEditorShell(this);
+}
+
+TEditorController::~TEditorController()
+{
+    if (m_api.editorShell() == this)
+        m_api.setEditorShell(nullptr);
 }
 
 TEditorController& TEditorController::of(TMemAPIBasic& api)
@@ -407,6 +415,28 @@ QString TEditorController::mainCaption() const
     QMdiArea* workspace = m_windows.workspace();
     const QString caption = workspace != nullptr ? workspace->window()->windowTitle() : QString();
     return caption.isEmpty() ? QStringLiteral("Calvan") : caption;
+}
+
+QWidget* TEditorController::dialogParent() const
+{
+    QMdiArea* workspace = m_windows.workspace();
+    return workspace != nullptr ? workspace->parentWidget() : nullptr;
+}
+
+bool TEditorController::checkAutomixIdle()
+{
+    if (!m_automixRunning || !m_api.isUserOnline())
+        return true;
+    if (isGuiThread()) {
+        NS_Utilities::IShellDialogs& dialogs =
+            m_windows.dialogs() != nullptr ? *m_windows.dialogs() : NS_Utilities::standardShellDialogs();
+        m_api.trackModalDialog(false);
+        dialogs.warning(activeWindow(), mainCaption(),
+                        tr("This operation is not allowed during Automix Playback.\n\nPlease wait until the "
+                           "Automix is done."));
+        m_api.trackModalDialog(true);
+    }
+    return false;
 }
 
 // ---- Dialogs and pass-through commands ------------------------------------------------------------------

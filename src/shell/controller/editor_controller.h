@@ -1,11 +1,14 @@
 #pragma once
 
+#include "link/memapi/editor_shell.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class ChannelGroup;
@@ -27,10 +30,15 @@ class TWindowController;
 // range). Window slots run on the user-interface thread; openEffectEditor called elsewhere is carried
 // there. The console's requests reach the openers through the menu bar's notifiers only, never
 // through the windows, so each request toggles its window once.
-class TEditorController : public QObject {
+//
+// It is the memory API's editor shell (caption, dialog parent, automix guard) from construction until
+// it goes.
+class TEditorController : public QObject, public IEditorShell {
     Q_OBJECT
 
 public:
+    ~TEditorController() override;
+
     static constexpr int kUnitCount = 8;
     static constexpr int kLayerCount = 9;
     static constexpr int kChannelCount = 126;
@@ -69,7 +77,15 @@ public:
 
     // The caption of message boxes: the caption of the workspace's top-level window, "Calvan"
     // without one or when it is empty.
-    QString mainCaption() const;
+    QString mainCaption() const override;
+    // The workspace's parent widget; null without a workspace.
+    QWidget* dialogParent() const override;
+    // While the caption shows automix running and the user's online switch is on: on the
+    // user-interface thread a warning box (the window limit's dialogs service, parent the active
+    // window, caption mainCaption()) with the modal-dialog counter raised around it; false. Else true.
+    bool checkAutomixIdle() override;
+    // The widget of the workspace's active window; null without one.
+    QWidget* activeWindow() const;
     bool isAutomixRunning() const { return m_automixRunning; }
 
     // The menu bar of the host's main window: File, Edit, Windows, Synchronization, View and Help.
@@ -177,13 +193,12 @@ private:
     QWidget* openByKind(int kind, int id);
     void hookBlinkTimer();
     void buildWindowRequestNotifiers();
-    QWidget* activeWindow() const;
     ChannelGroup* activeChannelGroup() const;
     void sessionCommand(ESessionCommand command);
 
     TMemAPIBasic& m_api;
     TWindowController& m_windows;
-    bool m_automixRunning = false;
+    std::atomic<bool> m_automixRunning{false}; // written on the user-interface thread, read by the guard anywhere
     bool m_blinkHooked = false;
     bool m_notifiersBuilt = false;
     int m_kindArgument = -1; // the layer or channel openWindowByKind hands an additional view

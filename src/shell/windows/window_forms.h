@@ -8,6 +8,7 @@
 #include "shell/windows/placeholder_effect_editor.h"
 #include "shell/windows/placeholder_generic_editor.h"
 #include "shell/windows/placeholder_window.h"
+#include "windows/library_setup/patch_editor/patch_matrix.h"
 
 // Setup dialogs (kind 0).
 using SystemSetup = TPlaceholderDialogForm<0>;
@@ -15,7 +16,6 @@ using consoleSetup = TPlaceholderDialogForm<1>;
 
 // Library, patching and setup windows.
 using Library = TPlaceholderForm<SceneLibrary>;
-using PatchMatrix = TPlaceholderForm<PatchEditor>;
 
 // Mixer windows.
 using StereoPanel = TPlaceholderForm<MasterSection>;

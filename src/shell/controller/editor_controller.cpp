@@ -249,6 +249,16 @@ QWidget* TEditorController::openDedicatedEditor(int kind, int unit)
     return window;
 }
 
+QWidget* TEditorController::editor_dravo() { return openDedicatedEditor(DravoEditor, -1); }
+QWidget* TEditorController::editor_veq() { return openDedicatedEditor(VeqEditor, -1); }
+QWidget* TEditorController::editor_dbx160() { return openDedicatedEditor(Dbx160Editor, -1); }
+QWidget* TEditorController::editor_dbx160s() { return openDedicatedEditor(Dbx160sEditor, -1); }
+QWidget* TEditorController::editor_sscomp() { return openDedicatedEditor(SSCompEditor, -1); }
+QWidget* TEditorController::editor_sscomps() { return openDedicatedEditor(SSCompSingleEditor, -1); }
+QWidget* TEditorController::editor_reverb_hall() { return openDedicatedEditor(ReverbHallEditor, -1); }
+QWidget* TEditorController::editor_reverb_room() { return openDedicatedEditor(ReverbRoomEditor, -1); }
+QWidget* TEditorController::editor_reverb_plate() { return openDedicatedEditor(ReverbPlateEditor, -1); }
+
 QWidget* TEditorController::editor_generic(int mode, int unit)
 {
     if (mode != -1)

@@ -143,6 +143,16 @@ public Q_SLOTS:
     QWidget* editor_AutomixLibrary();
     QWidget* editor_generic(int mode) { return editor_generic(mode, -1); }
     QWidget* editor_generic() { return editor_generic(-1, -1); }
+    // The dedicated editors of the console's current effect unit, each refreshed after opening.
+    QWidget* editor_dravo();
+    QWidget* editor_veq();
+    QWidget* editor_dbx160();
+    QWidget* editor_dbx160s();
+    QWidget* editor_sscomp();
+    QWidget* editor_sscomps();
+    QWidget* editor_reverb_hall();
+    QWidget* editor_reverb_room();
+    QWidget* editor_reverb_plate();
     void editor_open_unit1() { openEffectEditor(false, 0); }
     void editor_open_unit2() { openEffectEditor(false, 1); }
     void editor_open_unit3() { openEffectEditor(false, 2); }

@@ -245,3 +245,14 @@ TEST_F(VEQEditorTest, HoldingFlatForTheHoldTimeAlsoRestoresTheDefaults)
     releaseFlat(editor);
     EXPECT_FALSE(editor->flatTimer()->isActive());
 }
+
+TEST_F(VEQEditorTest, TheEqualiserSlotOpensTheEditorOfTheCurrentUnit)
+{
+    setAtConsole(kEffect, EffectElements::kEffectUtility, kUnit, 1);
+    api->setEffectUnitOverride(kUnit);
+    QWidget* window = TEditorController::of(*api).editor_veq();
+    api->setEffectUnitOverride(-1);
+    ASSERT_NE(dynamic_cast<VeQ*>(window), nullptr);
+    EXPECT_EQ(window->property("effectUnitId"), QVariant(kUnit));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" [Unit 3] [Locked]")));
+}

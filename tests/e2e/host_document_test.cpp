@@ -1,7 +1,14 @@
-// The host program with --document: a document it loaded whole is saved back at exit; one it could
-// not read whole is left byte for byte as it was, with a message naming the file and a failed exit
-// status. Runs the real host program against its built-in console emulator.
+// The host program with --document: a document it loaded whole is saved back at exit, with the editor
+// windows open then, and brings those windows back on the next start; one it could not read whole is
+// left byte for byte as it was, with a message naming the file and a failed exit status. Runs the real
+// host program against its built-in console emulator.
+#include "support/screenshot.h"
+
 #include <QByteArray>
+#include <QDataStream>
+#include <QImage>
+#include <QRect>
+#include <QVariant>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -52,7 +60,8 @@ protected:
         s_dir = nullptr;
     }
 
-    static HostRun runHost(const QString& document)
+    static HostRun runHost(const QString& document, const QStringList& more = {},
+                           const QString& screenshot = QString())
     {
         QProcess host;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -61,8 +70,9 @@ protected:
         host.setProcessEnvironment(environment);
         // The screenshot makes a host that runs end by itself.
         host.start(QStringLiteral(OSTREL_HOST_PATH),
-                   {QStringLiteral("--document"), document, QStringLiteral("--screenshot"),
-                    s_dir->filePath(QStringLiteral("screenshot.png"))});
+                   QStringList{QStringLiteral("--document"), document, QStringLiteral("--screenshot"),
+                               screenshot.isEmpty() ? s_dir->filePath(QStringLiteral("screenshot.png")) : screenshot}
+                       + more);
         HostRun run;
         run.finished = host.waitForFinished(kHostTimeout);
         if (!run.finished)
@@ -110,6 +120,88 @@ TEST_F(HostDocumentTest, DocumentLoadedWholeIsSavedBack)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     EXPECT_NE(QFileInfo(path).lastModified().toSecsSinceEpoch(), 0) << "saved again at exit";
     EXPECT_EQ(readAll(path), *s_goodDocument) << "the same state comes back";
+}
+
+// One saved editor window of a host document.
+struct WindowRecord {
+    QString kind;
+    QRect frame;
+    QVariant id;
+    bool operator==(const WindowRecord&) const = default;
+};
+
+void PrintTo(const WindowRecord& record, std::ostream* out)
+{
+    *out << qPrintable(record.kind) << " at " << record.frame.x() << "," << record.frame.y() << " "
+         << record.frame.width() << "x" << record.frame.height() << " id " << qPrintable(record.id.toString());
+}
+
+// The window records of a host document: after its length word come the session's header, two
+// reserved variants, the settings (a count, then value and key pairs), the effect unit and the
+// channel, and then the records up to four null variants. Nothing when the document breaks first.
+std::optional<QList<WindowRecord>> windowRecords(const QByteArray& document)
+{
+    QDataStream stream(document.mid(4));
+    stream.setVersion(QDataStream::Qt_3_3);
+    QVariant header, reserved[2], count;
+    stream >> header >> reserved[0] >> reserved[1] >> count;
+    for (int i = 0; i < count.toInt() && stream.status() == QDataStream::Ok; ++i) {
+        QVariant value;
+        qint32 key = 0;
+        stream >> value >> key;
+    }
+    qint32 unit = 0, channel = 0;
+    stream >> unit >> channel;
+    QList<WindowRecord> records;
+    for (int i = 0; i < 100 && stream.status() == QDataStream::Ok; ++i) {
+        QVariant kind, frame, state, id;
+        stream >> kind >> frame >> state >> id;
+        if (stream.status() == QDataStream::Ok && !kind.isValid())
+            return records;
+        records.append({kind.toString(), frame.toRect(), id});
+    }
+    return std::nullopt;
+}
+
+QStringList kinds(const QList<WindowRecord>& records)
+{
+    QStringList all;
+    for (const WindowRecord& record : records)
+        all.append(record.kind);
+    all.sort();
+    return all;
+}
+
+TEST_F(HostDocumentTest, TheOpenWindowsComeBackWithTheDocument)
+{
+    const QString path = s_dir->filePath(QStringLiteral("windows.doc"));
+    const QString saved = Screenshot::folder() + QStringLiteral("/host_document_windows_saved.png");
+    const QString reopened = Screenshot::folder() + QStringLiteral("/host_document_windows_reopened.png");
+    ASSERT_TRUE(QDir().mkpath(Screenshot::folder()));
+    const HostRun first = runHost(path,
+                                  {QStringLiteral("--menu"), QStringLiteral("Windows/Layer/Additional View"),
+                                   QStringLiteral("--menu"), QStringLiteral("Windows/Library/GEQ"),
+                                   QStringLiteral("--menu"), QStringLiteral("Windows/Master")},
+                                  saved);
+    ASSERT_TRUE(first.finished);
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.errors);
+    const std::optional<QList<WindowRecord>> before = windowRecords(readAll(path));
+    ASSERT_TRUE(before.has_value());
+    // The main mixer layer view, an additional view, the library window and the docked master.
+    EXPECT_EQ(kinds(*before), (QStringList{QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("23"),
+                                           QStringLiteral("9")}));
+
+    const HostRun second = runHost(path, {}, reopened);
+    ASSERT_TRUE(second.finished);
+    ASSERT_EQ(second.exitCode, 0) << qPrintable(second.errors);
+    const std::optional<QList<WindowRecord>> after = windowRecords(readAll(path));
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*after, *before) << "the same windows, in the same order and places, with their ids";
+
+    const QImage firstPicture(saved);
+    const QImage secondPicture(reopened);
+    ASSERT_FALSE(firstPicture.isNull());
+    ASSERT_EQ(secondPicture.size(), firstPicture.size());
 }
 
 struct BadDocument {

@@ -86,8 +86,10 @@ TEST_F(EditorSessionTest, SaveNewOpenReopensTheWindowsWithTheirIdsAndStates)
     auto* veq = dynamic_cast<VeqHelper*>(commands().openDedicatedEditor(VeqEditor, 5));
     ASSERT_NE(veq, nullptr);
     veq->setViewState(1);
-    ASSERT_NE(commands().openWindowByKind(MixerLayer, nullptr, 3), nullptr);
-    ASSERT_NE(commands().editor_mixer(), nullptr);
+    const QRect additionalFrame(0, 340, 330, 260);
+    const QRect mainFrame(340, 240, 330, 300);
+    ASSERT_NE(commands().openWindowByKind(MixerLayer, &additionalFrame, 3), nullptr);
+    ASSERT_NE(commands().openWindowByKind(MixerLayer, &mainFrame, -1), nullptr);
     auto* master = dynamic_cast<StereoTool*>(commands().editor_stereo());
     ASSERT_NE(master, nullptr);
     settle();
@@ -122,6 +124,8 @@ TEST_F(EditorSessionTest, SaveNewOpenReopensTheWindowsWithTheirIdsAndStates)
     ASSERT_EQ(layers.size(), 2);
     EXPECT_EQ(layers[0]->property("layerId"), QVariant(3)) << "the additional view, fixed to its layer";
     EXPECT_FALSE(layers[1]->property("layerId").isValid()) << "the main view";
+    EXPECT_EQ(subWindowOf(layers[0])->geometry(), additionalFrame);
+    EXPECT_EQ(subWindowOf(layers[1])->geometry(), mainFrame);
     const QList<LibraryHelper*> libraries = open<LibraryHelper>();
     ASSERT_EQ(libraries.size(), 1);
     EXPECT_EQ(libraries[0]->viewState(), GEQLibrary - SceneLibrary) << "the GEQ tab";

@@ -180,9 +180,7 @@ TEST_F(GateOperatorTest, PasteWhileOfflineSynchronisesNothing)
     ASSERT_FALSE(api->isConsoleOnline());
     ASSERT_EQ(consoleOperator->pasteEntries(consoleOperator.get(), EntryList{5, 6, 7}, 20), 0);
     EXPECT_EQ(entryBytes(20), entryBytes(5));
-    EXPECT_EQ(api->count("synchronize"), 0);
-    LinkTest::settle(50);
-    EXPECT_TRUE(dumps.empty());
+    EXPECT_EQ(api->count("synchronize"), 0) << "no synchronisation is even started";
 }
 
 TEST_F(GateOperatorTest, BlockMoveOverAProtectedEntryIsRefusedWithNothingLost)

@@ -11,8 +11,10 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace {
@@ -313,7 +315,8 @@ int LibraryDiskData::read(QDataStream& stream)
     if (size <= 0) {
         return kFileOk;
     }
-    if (size > qint64(VekFormat::kMaxContainerSize)) {
+    // No container is larger than its 32-bit offsets reach, and a stream reads at most an int's worth.
+    if (size > std::min<qint64>(qint64(VekFormat::kMaxContainerSize), std::numeric_limits<int>::max())) {
         m_lastError = QStringLiteral("The file is not a library file.");
         return kFileNotLibrary;
     }

@@ -1,8 +1,8 @@
 // The entry points of the plug-in module. The loader's attach notification stores the module's handle
 // (so registration finds the module's own file) and hands the property page the activation of a new
 // workspace: the editor's session is made (once per memory API) and the controller builds the menu bar
-// and restores the session's windows; the editor's connect hands the controller's preloading; the four
-// exports are the component server's.
+// and restores the session's windows, and the page's removal the capture of the open windows; the
+// editor's connect hands the controller's preloading; the four exports are the component server's.
 #include "link/component/comp_initialise.h"
 #include "link/component/comp_property_page.h"
 #include "link/component/comp_server.h"
@@ -19,6 +19,7 @@ __attribute__((constructor)) void attachModule()
     CompServer::DllMain(moduleHandleFromAddress(reinterpret_cast<const void*>(&attachModule)),
                         CompServer::kProcessAttach, nullptr);
     CompIPropertyPage::setWorkspaceHook(&TEditorSession::activate);
+    CompIPropertyPage::setDeactivationHook(&TEditorSession::deactivate);
     CompIMPInitialise::setConnectHook(&TEditorController::postPreload);
 }
 

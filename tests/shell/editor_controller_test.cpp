@@ -2,6 +2,8 @@
 
 #include "link/effects_model/effect_elements.h"
 #include "link/memapi/editor_settings.h"
+#include "link/sysex/sysex_protocol.h"
+#include "memory/libraries/effect_library.h"
 #include "memory/tables/element_numbers.h"
 #include "shell/controller/editor_controller.h"
 
@@ -156,6 +158,47 @@ TEST_F(ControllerTest, EffectEditorFollowsTheUnitsEffectType)
         }
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(editorWindowKindOfName(window->objectName()), c.kind);
+        commands().doCloseAllWindows();
+        settle();
+    }
+}
+
+// The console recalling an effect entry into a unit brings up the unit's dedicated editor, if its
+// recalled type has one, and empties the undo history.
+TEST_F(ControllerTest, AnEffectRecallOnTheConsoleOpensTheUnitsDedicatedEditor)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int kind; // -1: nothing opens
+    };
+    const std::vector<Case> cases = {
+        {"hall reverb", 58, ReverbHallEditor},
+        {"a type without a dedicated editor", 10, -1},
+    };
+    constexpr int kEffectLibrary = 6;
+    constexpr int kUnit = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int entry = CEffectLibrary::presetEntryForType(c.type);
+        const std::optional<uint8_t> sub = Sysex::librarySubFunction(Sysex::kFunctionRecall, kEffectLibrary);
+        ASSERT_TRUE(sub.has_value());
+        const UINT8 target[] = {0, kUnit};
+        const std::vector<UINT8> message =
+            Sysex::libraryOperation(0, Sysex::kFunctionRecall, *sub,
+                                    Sysex::libraryNumberToConsole(kEffectLibrary, entry), target);
+        api.receiveMessage(int(message.size()), message.data());
+        settle();
+        ASSERT_EQ(api.getValue(EffectElements::kEffect, EffectElements::kEffectType, kUnit) & 0xFF, c.type);
+        EXPECT_TRUE(api.undoList().isEmpty());
+        QWidget* active = activeSubWindow() != nullptr ? activeSubWindow()->widget() : nullptr;
+        if (c.kind < 0) {
+            EXPECT_EQ(openCount<QWidget>(), 0);
+            continue;
+        }
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(editorWindowKindOfName(active->objectName()), c.kind);
+        EXPECT_EQ(active->property("effectUnitId").toInt(), kUnit);
         commands().doCloseAllWindows();
         settle();
     }

@@ -307,4 +307,16 @@ TEST_F(EditorSessionTest, ActivationRestoresTheSessionsWindowsInsteadOfTheMixer)
     EXPECT_TRUE(open<MainMixerLayerWindow>().isEmpty()) << "the saved layout, not the mixer";
 }
 
+// Taking the page down keeps the windows that were open, for the next activation.
+TEST_F(EditorSessionTest, DeactivationKeepsTheOpenWindowsForTheNextActivation)
+{
+    ASSERT_NE(commands().editor_patch(), nullptr);
+    TEditorSession::deactivate(api);
+    commands().doCloseAllWindows();
+    ASSERT_TRUE(noWindowOpen());
+
+    TEditorSession::activate(api, workspace);
+    ASSERT_TRUE(waitFor([this] { return open<PatchMatrixHelper>().size() == 1; }));
+}
+
 } // namespace

@@ -226,9 +226,11 @@ void CompIPropertyPage::removeUI()
                                    &IPropertyPage_removeUI_params::run);
         return;
     }
-    // The shell offers to save the library file and captures the window states here once it exists.
-    if (CompIMPInitialise* editor = editorWithMemAPI())
+    if (CompIMPInitialise* editor = editorWithMemAPI()) {
+        if (s_deactivationHook)
+            s_deactivationHook(*editor->memAPI());
         editor->closeAllEditorWindows();
+    }
     if (QMainWindow* window = m_mainWindow.data())
         window->close();
 }

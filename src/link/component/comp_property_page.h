@@ -67,6 +67,12 @@ public:
     using WorkspaceHook = void (*)(TMemAPIBasic& api, QMdiArea* workspace);
     static void setWorkspaceHook(WorkspaceHook hook) { s_workspaceHook = hook; }
 
+    // The shell's farewell to a workspace, called by removeUI before the windows close: it keeps
+    // the window states and offers to save what only the windows hold. Set once by the plug-in
+    // module.
+    using DeactivationHook = void (*)(TMemAPIBasic& api);
+    static void setDeactivationHook(DeactivationHook hook) { s_deactivationHook = hook; }
+
     QMdiArea* workspace() const { return m_workspace.data(); }
     QMainWindow* mainWindow() const { return m_mainWindow.data(); }
     CompIMPInitialise* editor() const { return m_editor; }
@@ -79,6 +85,7 @@ private:
     QMainWindow* findMainWindow(HWND parent, const RECT& rect);
 
     static inline WorkspaceHook s_workspaceHook = nullptr;
+    static inline DeactivationHook s_deactivationHook = nullptr;
 
     std::atomic<LONG> m_refCount{1};
     IUnknown* const m_outer;

@@ -5,7 +5,8 @@
 class QWidget;
 
 // What the memory API asks of the editor's controller, which lives above it: the caption of message
-// boxes, the parent of modal dialogs and the automix guard. The controller registers itself with its
+// boxes, the parent of modal dialogs, the automix guard, and the windows that the console's library
+// operations call up or change. The controller registers itself with its
 // memory API (TMemAPIBasic::setEditorShell) and takes itself out again before it goes.
 class IEditorShell {
 public:
@@ -18,4 +19,10 @@ public:
     // False, after telling the user, while the console plays automix and the user's online switch is
     // on; true otherwise.
     virtual bool checkAutomixIdle() = 0;
+    // The console recalled an effect library entry into a unit: its dedicated editor comes up (no
+    // generic one). User-interface thread.
+    virtual void openDedicatedEffectEditor(int unit) = 0;
+    // The console changed what no bound object follows by itself (library contents, directories):
+    // every bound object of the workspace reloads and every window repaints. User-interface thread.
+    virtual void refreshAllWindows() = 0;
 };

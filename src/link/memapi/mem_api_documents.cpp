@@ -562,7 +562,17 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
         setPluginCardBlock(card, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
     if (TMIDIProxyInOut* output = midiOutput()) {
-        output->selectPorts(settings().portId(false), settings().portId(true));
+        // A document saved before any port was chosen names none: the port in use stays, so the
+        // editor does not go deaf and mute by reading it.
+        QUuid input = settings().portId(false);
+        QUuid outputPort = settings().portId(true);
+        if (input.isNull()) {
+            output->selectedPort(&input, 0);
+        }
+        if (outputPort.isNull()) {
+            output->selectedPort(&outputPort, 1);
+        }
+        output->selectPorts(input, outputPort);
     }
     return 0;
 }

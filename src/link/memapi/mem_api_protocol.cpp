@@ -3,6 +3,7 @@
 #include "link/memapi/mem_api.h"
 
 #include "hostsdk/marshall_event.h"
+#include "link/memapi/editor_shell.h"
 #include "link/memapi/library_entry_store.h"
 #include "link/memapi/midi_proxy_in_out.h"
 #include "link/sysex/sysex_protocol.h"
@@ -34,6 +35,7 @@ constexpr int kPreferenceParameter = 0;
 constexpr int kPreferenceRulesChannel = 21; // the one received value that runs the change rules
 
 constexpr int kSceneLibrary = 0;
+constexpr int kEffectLibrary = 6;
 
 constexpr int kAnswerParameter = 0;
 constexpr int kAnswerLibraryBlock = 2;
@@ -101,6 +103,21 @@ void emitSelectedChannel(TMemAPI* api)
 void deleteUndoLists(TMemAPI* api)
 {
     api->killUndo();
+}
+
+void openRecalledEffectEditor(TMemAPI* api, int unit)
+{
+    api->killUndo();
+    if (IEditorShell* shell = api->editorShell()) {
+        shell->openDedicatedEffectEditor(unit);
+    }
+}
+
+void refreshWindows(TMemAPI* api)
+{
+    if (IEditorShell* shell = api->editorShell()) {
+        shell->refreshAllWindows();
+    }
 }
 
 } // namespace
@@ -467,12 +484,15 @@ void TMemAPI::receivedChannelSelection()
     TMarshallEvent::post(this, &emitSelectedChannel);
 }
 
+// An effect entry recalled into a unit brings up that unit's dedicated editor, if it has one.
 void TMemAPI::receivedLibraryRecall(int library, int channelKind, int index)
 {
-    (void)library;
     (void)channelKind;
-    (void)index;
-    TMarshallEvent::post(this, &deleteUndoLists);
+    if (library == kEffectLibrary) {
+        TMarshallEvent::post(this, &openRecalledEffectEditor, index);
+    } else {
+        TMarshallEvent::post(this, &deleteUndoLists);
+    }
 }
 
 void TMemAPI::receivedRemoteStore(int library, int entry, bool fetchNow)
@@ -486,6 +506,7 @@ void TMemAPI::receivedRemoteStore(int library, int entry, bool fetchNow)
 
 void TMemAPI::refreshAfterReceive()
 {
+    TMarshallEvent::post(this, &refreshWindows);
 }
 
 bool TMemAPI::windowRequestsBlocked() const

@@ -292,6 +292,21 @@ QWidget* TEditorController::openEffectEditor(bool dedicatedOnly, int unit)
     return dedicatedOnly ? nullptr : editor_generic(-1, unit);
 }
 
+void TEditorController::refreshAllWindows()
+{
+    QMdiArea* workspace = m_windows.workspace();
+    if (workspace == nullptr)
+        return;
+    m_api.applyToMemoryProxies(TMemAPIBasic::kProxyRefresh, workspace, -1);
+    workspace->update();
+    for (QWidget* window : m_windows.editorList()) {
+        if (window->parentWidget() == nullptr || !workspace->isAncestorOf(window)) {
+            m_api.applyToMemoryProxies(TMemAPIBasic::kProxyRefresh, window, -1);
+            window->update();
+        }
+    }
+}
+
 // ---- Opening by kind ------------------------------------------------------------------------------------
 
 QWidget* TEditorController::openByKind(int kind, int id)

@@ -84,6 +84,10 @@ public:
     // user-interface thread a warning box (the window limit's dialogs service, parent the active
     // window, caption mainCaption()) with the modal-dialog counter raised around it; false. Else true.
     bool checkAutomixIdle() override;
+    void openDedicatedEffectEditor(int unit) override { openEffectEditor(true, unit); }
+    // Reloads every bound object of the workspace's windows and of the master section and repaints
+    // them; nothing without a workspace.
+    void refreshAllWindows() override;
     // The widget of the workspace's active window; null without one.
     QWidget* activeWindow() const;
     bool isAutomixRunning() const { return m_automixRunning; }

@@ -76,6 +76,14 @@ void TEditorSession::activate(TMemAPIBasic& api, QMdiArea* workspace)
     TEditorController::activate(api, workspace);
 }
 
+void TEditorSession::deactivate(TMemAPIBasic& api)
+{
+    if (TEditorSession* session = find(api)) {
+        session->updateUIState();
+        session->askSaveLibraryFile();
+    }
+}
+
 int TEditorSession::untitledCount()
 {
     return untitledCounter.load();

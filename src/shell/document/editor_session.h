@@ -37,6 +37,9 @@ public:
     // The property page's activation of a new workspace with the session in place: the saved window
     // layout comes back when there is one, else the main mixer layer window opens.
     static void activate(TMemAPIBasic& api, QMdiArea* workspace);
+    // The page goes: the open windows are captured, so that the next activation and the host's
+    // document bring them back, and the library file is offered for saving.
+    static void deactivate(TMemAPIBasic& api);
 
     TEditorUIState& uiState() { return m_uiState; }
     TEditorDocument& document() { return m_document; }

@@ -3,6 +3,9 @@
 // The editor's window forms, as the window factory creates them. Forms that are not built yet are
 // stand-ins (placeholder_*.h) of one distinct class each; a form that is built replaces its line here.
 #include "effects/equalizer/veq.h"
+#include "effects/reverb/reverb_effect.h"
+#include "effects/reverb/reverb_plate_effect.h"
+#include "effects/reverb/reverb_room_effect.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/placeholder_dialog.h"
 #include "shell/windows/placeholder_effect_editor.h"
@@ -34,9 +37,6 @@ using DBX160 = TPlaceholderEffectEditor<Dbx160Editor>;
 using DBX160s = TPlaceholderEffectEditor<Dbx160sEditor>;
 using SSComp = TPlaceholderEffectEditor<SSCompEditor>;
 using SSCompSingle = TPlaceholderEffectEditor<SSCompSingleEditor>;
-using reverbEffect = TPlaceholderEffectEditor<ReverbHallEditor>;
-using reverbRoomEffect = TPlaceholderEffectEditor<ReverbRoomEditor>;
-using reverbPlateEffect = TPlaceholderEffectEditor<ReverbPlateEditor>;
 using Zarn40 = TPlaceholderEffectEditor<Zarn40Editor>;
 using VintagePhaser = TPlaceholderEffectEditor<VintagePhaserEditor>;
 using DualPhaser = TPlaceholderEffectEditor<DualPhaserEditor>;

@@ -5,6 +5,7 @@
 #include "link/bulk/bulk_accessors.h"
 #include "link/bulk/bulk_types.h"
 #include "link/memapi/mem_api.h"
+#include "link/memapi/midi_proxy_in_out.h"
 
 #include "memory/records/vek_data_decoder.h"
 #include "memory/records/vek_data_encoder.h"
@@ -377,6 +378,48 @@ TEST(SessionDocumentTest, PortsComeFromTheHostDocumentOnly)
         EXPECT_EQ(read(target, saved, mode), 0);
         EXPECT_EQ(target.settings().value(TEditorSettings::MidiInPortId).toString(),
                   mode == TMemAPI::kDocumentHost ? savedPort : currentPort);
+    }
+}
+
+// The link the memory API talks through, with ports of its own; it records the ports selected.
+class PortRecordingOutput : public TMIDIProxyInOut {
+public:
+    bool sendMIDI(int, const UINT8*) override { return true; }
+    void selectedPort(QUuid* out, int direction) override { *out = direction == 0 ? input : output; }
+    int selectPorts(const QUuid& in, const QUuid& out) override
+    {
+        input = in;
+        output = out;
+        ++selections;
+        return 0;
+    }
+    QUuid input = QUuid::createUuid();
+    QUuid output = QUuid::createUuid();
+    int selections = 0;
+};
+
+// A host document that names no ports (none was ever chosen) leaves the ports in use; one that
+// names a port selects it.
+TEST(SessionDocumentTest, AHostDocumentWithoutPortsKeepsThePortsInUse)
+{
+    const QUuid savedOutput = QUuid::createUuid();
+    DocumentApi withoutPorts;
+    DocumentApi withOutput;
+    withOutput.settings().setValue(TEditorSettings::MidiOutPortId, savedOutput.toString());
+    const QByteArray documents[] = {write(withoutPorts, TMemAPI::kDocumentHost),
+                                    write(withOutput, TMemAPI::kDocumentHost)};
+
+    for (const QByteArray& document : documents) {
+        DocumentApi target;
+        auto* link = new PortRecordingOutput;
+        const QUuid inputInUse = link->input;
+        const QUuid outputInUse = link->output;
+        target.setMidiOutput(link);
+        EXPECT_EQ(read(target, document, TMemAPI::kDocumentHost), 0);
+        EXPECT_EQ(link->selections, 1);
+        EXPECT_EQ(link->input, inputInUse);
+        EXPECT_EQ(link->output, &document == &documents[0] ? outputInUse : savedOutput);
+        target.setMidiOutput(nullptr);
     }
 }
 

@@ -178,6 +178,7 @@ TEST_F(ControllerTest, AnEffectRecallOnTheConsoleOpensTheUnitsDedicatedEditor)
     };
     constexpr int kEffectLibrary = 6;
     constexpr int kUnit = 3;
+    commands();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int entry = CEffectLibrary::presetEntryForType(c.type);

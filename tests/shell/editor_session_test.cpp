@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "fake_shell_dialogs.h"
+#include "link/effects_model/effect_elements.h"
 #include "link/memapi/editor_settings.h"
 #include "memory/tables/element_numbers.h"
 #include "platform/hresult.h"
@@ -83,6 +84,7 @@ TEST_F(EditorSessionTest, SaveNewOpenReopensTheWindowsWithTheirIdsAndStates)
     const QRect libraryFrame(20, 30, 420, 300);
     auto* library = dynamic_cast<LibraryHelper*>(commands().openWindowByKind(GEQLibrary, &libraryFrame, -1));
     ASSERT_NE(library, nullptr);
+    api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 5, 56, api.localMarks(), 0);
     auto* veq = dynamic_cast<VeqHelper*>(commands().openDedicatedEditor(VeqEditor, 5));
     ASSERT_NE(veq, nullptr);
     veq->setViewState(1);

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "effects/frame/dedicated_editor_table.h"
 #include "fake_shell_dialogs.h"
 #include "link/effects_model/effect_elements.h"
 
@@ -90,6 +91,14 @@ protected:
     // The equaliser's editor stays open only while the unit it serves holds the equaliser.
     WindowFactoryTest() { api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 0, 56, api.localMarks(), 0); }
 
+    // A dedicated effect editor stays open only while the unit it serves (unit 0 here) holds its
+    // effect: the unit is given the effect of the kind under test.
+    void holdTheEffectOf(int kind)
+    {
+        if (const SDedicatedEditor* editor = DedicatedEditors::forKind(kind))
+            api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 0, editor->effectType, api.localMarks(), 0);
+    }
+
     // Another window that takes the focus away from the window under test.
     QWidget* openOther(int kind)
     {
@@ -113,6 +122,7 @@ TEST_F(WindowFactoryTest, EveryKindOpensRaisesAndTogglesByItsStateAndMode)
             for (Before before : {Before::Absent, Before::Inactive, Before::Active}) {
                 SCOPED_TRACE(testing::Message() << "kind " << row.kind << " mode " << mode << " " << nameOf(before));
                 closeAll();
+                holdTheEffectOf(row.kind);
                 QPointer<QWidget> existing;
                 if (before != Before::Absent) {
                     existing = row.open(nullptr, -1, &api);

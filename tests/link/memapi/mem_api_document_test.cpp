@@ -384,6 +384,7 @@ TEST(SessionDocumentTest, PortsComeFromTheHostDocumentOnly)
 // The link the memory API talks through, with ports of its own; it records the ports selected.
 class PortRecordingOutput : public TMIDIProxyInOut {
 public:
+    int receiveMIDI(int length, const UINT8*) override { return length; }
     bool sendMIDI(int, const UINT8*) override { return true; }
     void selectedPort(QUuid* out, int direction) override { *out = direction == 0 ? input : output; }
     int selectPorts(const QUuid& in, const QUuid& out) override

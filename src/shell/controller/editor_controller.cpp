@@ -13,6 +13,7 @@
 #include "shell/utilities_guards.h"
 #include "shell/utilities_help.h"
 #include "shell/utilities_pictures.h"
+#include "widgets/host_fonts.h"
 #include "windows/mixer/channel_strip.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ void TEditorController::setLayoutRestorer(LayoutRestorer restorer)
 
 void TEditorController::activate(TMemAPIBasic& api, QMdiArea* workspace)
 {
+    // The forms name the host's fonts; their stand-ins must be known before the first window opens.
+    HostFonts::installHostFontSubstitutes();
     TEditorController& controller = of(api);
     if (controller.m_windows.workspace() != workspace) {
         controller.m_windows.setWorkspace(workspace);

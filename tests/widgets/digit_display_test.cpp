@@ -165,12 +165,13 @@ TEST_F(IndicatorTest, IgnoreFirstSetSkipsTheLoadedValue)
 TEST_F(IndicatorTest, EachChangeExtendsTheVisibleTime)
 {
     // The display time is long beside the pauses, so that no timer ends before the last change
-    // even on a loaded machine.
+    // even on a loaded machine; the last pause is long, so that the last display is alone pending
+    // for long enough to be seen.
     indicator->setDisplayTime(1500);
     indicator->setValue(1);
     LinkTest::settle(40);
     indicator->setValue(2);
-    LinkTest::settle(40);
+    LinkTest::settle(600);
     indicator->setValue(3);
     EXPECT_EQ(indicator->pendingDisplays(), 3);
     ASSERT_TRUE(waitUntil([&] { return indicator->pendingDisplays() == 1; }));

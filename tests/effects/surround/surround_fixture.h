@@ -1,7 +1,8 @@
 #pragma once
 
-// A memory API with the console emulator on the other end of an in-process cable, and the room
-// early-reflection effect loaded in one unit on both sides, for the bound surround graphics.
+// A memory API with the console emulator on the other end of an in-process cable, and one surround
+// effect (the room early reflections unless told otherwise) loaded in one unit on both sides, for the
+// bound surround graphics.
 #include "link_thread_fixture.h"
 
 #include "link/memapi/mem_api.h"
@@ -39,22 +40,23 @@ public:
     ~SurroundMemAPI() override { shutDown(); }
 };
 
-class SurroundBindingTest : public ::testing::Test {
+template <int EffectType>
+class EffectBindingTest : public ::testing::Test {
 protected:
-    SurroundBindingTest()
+    EffectBindingTest()
     {
-        recallRoomEr(cable.console.memory());
+        recallEffect(cable.console.memory());
         api->lock();
-        recallRoomEr(*api->mixerMemory());
+        recallEffect(*api->mixerMemory());
         api->unlock();
         cable.connect(*api);
         window.resize(400, 400);
     }
 
-    static void recallRoomEr(CMixerMemory& memory)
+    static void recallEffect(CMixerMemory& memory)
     {
         CLibraryBase& library = *memory.libraries()[kEffectLibrary];
-        ASSERT_EQ(library.recall(0, kUnit, CEffectLibrary::presetEntryForType(kRoomErType), kAllMarks), 0);
+        ASSERT_EQ(library.recall(0, kUnit, CEffectLibrary::presetEntryForType(EffectType), kAllMarks), 0);
     }
 
     void bind(int unit = kUnit) { api->bindMemoryProxies(&window, unit); }
@@ -78,5 +80,7 @@ protected:
     std::unique_ptr<SurroundMemAPI> api = std::make_unique<SurroundMemAPI>();
     QWidget window;
 };
+
+using SurroundBindingTest = EffectBindingTest<kRoomErType>;
 
 } // namespace SurroundTest

@@ -6,6 +6,7 @@
 #include "memory/libraries/effect_library.h"
 #include "memory/tables/element_numbers.h"
 #include "shell/controller/editor_controller.h"
+#include "shell/windows/main_mixer_layer_window.h"
 
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -257,6 +258,20 @@ TEST_F(ControllerTest, AskingTheMemoryAPIForAChannelOpensOneSelectedChannelEdito
     api.openSelectedChannel(126);
     settle();
     EXPECT_EQ(api.selectedChannel(), 7) << "channels past the named ones have no editor";
+}
+
+TEST_F(ControllerTest, ReadingAConsoleFileOpensTheMixerWindowAfterwards)
+{
+    commands();
+    QByteArray file;
+    {
+        QDataStream out(&file, QIODevice::WriteOnly);
+        ASSERT_EQ(api.writeDocument(out, TMemAPIBasic::kDocumentConsoleFile), 0);
+    }
+    QDataStream in(file);
+    ASSERT_EQ(api.readDocument(in, TMemAPIBasic::kDocumentConsoleFile), 0);
+    EXPECT_EQ(openCount<MainMixerLayerWindow>(), 0) << "the window comes up once the read has returned";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return openCount<MainMixerLayerWindow>() == 1; }, 5000));
 }
 
 TEST_F(ControllerTest, PreloadingBuildsOneUnboundStripOnTheUserInterfaceThreadAndLetsItGo)

@@ -5,6 +5,7 @@
 #include "support/screenshot.h"
 #include "widgets/controls/fader.h"
 #include "widgets/controls/text_slider.h"
+#include "link/notifiers/mem_proxy.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
@@ -170,6 +171,63 @@ TEST_F(StripLayerTest, CollapsingRestacksAndTheAuxLabelFollowsTheAuxSections)
 
 // The memory API's lock is never held across widget construction: a reader thread keeps storing
 // values while a layer of strips is built and bound.
+// Every bound control of a strip, for each kind of channel a layer shows: a value the console
+// reports changes what the control shows, and a value the control writes reaches the console at the
+// same address. Meters only show what the console measures and are left out.
+TEST_F(StripLayerTest, EveryBoundControlOfAStripFollowsTheConsoleAndReachesIt)
+{
+    struct Case {
+        const char* kind;
+        int layer;
+        int position;
+        int channel;
+    };
+    const Case cases[] = {
+        {"input", 0, 3, 3},
+        {"bus", 4, 0, 96},
+        {"AUX", 4, 8, 104},
+        {"matrix", 4, 20, 116},
+    };
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        showLayer(c.layer);
+        ChannelStrip* strip = strips[size_t(c.position)];
+        ASSERT_EQ(strip->channel(), c.channel);
+        int checked = 0;
+        for (QWidget* control : strip->findChildren<QWidget*>()) {
+            auto* proxy = dynamic_cast<TMemProxy*>(control);
+            if (proxy == nullptr || !proxy->isActive() || !proxy->isValidAddress() || !control->isVisible()
+                || proxy->namedAddress().contains(QStringLiteral("Meter")))
+                continue;
+            SCOPED_TRACE(control->objectName().toStdString() + " " + proxy->namedAddress().toStdString());
+            const int element = proxy->elementIndex();
+            const int parameter = proxy->parameter();
+            const int channel = proxy->channel();
+            double current = 0, minimum = 0, maximum = 0;
+            bool valid = false;
+            ASSERT_TRUE(proxy->readValueRange(&current, &minimum, &maximum, &valid));
+            if (minimum == maximum)
+                continue;
+            const int fromConsole = int(current) == int(maximum) ? int(minimum) : int(maximum);
+            const QImage before = control->grab().toImage();
+            cable.console.setParameter(element, parameter, channel, fromConsole);
+            ASSERT_TRUE(cable.console.reportParameter(element, parameter, channel));
+            ASSERT_TRUE(waitUntil([&] { return api->getValue(element, parameter, channel) == fromConsole; }));
+            settle();
+            EXPECT_NE(control->grab().toImage(), before) << "the control shows the console's value";
+
+            const double fromStrip = fromConsole == int(maximum) ? minimum : maximum;
+            ASSERT_TRUE(proxy->writeValue(&fromStrip));
+            EXPECT_TRUE(waitUntil([&] {
+                return cable.console.memory().element(element)->value(channel, parameter) == int(fromStrip);
+            })) << "the console has the control's value";
+            ++checked;
+        }
+        EXPECT_GT(checked, 5) << "the strip's sections are bound";
+    }
+}
+
 TEST_F(StripLayerTest, AReaderThreadStoresValuesWhileALayerOpens)
 {
     std::atomic<bool> stop{false};

@@ -6,7 +6,7 @@ class QWidget;
 
 // What the memory API asks of the editor's controller, which lives above it: the caption of message
 // boxes, the parent of modal dialogs, the automix guard, and the windows that the console's library
-// operations call up or change. The controller registers itself with its
+// operations or a console file's load call up or change. The controller registers itself with its
 // memory API (TMemAPIBasic::setEditorShell) and takes itself out again before it goes.
 class IEditorShell {
 public:
@@ -25,4 +25,6 @@ public:
     // The console changed what no bound object follows by itself (library contents, directories):
     // every bound object of the workspace reloads and every window repaints. User-interface thread.
     virtual void refreshAllWindows() = 0;
+    // Opens (or raises) the mixer window, as after a console file was read. User-interface thread.
+    virtual void openMixerWindow() = 0;
 };

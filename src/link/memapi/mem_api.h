@@ -384,7 +384,7 @@ protected:
     // Received library data changed what the windows show: the controller reloads every window
     // (nothing to do while there are none).
     virtual void refreshAfterReceive();
-    // While true, the console's window requests (kOstrlWindow) are not stored.
+    // While a modal dialog is open the console's window requests (kOstrlWindow) are not stored.
     virtual bool windowRequestsBlocked() const;
 
     // The meter hub passes the peak-hold setting on again (after the user's synchronisation).

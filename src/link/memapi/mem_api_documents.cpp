@@ -3,6 +3,7 @@
 // editor's settings, selection and window states.
 
 #include "link/memapi/mem_api.h"
+#include "link/memapi/editor_shell.h"
 #include "link/memapi/mem_api_basic.h"
 
 #include "hostsdk/app_server.h"
@@ -397,6 +398,9 @@ void TMemAPIBasic::setReservedSessionVariant(int index, const QVariant& value)
 
 void TMemAPIBasic::editor_mixer()
 {
+    if (IEditorShell* shell = editorShell()) {
+        shell->openMixerWindow();
+    }
 }
 
 // ---- The memory API's documents -------------------------------------------------------------------------

@@ -511,7 +511,7 @@ void TMemAPI::refreshAfterReceive()
 
 bool TMemAPI::windowRequestsBlocked() const
 {
-    return false;
+    return modalDialogCount() > 0;
 }
 
 // ---- The senders ---------------------------------------------------------------------------------------

@@ -88,6 +88,7 @@ public:
     // Reloads every bound object of the workspace's windows and of the master section and repaints
     // them; nothing without a workspace.
     void refreshAllWindows() override;
+    void openMixerWindow() override { editor_mixer(); }
     // The widget of the workspace's active window; null without one.
     QWidget* activeWindow() const;
     bool isAutomixRunning() const { return m_automixRunning; }

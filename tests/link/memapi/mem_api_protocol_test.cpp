@@ -306,6 +306,21 @@ TEST_F(ProtocolReaderTest, SettingsHoldBackTheConsolesSelectionsAndWindowRequest
     }
 }
 
+TEST_F(ProtocolReaderTest, WindowRequestsWaitWhileAModalDialogIsOpen)
+{
+    api->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
+    const auto request = [](uint8_t value) {
+        return Bytes{0xF0, 0x43, 0x10, 0x3E, 0x06, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, value, 0xF7};
+    };
+    api->trackModalDialog(false);
+    EXPECT_EQ(receive(request(2)), TMemAPI::kReceiveRefused) << "a modal dialog is open";
+    EXPECT_NE(api->getValue(kOstrlWindow, 0, 0), 2);
+
+    api->trackModalDialog(true);
+    EXPECT_EQ(receive(request(3)), TMemAPI::kReceiveApplied) << "the dialog has closed";
+    EXPECT_EQ(api->getValue(kOstrlWindow, 0, 0), 3);
+}
+
 TEST_F(ProtocolReaderTest, ReceivedValuesRunNoChangeRulesButOnePreference)
 {
     CMixerMemory* memory = api->mixerMemory();

@@ -214,7 +214,7 @@ protected:
         remoteStores.push_back({library, entry, fetchNow});
     }
     void refreshAfterReceive() override { ++refreshes; }
-    bool windowRequestsBlocked() const override { return blockWindowRequests; }
+    bool windowRequestsBlocked() const override { return blockWindowRequests || TMemAPI::windowRequestsBlocked(); }
 };
 
 class ProtocolFixture : public ::testing::Test {

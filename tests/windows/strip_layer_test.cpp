@@ -1,11 +1,11 @@
 #include "windows/mixer/channel_strip.h"
 #include "windows/mixer/strip_channel_map.h"
 
+#include "link/notifiers/mem_proxy.h"
 #include "link/notifiers/simple_notifier.h"
 #include "support/screenshot.h"
 #include "widgets/controls/fader.h"
 #include "widgets/controls/text_slider.h"
-#include "link/notifiers/mem_proxy.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
@@ -171,6 +171,27 @@ TEST_F(StripLayerTest, CollapsingRestacksAndTheAuxLabelFollowsTheAuxSections)
 
 // The memory API's lock is never held across widget construction: a reader thread keeps storing
 // values while a layer of strips is built and bound.
+// How a control shows the console's value when that is not its bound parameter at its limits.
+struct ShownValue {
+    const char* name;
+    int parameter;      // the parameter of the bound element and channel the console changes
+    bool channelNumber; // the control lights for its own channel number
+    bool consoleOwned;  // a status the console reports and the editor never sends
+};
+constexpr ShownValue kShownValues[] = {
+    {"eq_curve", 7, false, false}, // the low-mid gain moves the curve; the mode alone does not
+    {"select", -1, true, false},
+    {"w_auto", -1, false, true},
+};
+
+const ShownValue* shownValueOf(const QString& name)
+{
+    for (const ShownValue& shown : kShownValues)
+        if (name == QLatin1String(shown.name))
+            return &shown;
+    return nullptr;
+}
+
 // Every bound control of a strip, for each kind of channel a layer shows: a value the console
 // reports changes what the control shows, and a value the control writes reaches the console at the
 // same address. Meters only show what the console measures and are left out.
@@ -201,28 +222,33 @@ TEST_F(StripLayerTest, EveryBoundControlOfAStripFollowsTheConsoleAndReachesIt)
                 || proxy->namedAddress().contains(QStringLiteral("Meter")))
                 continue;
             SCOPED_TRACE(control->objectName().toStdString() + " " + proxy->namedAddress().toStdString());
+            const ShownValue* shown = shownValueOf(control->objectName());
             const int element = proxy->elementIndex();
-            const int parameter = proxy->parameter();
             const int channel = proxy->channel();
-            double current = 0, minimum = 0, maximum = 0;
-            bool valid = false;
-            ASSERT_TRUE(proxy->readValueRange(&current, &minimum, &maximum, &valid));
-            if (minimum == maximum)
-                continue;
-            const int fromConsole = int(current) == int(maximum) ? int(minimum) : int(maximum);
+            const int parameter = shown != nullptr && shown->parameter >= 0 ? shown->parameter : proxy->parameter();
+            const int current = api->getValue(element, parameter, channel);
+            const int highest = api->maximumValue(element, parameter, channel);
+            int fromConsole = current == highest ? api->minimumValue(element, parameter, channel) : highest;
+            if (shown != nullptr && shown->channelNumber)
+                fromConsole = current == c.channel ? c.channel + 1 : c.channel;
             const QImage before = control->grab().toImage();
             cable.console.setParameter(element, parameter, channel, fromConsole);
             ASSERT_TRUE(cable.console.reportParameter(element, parameter, channel));
             ASSERT_TRUE(waitUntil([&] { return api->getValue(element, parameter, channel) == fromConsole; }));
             settle();
             EXPECT_NE(control->grab().toImage(), before) << "the control shows the console's value";
+            ++checked;
+            if (shown != nullptr && shown->consoleOwned)
+                continue;
 
-            const double fromStrip = fromConsole == int(maximum) ? minimum : maximum;
+            double value = 0, minimum = 0, maximum = 0;
+            bool valid = false;
+            ASSERT_TRUE(proxy->readValueRange(&value, &minimum, &maximum, &valid));
+            const double fromStrip = int(value) == int(maximum) ? minimum : maximum;
             ASSERT_TRUE(proxy->writeValue(&fromStrip));
             EXPECT_TRUE(waitUntil([&] {
-                return cable.console.memory().element(element)->value(channel, parameter) == int(fromStrip);
+                return cable.console.memory().element(element)->value(channel, proxy->parameter()) == int(fromStrip);
             })) << "the console has the control's value";
-            ++checked;
         }
         EXPECT_GT(checked, 5) << "the strip's sections are bound";
     }

@@ -3,6 +3,7 @@
 // The editor's window forms, as the window factory creates them. Forms that are not built yet are
 // stand-ins (placeholder_*.h) of one distinct class each; a form that is built replaces its line here.
 #include "effects/equalizer/veq.h"
+#include "effects/generic/generic_editor.h"
 #include "effects/reverb/reverb_effect.h"
 #include "effects/reverb/reverb_plate_effect.h"
 #include "effects/reverb/reverb_room_effect.h"
@@ -31,7 +32,6 @@ using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
 using SelectedChannel = TPlaceholderForm<SelectedChannelWindow>;
 
 // Effect editors.
-using genericEditor = TPlaceholderGenericEditor;
 using Dravo = TPlaceholderEffectEditor<DravoEditor>;
 using DBX160 = TPlaceholderEffectEditor<Dbx160Editor>;
 using DBX160s = TPlaceholderEffectEditor<Dbx160sEditor>;

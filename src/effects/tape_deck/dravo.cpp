@@ -369,6 +369,8 @@ void Dravo::updateVUControls()
     m_vuAdjustDial->setEnabled(m_vuAdjustView);
     m_vuAdjustDial->setDisableDblBuffering(m_vuAdjustView);
     m_vuAdjustDial->setVisible(m_vuAdjustView);
+    // The dial's value label lies over the lower VU meter: it goes with the dial.
+    formWidget<CLabelDisplay>(kVuAdjustLabel)->setVisible(m_vuAdjustView);
     m_levelMeters[1]->setVisible(!m_vuAdjustView);
     m_vuMeters[1]->setVisible(!m_vuAdjustView);
     const int tapeType = (m_record->getState() ? m_rightMachine : m_leftMachine)->currentImage();

@@ -32,6 +32,7 @@ void expectVuLayout(const Dravo& editor, bool adjustView)
 {
     EXPECT_EQ(editor.formWidget<CDial>("vuAdjustDial")->isHidden(), !adjustView);
     EXPECT_EQ(editor.formWidget<CDial>("vuAdjustDial")->isEnabled(), adjustView);
+    EXPECT_EQ(editor.formWidget<CLabelDisplay>("lHighDisplay_2_2_2")->isHidden(), !adjustView) << "the dial's label";
     EXPECT_EQ(editor.formWidget<CPixmapMeter>("LevelMeter2")->isHidden(), adjustView);
     EXPECT_EQ(editor.formWidget<CPixmapMeter>("VuMeter2")->isHidden(), adjustView);
 }

@@ -2,11 +2,19 @@
 
 // The editor's window forms, as the window factory creates them. Forms that are not built yet are
 // stand-ins (placeholder_*.h) of one distinct class each; a form that is built replaces its line here.
+#include "effects/compressor/dbx160.h"
+#include "effects/compressor/dbx160s.h"
+#include "effects/compressor/ss_comp.h"
+#include "effects/compressor/ss_comp_single.h"
 #include "effects/equalizer/veq.h"
 #include "effects/generic/generic_editor.h"
+#include "effects/phaser/dual_phaser.h"
+#include "effects/phaser/vintage_phaser.h"
+#include "effects/phaser/zarn40.h"
 #include "effects/reverb/reverb_effect.h"
 #include "effects/reverb/reverb_plate_effect.h"
 #include "effects/reverb/reverb_room_effect.h"
+#include "effects/tape_deck/dravo.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/placeholder_dialog.h"
 #include "shell/windows/placeholder_effect_editor.h"
@@ -32,14 +40,6 @@ using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
 using SelectedChannel = TPlaceholderForm<SelectedChannelWindow>;
 
 // Effect editors.
-using Dravo = TPlaceholderEffectEditor<DravoEditor>;
-using DBX160 = TPlaceholderEffectEditor<Dbx160Editor>;
-using DBX160s = TPlaceholderEffectEditor<Dbx160sEditor>;
-using SSComp = TPlaceholderEffectEditor<SSCompEditor>;
-using SSCompSingle = TPlaceholderEffectEditor<SSCompSingleEditor>;
-using Zarn40 = TPlaceholderEffectEditor<Zarn40Editor>;
-using VintagePhaser = TPlaceholderEffectEditor<VintagePhaserEditor>;
-using DualPhaser = TPlaceholderEffectEditor<DualPhaserEditor>;
 
 // Surround positional effect editors.
 using RoomER = TPlaceholderEffectEditor<RoomEREditor>;

@@ -1,0 +1,218 @@
+#include "windows/mixer/form_builder/form_builder.h"
+
+#include "shell/utilities_pictures.h"
+#include "widgets/cached_background.h"
+#include "widgets/controls/button_group.h"
+#include "widgets/controls/fader.h"
+#include "widgets/controls/geq_curve.h"
+#include "widgets/controls/hardware_widget.h"
+#include "widgets/controls/label_display.h"
+#include "widgets/controls/meter.h"
+#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/pixmap_switcher.h"
+#include "widgets/controls/popup.h"
+#include "widgets/controls/radio_button.h"
+#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/time_display.h"
+#include "widgets/controls/toggle_control.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMetaProperty>
+#include <QStackedWidget>
+
+Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.windows.mixer.formbuilder")
+
+namespace {
+
+template <class T>
+QWidget* make(QWidget* parent, const char* name)
+{
+    return new T(parent, name);
+}
+
+template <class T>
+QWidget* makePlain(QWidget* parent, const char*)
+{
+    return new T(parent);
+}
+
+struct Maker {
+    const char* className;
+    QWidget* (*create)(QWidget*, const char*);
+};
+
+constexpr Maker kMakers[] = {
+    {"CButtonGroup", make<CButtonGroup>},
+    {"CFader", make<CFader>},
+    {"CGEQCurve", make<CGEQCurve>},
+    {"CHardwareWidget", make<CHardwareWidget>},
+    {"CLabelDisplay", make<CLabelDisplay>},
+    {"CMeter", make<CMeter>},
+    {"COnOffButton", make<COnOffButton>},
+    {"CPixmapSwitcher", make<CPixmapSwitcher>},
+    {"CPopup", make<CPopup>},
+    {"CRadioButton", make<CRadioButton>},
+    {"CTimeDisplay", make<CTimeDisplay>},
+    {"CToggleControl", make<CToggleControl>},
+    {"StateDisplayWidget", make<StateDisplayWidget>},
+    {"QLabel", makePlain<QLabel>},
+    {"QStackedWidget", makePlain<QStackedWidget>},
+};
+
+void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    if (role == QPalette::WindowText) {
+        palette.setColor(QPalette::Text, colour);
+        palette.setColor(QPalette::ButtonText, colour);
+    } else {
+        palette.setColor(QPalette::Base, colour);
+        palette.setColor(QPalette::Button, colour);
+        // Readouts are erased with their background colour; controls paint their whole face.
+        if (qobject_cast<QLabel*>(widget) != nullptr)
+            widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+}
+
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return {};
+    return {parts[0].toInt(), parts[1].toInt()};
+}
+
+QRect parseRect(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return {};
+    return {parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()};
+}
+
+QVariant convert(const QMetaProperty& property, const QString& text)
+{
+    const QMetaType type = property.metaType();
+    if (type == QMetaType::fromType<QPixmap>())
+        return text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text);
+    if (type == QMetaType::fromType<QSize>())
+        return parseSize(text);
+    if (type == QMetaType::fromType<QRect>())
+        return parseRect(text);
+    if (type == QMetaType::fromType<QColor>())
+        return QColor(text);
+    if (type == QMetaType::fromType<bool>())
+        return text == QLatin1String("true");
+    return text;
+}
+
+} // namespace
+
+TFormBuilder::TFormBuilder(QWidget* form)
+    : m_form(form)
+{
+}
+
+QWidget* TFormBuilder::createWidget(const QByteArray& className, QWidget* parent, const char* name)
+{
+    QWidget* widget = nullptr;
+    for (const Maker& maker : kMakers) {
+        if (className == maker.className)
+            widget = maker.create(parent, name);
+    }
+    if (widget == nullptr)
+        widget = new QFrame(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    if (auto* frame = qobject_cast<QFrame*>(widget); frame != nullptr && qobject_cast<QLabel*>(widget) == nullptr)
+        frame->setFrameShape(QFrame::NoFrame);
+    return widget;
+}
+
+void TFormBuilder::build(std::span<const FormWidgetRow> rows)
+{
+    for (const FormWidgetRow& row : rows) {
+        QWidget* parent = row.parent[0] == '\0' ? m_form : m_widgets.value(QString::fromLatin1(row.parent));
+        if (parent == nullptr) {
+            m_refused.append(QString::fromLatin1(row.name) + QStringLiteral(".parent"));
+            continue;
+        }
+        m_widgets.insert(QString::fromLatin1(row.name), createWidget(QByteArray(row.className), parent, row.name));
+    }
+    applyGeometry(rows);
+}
+
+void TFormBuilder::applyGeometry(std::span<const FormWidgetRow> rows) const
+{
+    for (const FormWidgetRow& row : rows) {
+        QWidget* widget = m_widgets.value(QString::fromLatin1(row.name));
+        if (widget == nullptr)
+            continue;
+        const QRect area(row.x, row.y, row.width, row.height);
+        widget->setGeometry(area);
+        if (row.fixed)
+            widget->setFixedSize(area.size());
+    }
+}
+
+void TFormBuilder::apply(std::span<const FormPropertyRow> rows)
+{
+    for (const FormPropertyRow& row : rows) {
+        QWidget* target = m_widgets.value(QString::fromLatin1(row.name));
+        if (target == nullptr && m_form->objectName() == QLatin1String(row.name))
+            target = m_form;
+        if (target == nullptr) {
+            m_refused.append(QString::fromLatin1(row.name) + QLatin1Char('.') + QString::fromLatin1(row.property));
+            continue;
+        }
+        applyProperty(target, row.property, QString::fromUtf8(row.value));
+    }
+}
+
+void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QString& value)
+{
+    const QByteArray key(property);
+    if (applyFormProperty(widget, key, value))
+        return;
+    const QMetaObject* meta = widget->metaObject();
+    const int index = meta->indexOfProperty(property);
+    bool written = false;
+    if (index >= 0) {
+        const QMetaProperty metaProperty = meta->property(index);
+        written = metaProperty.write(widget, convert(metaProperty, value));
+    }
+    if (!written) {
+        m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
+        qCWarning(lcFormBuilder) << "property not set:" << widget->objectName() << property << value;
+    }
+}
+
+bool TFormBuilder::applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text)
+{
+    if (key == "foreground" || key == "background") {
+        setPaletteColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
+    } else if (key == "backgroundPicture") {
+        CachedBackground::setWindowPicture(widget, text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text));
+    } else if (key == "alignment") {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setAlignment(Qt::AlignCenter);
+    } else if (key == "maxValue") {
+        if (auto* fader = qobject_cast<CFader*>(widget))
+            fader->setMaxValue(text.toInt());
+    } else if (key == "fontFamily" || key == "fontPointSize") {
+        QFont changed = widget->font();
+        if (key == "fontFamily")
+            changed.setFamily(text);
+        else
+            changed.setPointSize(text.toInt());
+        widget->setFont(changed);
+    } else if (key == "maximumSize") {
+        widget->setMaximumSize(parseSize(text));
+    } else {
+        return false;
+    }
+    return true;
+}

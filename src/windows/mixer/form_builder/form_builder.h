@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+class QWidget;
+
+// One widget of a form table: class, object name, parent (empty: the form itself), box in the
+// parent, and whether the box also fixes the widget's size.
+struct FormWidgetRow {
+    const char* className;
+    const char* name;
+    const char* parent;
+    int x;
+    int y;
+    int width;
+    int height;
+    bool fixed;
+};
+
+// One property write of a form table: object name, property, value as text.
+struct FormPropertyRow {
+    const char* name;
+    const char* property;
+    const char* value;
+};
+
+// Builds a form from its tables in one pass: every widget in table order (a parent always comes
+// before its children), then the property rows. Values are converted to the property's type:
+// pictures are loaded by file name through the image server, sizes are "WxH", rectangles
+// "x,y,w,h". Beyond the widgets' own properties the tables may use foreground and background (palette
+// colours), backgroundPicture (the picture children are drawn over; empty clears it), alignment
+// (centred), fontFamily and fontPointSize, maximumSize ("WxH") and maxValue (range controls). Refused writes are kept, so that a test can show that
+// every row reaches its widget.
+class TFormBuilder {
+public:
+    explicit TFormBuilder(QWidget* form);
+
+    // Creates the widgets of the rows; a row whose parent is not built yet is refused.
+    void build(std::span<const FormWidgetRow> rows);
+    // Puts every widget of the rows into its box (controls that size themselves from their pictures
+    // go back into the form's box).
+    void applyGeometry(std::span<const FormWidgetRow> rows) const;
+    void apply(std::span<const FormPropertyRow> rows);
+    void applyProperty(QWidget* widget, const char* property, const QString& value);
+
+    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+    template <class T>
+    T* widget(const QString& name) const
+    {
+        return qobject_cast<T*>(m_widgets.value(name));
+    }
+    const QHash<QString, QWidget*>& widgets() const { return m_widgets; }
+    const QStringList& refused() const { return m_refused; }
+
+    // A widget of a class the tables name, with its object name; a plain frame for an unknown class.
+    static QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name);
+
+private:
+    bool applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text);
+
+    QWidget* m_form;
+    QHash<QString, QWidget*> m_widgets;
+    QStringList m_refused;
+};

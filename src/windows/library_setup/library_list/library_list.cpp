@@ -100,6 +100,7 @@ CLibraryList::CLibraryList(QWidget* parent, const char* name)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDragEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -621,6 +622,7 @@ void CLibraryList::clearSelectedEntries()
         m_operator->clearEntry(entryOfRow(row), CLibOperatorBasic::kKeepProtection);
     }
     m_operator->endUndoGroup(nullptr);
+    reloadRows();
 }
 
 void CLibraryList::protectSelectedEntries(bool on)
@@ -641,6 +643,7 @@ void CLibraryList::protectSelectedEntries(bool on)
     if (m_diskData != nullptr) {
         m_diskData->endUndoMacro();
     }
+    reloadRows();
 }
 
 void CLibraryList::undoLast()
@@ -653,6 +656,10 @@ void CLibraryList::undoLast()
         return;
     }
     m_diskData->undoLast();
+    reloadRows();
+    if (m_partner != nullptr) {
+        m_partner->reloadRows();
+    }
 }
 
 // ---- Title editing ----------------------------------------------------------------------------------------

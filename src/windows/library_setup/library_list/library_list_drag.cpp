@@ -252,6 +252,11 @@ void CLibraryList::dropEvent(QDropEvent* event)
     } else {
         copyOrSwapDrop(row);
     }
+    // A swap changes the source list's rows as well.
+    reloadRows();
+    if (source != this) {
+        source->reloadRows();
+    }
 }
 
 void CLibraryList::copyOrSwapDrop(int row)

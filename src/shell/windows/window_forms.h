@@ -21,6 +21,7 @@
 #include "shell/windows/placeholder_generic_editor.h"
 #include "shell/windows/placeholder_window.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"
+#include "windows/selected_channel/window/selected_channel.h"
 
 // Setup dialogs (kind 0).
 using SystemSetup = TPlaceholderDialogForm<0>;
@@ -36,8 +37,7 @@ using TimeDisplay = TPlaceholderForm<TimecodeCounter>;
 using GEQCurve = TPlaceholderForm<GEQEditor>;
 using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
 
-// Selected-channel editor.
-using SelectedChannel = TPlaceholderForm<SelectedChannelWindow>;
+// Selected-channel editor: SelectedChannel (windows/selected_channel/window).
 
 // Effect editors.
 

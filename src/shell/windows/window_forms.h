@@ -15,6 +15,8 @@
 #include "effects/reverb/reverb_plate_effect.h"
 #include "effects/reverb/reverb_room_effect.h"
 #include "effects/tape_deck/dravo.h"
+#include "effects/surround/doppler/auto_doppler.h"
+#include "effects/surround/rotation/field_rotation.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/placeholder_dialog.h"
 #include "shell/windows/placeholder_effect_editor.h"
@@ -43,5 +45,4 @@ using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
 
 // Surround positional effect editors.
 using RoomER = TPlaceholderEffectEditor<RoomEREditor>;
-using AutoDoppler = TPlaceholderEffectEditor<AutoDopplerEditor>;
-using FieldRotation = TPlaceholderEffectEditor<FieldRotationEditor>;
+// AutoDoppler and FieldRotation are the built editors.

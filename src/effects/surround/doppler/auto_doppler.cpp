@@ -101,6 +101,7 @@ constexpr const char* kRearControls[] = {"SurroundLink", "DivRDial", "DivREdit"}
 constexpr int kPathParameters[] = {5, 6, 7, 8, 27, 28};
 
 const char* const kFont = "Ostrel Dot Font 1";
+constexpr QRect kTitleBand(0, 0, 286, 22);
 const QColor kCaptionColour(174, 199, 255);
 constexpr int kRearSurroundMode = 3;
 constexpr int kCaptureOffReference = 2;
@@ -223,6 +224,9 @@ void AutoDoppler::composeBackground()
         picture.fill(QColor(40, 48, 64));
     }
     QPainter painter(&picture);
+    // The field draws its own readouts over the picture's title band: the band is cleared so that
+    // they do not run into the picture's title.
+    painter.fillRect(kTitleBand, QColor(picture.toImage().pixel(kTitleBand.bottomLeft() + QPoint(4, 6))));
     painter.setFont(font());
     painter.setPen(kCaptionColour);
     for (const SCaptionRow& row : kCaptions)

@@ -33,11 +33,11 @@ using consoleSetup = TPlaceholderDialogForm<1>;
 using Library = TPlaceholderForm<SceneLibrary>;
 
 // Mixer windows.
-using StereoPanel = TPlaceholderForm<MasterSection>;
+#include "windows/mixer/stereo_panel/stereo_panel.h"
 using SurroundEditor = TPlaceholderForm<SurroundEditorWindow>;
-using TimeDisplay = TPlaceholderForm<TimecodeCounter>;
-using GEQCurve = TPlaceholderForm<GEQEditor>;
-using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
+#include "windows/mixer/time_display/time_display.h"
+#include "windows/mixer/geq_editor/geq_curve.h"
+#include "windows/mixer/meter_window/clvn_meter_window.h"
 
 // Selected-channel editor: SelectedChannel (windows/selected_channel/window).
 

@@ -11,6 +11,7 @@
 #include "shell/windows/placeholder_effect_editor.h"
 #include "shell/windows/placeholder_generic_editor.h"
 #include "shell/windows/placeholder_window.h"
+#include "windows/library_setup/library_window/library.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"
 
 // Setup dialogs (kind 0).
@@ -18,7 +19,6 @@ using SystemSetup = TPlaceholderDialogForm<0>;
 using consoleSetup = TPlaceholderDialogForm<1>;
 
 // Library, patching and setup windows.
-using Library = TPlaceholderForm<SceneLibrary>;
 
 // Mixer windows.
 using StereoPanel = TPlaceholderForm<MasterSection>;

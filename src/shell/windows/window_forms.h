@@ -22,6 +22,7 @@
 #include "shell/windows/placeholder_effect_editor.h"
 #include "shell/windows/placeholder_generic_editor.h"
 #include "shell/windows/placeholder_window.h"
+#include "windows/library_setup/library_window/library.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"
 #include "windows/selected_channel/window/selected_channel.h"
 
@@ -30,7 +31,6 @@ using SystemSetup = TPlaceholderDialogForm<0>;
 using consoleSetup = TPlaceholderDialogForm<1>;
 
 // Library, patching and setup windows.
-using Library = TPlaceholderForm<SceneLibrary>;
 
 // Mixer windows.
 #include "windows/mixer/stereo_panel/stereo_panel.h"

@@ -125,14 +125,14 @@ void Library::buildWidgets()
     setBackground(m_tabs, kWindowColour);
 
     m_filePanel = new CLibraryPanel(m_tabs, "librarypanel_left");
-    m_filePanel->setMinimumWidth(kPanelWidth);
+    m_filePanel->setFixedWidth(kPanelWidth);
     m_filePanel->setFileInfoShow(true);
     m_filePanel->setProtectShow(true);
     m_filePanel->setPatchLinkShow(true);
     m_filePanel->setListY(80);
     m_filePanel->setRowNumber(99);
     m_consolePanel = new CLibraryPanel(m_tabs, "librarypanel_right");
-    m_consolePanel->setMinimumWidth(kPanelWidth);
+    m_consolePanel->setFixedWidth(kPanelWidth);
     m_consolePanel->setProtectShow(true);
     m_consolePanel->setPatchLinkShow(true);
     m_consolePanel->setListY(80);

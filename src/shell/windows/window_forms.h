@@ -6,12 +6,14 @@
 #include "effects/reverb/reverb_effect.h"
 #include "effects/reverb/reverb_plate_effect.h"
 #include "effects/reverb/reverb_room_effect.h"
+#include "effects/surround/room_er/room_er.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/placeholder_dialog.h"
 #include "shell/windows/placeholder_effect_editor.h"
 #include "shell/windows/placeholder_generic_editor.h"
 #include "shell/windows/placeholder_window.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"
+#include "windows/mixer/surround_editor/surround_editor.h"
 
 // Setup dialogs (kind 0).
 using SystemSetup = TPlaceholderDialogForm<0>;
@@ -22,7 +24,7 @@ using Library = TPlaceholderForm<SceneLibrary>;
 
 // Mixer windows.
 using StereoPanel = TPlaceholderForm<MasterSection>;
-using SurroundEditor = TPlaceholderForm<SurroundEditorWindow>;
+// SurroundEditor: windows/mixer/surround_editor/surround_editor.h
 using TimeDisplay = TPlaceholderForm<TimecodeCounter>;
 using GEQCurve = TPlaceholderForm<GEQEditor>;
 using CLVNMeterWindow = TPlaceholderForm<MeterWindow>;
@@ -42,6 +44,6 @@ using VintagePhaser = TPlaceholderEffectEditor<VintagePhaserEditor>;
 using DualPhaser = TPlaceholderEffectEditor<DualPhaserEditor>;
 
 // Surround positional effect editors.
-using RoomER = TPlaceholderEffectEditor<RoomEREditor>;
+// RoomER: effects/surround/room_er/room_er.h
 using AutoDoppler = TPlaceholderEffectEditor<AutoDopplerEditor>;
 using FieldRotation = TPlaceholderEffectEditor<FieldRotationEditor>;

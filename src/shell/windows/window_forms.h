@@ -17,6 +17,7 @@
 #include "effects/tape_deck/dravo.h"
 #include "effects/surround/doppler/auto_doppler.h"
 #include "effects/surround/rotation/field_rotation.h"
+#include "effects/surround/room_er/room_er.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/placeholder_dialog.h"
 #include "shell/windows/placeholder_effect_editor.h"
@@ -25,6 +26,7 @@
 #include "windows/library_setup/library_window/library.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"
 #include "windows/selected_channel/window/selected_channel.h"
+#include "windows/mixer/surround_editor/surround_editor.h"
 
 // Setup dialogs (kind 0).
 using SystemSetup = TPlaceholderDialogForm<0>;
@@ -34,7 +36,7 @@ using consoleSetup = TPlaceholderDialogForm<1>;
 
 // Mixer windows.
 #include "windows/mixer/stereo_panel/stereo_panel.h"
-using SurroundEditor = TPlaceholderForm<SurroundEditorWindow>;
+// SurroundEditor: windows/mixer/surround_editor/surround_editor.h
 #include "windows/mixer/time_display/time_display.h"
 #include "windows/mixer/geq_editor/geq_curve.h"
 #include "windows/mixer/meter_window/clvn_meter_window.h"
@@ -44,5 +46,5 @@ using SurroundEditor = TPlaceholderForm<SurroundEditorWindow>;
 // Effect editors.
 
 // Surround positional effect editors.
-using RoomER = TPlaceholderEffectEditor<RoomEREditor>;
+// RoomER: effects/surround/room_er/room_er.h
 // AutoDoppler and FieldRotation are the built editors.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "effects/frame/effect_editor_frame.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The room early-reflection editor's form on the effect-editor frame (fixed 867 x 387): the backdrop
+// with the room's position view, the wall characteristic graph, the room, source and listener
+// fields and switches, the surround panel, the playback, automation and time-code panel and the ten
+// position marks, built from its tables in construction order, with pictures, colours, ranges,
+// named addresses and refer lists set by languageChange(). Building it needs no memory API.
+class CRoomERForm : public CEffectEditorFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int kEffectType = 62;
+    static constexpr int kWidth = 867;
+    static constexpr int kHeight = 387;
+    static constexpr unsigned kAddedFlags = 0xC03000;
+
+    CRoomERForm(QWidget* parent, const char* name, Qt::WindowFlags flags);
+
+    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    template <class T>
+    T* formWidget(const QString& name) const
+    {
+        return qobject_cast<T*>(m_widgets.value(name));
+    }
+    // Property writes of the tables that the widgets refused: empty for a sound form.
+    const QStringList& refusedProperties() const { return m_refused; }
+
+public Q_SLOTS:
+    void languageChange() override;
+
+private:
+    void buildWidgets();
+    void applyProperty(QWidget* widget, const char* property, const char* value);
+    bool applySpecialProperty(QWidget* widget, const QByteArray& key, const QString& text);
+
+    QHash<QString, QWidget*> m_widgets;
+    QStringList m_refused;
+};

@@ -1,0 +1,115 @@
+#include "effects/surround/room_er/room_er.h"
+
+#include "widgets/controls/edit_slider.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormRow {
+    QString name;
+    QString className;
+    QString parent;
+    QRect geometry;
+    QString address;
+};
+
+QList<FormRow> readFormTable()
+{
+    QFile file(QStringLiteral(CALVAN_ROOM_ER_TEST_DATA "/room_er_form.tsv"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QList<FormRow> rows;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        EXPECT_EQ(fields.size(), 5) << line.toStdString();
+        if (fields.size() != 5)
+            continue;
+        const QStringList box = fields[3].split(QLatin1Char(','));
+        rows.append({fields[0], fields[1], fields[2],
+                     QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()), fields[4]});
+    }
+    return rows;
+}
+
+TEST(RoomErForm, EveryWidgetHasTheClassParentGeometryAndAddressOfTheTable)
+{
+    RoomER editor;
+    const QList<FormRow> rows = readFormTable();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const FormRow& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        QWidget* widget = editor.formWidget(row.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
+        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
+        EXPECT_EQ(widget->geometry(), row.geometry);
+        EXPECT_EQ(widget->property("namedAddress").toString(), row.address);
+    }
+    EXPECT_TRUE(editor.refusedProperties().isEmpty()) << editor.refusedProperties().join(QLatin1Char(' ')).toStdString();
+}
+
+// Fields without a parameter of their own name the parameters their undo and reset cover.
+TEST(RoomErForm, DrivenFieldsReferToTheParametersTheyStandFor)
+{
+    RoomER editor;
+    const QString start = QStringLiteral("FEkEffect/kEffectParam28;FEkEffect/kEffectParam29");
+    const QString offsets = QStringLiteral("FEkEffect/kEffectParam21;FEkEffect/kEffectParam22;FEkEffect/kEffectParam23");
+    const std::pair<const char*, QString> cases[] = {
+        {"TCTrig", start},           {"StartCapture", start},  {"StartH", start},
+        {"StartF", start},           {"Key1Capture", offsets}, {"EndCapture", offsets},
+        {"Key1DeltaM", offsets},     {"Key2S", offsets},       {"EndF", offsets},
+        {"StartLR", QStringLiteral("FEkEffect/kEffectParam30")},
+        {"Key1FR", QStringLiteral("FEkEffect/kEffectParam31")},
+        {"Key2LR", QStringLiteral("FEkEffect/kEffectParam32")},
+    };
+    for (const auto& [name, refer] : cases)
+        EXPECT_EQ(editor.formWidget(QString::fromLatin1(name))->property("referNamedAddressList").toString(), refer) << name;
+}
+
+TEST(RoomErForm, FieldsCarryTheirRangesFormatsAndValueTexts)
+{
+    RoomER editor;
+    auto* scale = editor.formWidget<CEditSlider>(QStringLiteral("ScaleEdit"));
+    EXPECT_EQ(scale->maxValue(), 260);
+    EXPECT_EQ(scale->property("rangeDiv").toInt(), 10);
+    EXPECT_EQ(scale->property("rangeOffset").toInt(), 40);
+    EXPECT_EQ(scale->property("formatLabel").toString(), QStringLiteral("%1.1f"));
+    auto* degrees = editor.formWidget<CEditSlider>(QStringLiteral("StartDeg"));
+    EXPECT_EQ(degrees->property("rangeOffset").toInt(), -180);
+    EXPECT_TRUE(degrees->property("rangeRepeat").toBool());
+    EXPECT_EQ(editor.formWidget(QStringLiteral("StartH"))->property("display").toRect(), QRect(4, 2, 11, 9));
+    EXPECT_EQ(editor.formWidget(QStringLiteral("StartM"))->property("display").toRect(), QRect(5, 2, 11, 9));
+    EXPECT_EQ(editor.formWidget(QStringLiteral("Key1DeltaM"))->property("display").toRect(), QRect(4, 2, 11, 9));
+    EXPECT_EQ(editor.formWidget(QStringLiteral("DivFEdit"))->property("display").toRect(), QRect(2, 2, 20, 9));
+    EXPECT_EQ(editor.formWidget(QStringLiteral("SourceFR"))->property("negativeLabel").toString(), QStringLiteral("R"));
+    EXPECT_EQ(editor.formWidget(QStringLiteral("SourceFR"))->property("positiveLabel").toString(), QStringLiteral("F"));
+    EXPECT_EQ(editor.formWidget(QStringLiteral("Play"))->property("clickFixed").toBool(), true);
+    EXPECT_EQ(editor.formWidget(QStringLiteral("RTZ"))->property("onValue").toInt(), 2);
+    EXPECT_EQ(editor.formWidget(QStringLiteral("AutomationAssignOff"))->property("onValue").toInt(), 1);
+    // The aspect and high-cut fields show their values through their value texts.
+    auto* lpf = editor.formWidget<CEditSlider>(QStringLiteral("LPF"));
+    lpf->setValue(101);
+    EXPECT_EQ(lpf->displayText(), QStringLiteral("THRU"));
+}
+
+// The buttons of a group follow the form's construction order.
+TEST(RoomErForm, GroupsHoldTheirButtonsInConstructionOrder)
+{
+    RoomER editor;
+    const QWidget* group = editor.formWidget(QStringLiteral("AutoStartGroup"));
+    QStringList order;
+    for (QObject* child : group->children()) {
+        if (child->isWidgetType())
+            order.append(child->objectName());
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("RTZ"), QStringLiteral("Stop"), QStringLiteral("Play")}));
+}
+
+} // namespace

@@ -279,6 +279,24 @@ TEST_F(GenericBehaviourTest, TheNameEditWritesSixteenPaddedCharactersOnlyWhenCha
     EXPECT_EQ(edit->text().trimmed(), QStringLiteral("Echo")) << "an abort shows the stored name again";
 }
 
+// A shown editor whose name edit has the focus is closed: the edit loses the focus while the window
+// goes and accepts its edit, which must reach neither the editor nor the console.
+TEST_F(GenericBehaviourTest, ClosingAShownEditorWhileTheNameIsEditedIsSafe)
+{
+    ASSERT_TRUE(loadType(0, kDelayLcr));
+    genericEditor& form = open(0);
+    form.show();
+    form.activateWindow();
+    auto* edit = widget<CNameEditor>("effectNameEdit");
+    edit->setFocus();
+    edit->insert(QStringLiteral("X"));
+    const int title = form.nameObserver()->parameter();
+    const int before = memoryValue(kEffect, title, 0);
+    editor.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memoryValue(kEffect, title, 0), before);
+}
+
 // ---- Meter source ---------------------------------------------------------------------------------
 
 TEST_F(GenericBehaviourTest, TheMeterSwitchRebindsTheMetersAndTheLegend)

@@ -147,6 +147,20 @@ TEST_F(GenericBehaviourTest, AnEffectLoadedOffTheUserInterfaceThreadRebuildsThro
     EXPECT_TRUE(waitUntil([&] { return !form.formWidget(QStringLiteral("dialGroup_1"))->isHidden(); }));
 }
 
+// A reverb with its own editor may still be shown here; its first dial's text (the reverb time)
+// depends on the room size, so a change of the room size redraws it.
+TEST_F(GenericBehaviourTest, TheReverbTimeTextFollowsTheRoomSize)
+{
+    ASSERT_TRUE(loadType(0, 58));
+    genericEditor& form = open(0);
+    ASSERT_FALSE(form.dialGroup(1)->isHidden()) << "the generic editor serves the type from its slot table";
+    auto* label = form.formWidget<CLabelDisplay>(QStringLiteral("valueLabel_1"));
+    const QString before = label->text();
+    const int roomSize = memoryValue(kEffect, effectParameter(6), 0);
+    setAtConsole(kEffect, effectParameter(6), 0, roomSize > 10 ? roomSize - 10 : roomSize + 10);
+    EXPECT_TRUE(waitUntil([&] { return label->text() != before; })) << before.toStdString();
+}
+
 // ---- Event triggers ---------------------------------------------------------------------------------
 
 TEST_F(GenericBehaviourTest, TriggersReachTheConsoleAsTheirBytes)

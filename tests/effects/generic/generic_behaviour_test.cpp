@@ -9,6 +9,7 @@
 #include "widgets/controls/meter.h"
 #include "widgets/controls/toggle_control.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QProgressBar>
 
@@ -311,6 +312,31 @@ TEST_F(GenericBehaviourTest, ClosingAShownEditorWhileTheNameIsEditedIsSafe)
     EXPECT_EQ(memoryValue(kEffect, title, 0), before);
 }
 
+// The controller the memory API keeps, as far as the library button needs it.
+class LibraryOpener : public QObject {
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public Q_SLOTS:
+    QWidget* editor_EffectLibrary()
+    {
+        ++opened;
+        return nullptr;
+    }
+};
+
+TEST_F(GenericBehaviourTest, TheLibraryButtonOpensTheEffectLibrary)
+{
+    ASSERT_TRUE(loadType(0, kDelayLcr));
+    open(0, false);
+    auto* opener = new LibraryOpener;
+    api->setOwnedObject(opener);
+    widget<QAbstractButton>("ge_libraryButton")->click();
+    EXPECT_EQ(opener->opened, 1);
+}
+
 // ---- Meter source ---------------------------------------------------------------------------------
 
 TEST_F(GenericBehaviourTest, TheMeterSwitchRebindsTheMetersAndTheLegend)
@@ -423,3 +449,5 @@ TEST_F(GenericBehaviourTest, FlatDoesNothingForOtherTypes)
 }
 
 } // namespace
+
+#include "generic_behaviour_test.moc"

@@ -230,6 +230,7 @@ void CGenericEditorForm::languageChange()
 {
     setWindowTitle(tr("Effect Editor"));
     for (int number = 1; number <= kDialGroups; ++number) {
+        CachedBackground::setWindowPicture(dialGroup(number), NS_Utilities::loadPixmap(QStringLiteral("15042_EE_31-2.png")));
         formWidget<QLabel>(QStringLiteral("textLabel_%1").arg(number))->setText(tr("PARAMETER"));
         CDial* dial = groupDial(number);
         dial->setnSubImages(kDialSubImages);

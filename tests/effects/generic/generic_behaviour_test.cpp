@@ -9,6 +9,7 @@
 #include "widgets/controls/meter.h"
 #include "widgets/controls/toggle_control.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QProgressBar>
 
@@ -147,6 +148,20 @@ TEST_F(GenericBehaviourTest, AnEffectLoadedOffTheUserInterfaceThreadRebuildsThro
     EXPECT_TRUE(waitUntil([&] { return !form.formWidget(QStringLiteral("dialGroup_1"))->isHidden(); }));
 }
 
+// A reverb with its own editor may still be shown here; its first dial's text (the reverb time)
+// depends on the room size, so a change of the room size redraws it.
+TEST_F(GenericBehaviourTest, TheReverbTimeTextFollowsTheRoomSize)
+{
+    ASSERT_TRUE(loadType(0, 58));
+    genericEditor& form = open(0);
+    ASSERT_FALSE(form.dialGroup(1)->isHidden()) << "the generic editor serves the type from its slot table";
+    auto* label = form.formWidget<CLabelDisplay>(QStringLiteral("valueLabel_1"));
+    const QString before = label->text();
+    const int roomSize = memoryValue(kEffect, effectParameter(6), 0);
+    setAtConsole(kEffect, effectParameter(6), 0, roomSize > 10 ? roomSize - 10 : roomSize + 10);
+    EXPECT_TRUE(waitUntil([&] { return label->text() != before; })) << before.toStdString();
+}
+
 // ---- Event triggers ---------------------------------------------------------------------------------
 
 TEST_F(GenericBehaviourTest, TriggersReachTheConsoleAsTheirBytes)
@@ -279,6 +294,49 @@ TEST_F(GenericBehaviourTest, TheNameEditWritesSixteenPaddedCharactersOnlyWhenCha
     EXPECT_EQ(edit->text().trimmed(), QStringLiteral("Echo")) << "an abort shows the stored name again";
 }
 
+// A shown editor whose name edit has the focus is closed: the edit loses the focus while the window
+// goes and accepts its edit, which must reach neither the editor nor the console.
+TEST_F(GenericBehaviourTest, ClosingAShownEditorWhileTheNameIsEditedIsSafe)
+{
+    ASSERT_TRUE(loadType(0, kDelayLcr));
+    genericEditor& form = open(0);
+    form.show();
+    form.activateWindow();
+    auto* edit = widget<CNameEditor>("effectNameEdit");
+    edit->setFocus();
+    edit->insert(QStringLiteral("X"));
+    const int title = form.nameObserver()->parameter();
+    const int before = memoryValue(kEffect, title, 0);
+    editor.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memoryValue(kEffect, title, 0), before);
+}
+
+// The controller the memory API keeps, as far as the library button needs it.
+class LibraryOpener : public QObject {
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public Q_SLOTS:
+    QWidget* editor_EffectLibrary()
+    {
+        ++opened;
+        return nullptr;
+    }
+};
+
+TEST_F(GenericBehaviourTest, TheLibraryButtonOpensTheEffectLibrary)
+{
+    ASSERT_TRUE(loadType(0, kDelayLcr));
+    open(0, false);
+    auto* opener = new LibraryOpener;
+    api->setOwnedObject(opener);
+    widget<QAbstractButton>("ge_libraryButton")->click();
+    EXPECT_EQ(opener->opened, 1);
+}
+
 // ---- Meter source ---------------------------------------------------------------------------------
 
 TEST_F(GenericBehaviourTest, TheMeterSwitchRebindsTheMetersAndTheLegend)
@@ -391,3 +449,5 @@ TEST_F(GenericBehaviourTest, FlatDoesNothingForOtherTypes)
 }
 
 } // namespace
+
+#include "generic_behaviour_test.moc"

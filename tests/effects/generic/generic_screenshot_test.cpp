@@ -52,6 +52,8 @@ TEST_F(GenericScreenshotTest, EffectTypesOnTheirUnits)
         EXPECT_TRUE(shot.hasColourNear(kValueBackground, 0, placeOf(QStringLiteral("valueLabel_1")))) << c.name;
         EXPECT_TRUE(shot.hasColourNear(kValueText, 40, placeOf(QStringLiteral("effectLabel1")))) << c.name;
         EXPECT_GT(shot.distinctColours(placeOf(QStringLiteral("dialGroup_1"))), 4) << c.name;
+        const char* meter = c.unit < 2 ? "effect_large_meter_1" : "effect_small_meter_1";
+        EXPECT_FALSE(form.formWidget(QString::fromLatin1(meter))->isHidden()) << c.name << " " << meter;
     }
 }
 

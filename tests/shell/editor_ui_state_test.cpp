@@ -80,6 +80,8 @@ protected:
         state.setOpener([this](int kind, const QRect& frame, int id) { return openByKind(api, kind, frame, id); });
         // The equaliser's editor stays open only while the unit it serves holds the equaliser.
         api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 0, 56, api.localMarks(), 0);
+        // Likewise the tape deck's editor for unit 5.
+        api.setValue(EffectElements::kEffect, EffectElements::kEffectType, 5, 57, api.localMarks(), 0);
     }
 
     int readRecords(const QByteArray& bytes)

@@ -177,7 +177,7 @@ TEST_F(WindowFactoryTest, ALockedUnitEditorNamesItsUnitAndIsFoundAgainByIt)
     const int unit5 = ~5;
     auto* editor = openWindow<Dravo>(&unit3, DravoEditor, -1, &api, nullptr, nullptr, nullptr);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Dravo Effect Editor [Unit 4] [Locked]"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Dravo [Unit 4] [Locked]"));
     EXPECT_EQ(editor->property("effectUnitId"), QVariant(3));
     EXPECT_EQ(controller().slaveList(), QWidgetList{editor});
     EXPECT_TRUE(controller().editorList().isEmpty());

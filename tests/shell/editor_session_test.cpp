@@ -12,6 +12,7 @@
 #include "shell/controller/editor_controller.h"
 #include "shell/document/editor_session.h"
 #include "shell/windows/view_state_shell.h"
+#include "shell/windows/window_forms.h"
 #include "support/screenshot.h"
 
 #include <QBuffer>
@@ -319,6 +320,50 @@ TEST_F(EditorSessionTest, DeactivationKeepsTheOpenWindowsForTheNextActivation)
 
     TEditorSession::activate(api, workspace);
     ASSERT_TRUE(waitFor([this] { return open<PatchMatrixHelper>().size() == 1; }));
+}
+
+// ---- The Library window's file ----------------------------------------------------------------------------
+
+class LibraryFileSessionTest : public EditorSessionTest {
+protected:
+    // Opens the Library window with its file side modified; its questions go to the fake dialogs.
+    Library* openModifiedLibrary()
+    {
+        auto* library = dynamic_cast<Library*>(commands().editor_SceneLibrary());
+        if (library == nullptr)
+            return nullptr;
+        library->setDialogs(&dialogs);
+        library->filePanel()->list()->document()->setModified(true);
+        return library;
+    }
+};
+
+TEST_F(LibraryFileSessionTest, ANewSessionKeepsTheLibraryWindowWhenItsFileQuestionIsCancelled)
+{
+    ASSERT_NE(commands().editor_patch(), nullptr);
+    ASSERT_NE(openModifiedLibrary(), nullptr);
+    dialogs.answers = {FakeShellDialogs::kCancel};
+    session().doNewSession();
+    settle();
+    ASSERT_EQ(dialogs.withCancel, QList<bool>{true}) << "the library file's question; the session is unchanged";
+    EXPECT_EQ(open<LibraryHelper>().size(), 1) << "the library stays open";
+    EXPECT_TRUE(open<PatchMatrixHelper>().isEmpty());
+
+    ASSERT_NE(openModifiedLibrary(), nullptr);
+    dialogs.withCancel.clear();
+    dialogs.answers = {FakeShellDialogs::kNo};
+    session().doNewSession();
+    settle();
+    EXPECT_EQ(dialogs.withCancel.size(), 1);
+    EXPECT_TRUE(open<LibraryHelper>().isEmpty()) << "answered: every window closes";
+}
+
+TEST_F(LibraryFileSessionTest, DeactivationAsksAboutAModifiedLibraryFileWithoutCancel)
+{
+    ASSERT_NE(openModifiedLibrary(), nullptr);
+    dialogs.answers = {FakeShellDialogs::kNo};
+    TEditorSession::deactivate(api);
+    EXPECT_EQ(dialogs.withCancel, QList<bool>{false}) << "the page is going: no Cancel";
 }
 
 } // namespace

@@ -16,6 +16,7 @@ public:
     bool desktopOpens = true;
 
     QStringList questions;
+    QList<bool> withCancel;          // whether each question offered Cancel
     QStringList warnings;
     QStringList criticals;
     QStringList captions;
@@ -23,10 +24,11 @@ public:
     int saveDialogs = 0;
     QString lastSaveStart;
 
-    EAnswer question(QWidget*, const QString& caption, const QString& text, bool) override
+    EAnswer question(QWidget*, const QString& caption, const QString& text, bool cancel) override
     {
         captions.append(caption);
         questions.append(text);
+        withCancel.append(cancel);
         return answers.isEmpty() ? kNo : answers.takeFirst();
     }
     void warning(QWidget*, const QString& caption, const QString& text) override

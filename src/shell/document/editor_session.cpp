@@ -5,6 +5,9 @@
 #include "link/notifiers/meter_observer_proxy.h"
 #include "platform/hresult.h"
 #include "shell/factory/window_controller.h"
+#include "shell/factory/window_factory.h"
+#include "shell/windows/view_state_shell.h"
+#include "shell/windows/window_forms.h"
 
 #include <QMdiArea>
 #include <QTimer>
@@ -139,10 +142,12 @@ int TEditorSession::saveSessionAs()
     return m_api.checkAutomixIdle() ? m_document.saveDocumentAs(m_controller.activeWindow(), 0) : E_ABORT;
 }
 
-// The library window, which may stay open through a new session when the user cancels the question
-// about its library file, does not exist in this editor yet: every window closes.
+// The Library window stays open through the new session when the user cancels the question about
+// its library file; every other window closes.
 bool TEditorSession::newUntitledSession()
 {
+    Library* library = libraryWindow();
+    m_keepLibraryWindow = library != nullptr && library->queryCloseLibrary(false);
     // Anything but 0 leaves the changes unsaved: the user cancelled, or the save failed.
     if (m_document.querySaveChanges(m_controller.activeWindow(), 0, false) != 0)
         return false;
@@ -161,7 +166,11 @@ void TEditorSession::eraseDocument()
     CAppServer::PrepareForBusyAction(nullptr);
     const bool wasOnline = m_api.isUserOnline();
     m_api.setOnline(false);
-    m_controller.doCloseAllWindows();
+    if (m_keepLibraryWindow)
+        m_controller.window_closeWithoutLib();
+    else
+        m_controller.doCloseAllWindows();
+    m_keepLibraryWindow = false;
     CAppServer::PrepareForBusyAction(nullptr);
     m_api.stopMemAPITask();
     m_document.setModified(false);
@@ -198,4 +207,23 @@ void TEditorSession::updateOfflineSamplingRate()
 {
     if (auto* full = dynamic_cast<TMemAPI*>(&m_api))
         full->updateOfflineSamplingRate();
+}
+
+// ---- The Library window ---------------------------------------------------------------------------------
+
+Library* TEditorSession::libraryWindow() const
+{
+    return WindowFactory::findWindow<LibraryHelper>(TWindowController::of(m_api).editorList());
+}
+
+void TEditorSession::askSaveLibraryFile()
+{
+    if (Library* library = libraryWindow())
+        library->queryCloseLibrary(true);
+}
+
+void TEditorSession::redrawLibList()
+{
+    if (Library* library = libraryWindow())
+        library->redrawLibList();
 }

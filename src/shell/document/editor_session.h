@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+class Library;
 class QMdiArea;
 class TMemAPIBasic;
 
@@ -74,20 +75,23 @@ public Q_SLOTS:
     // Reopens the windows of the saved window states (closing the open ones first); false when none
     // are saved.
     bool restoreWindowLayout() { return m_uiState.restoreWindowLayout(); }
-    // The library window's file is asked about when the property page goes; there is no library
-    // window in this editor yet, so there is nothing to ask.
-    void askSaveLibraryFile() {}
+    // When the Library window is open, asks to save its modified library file (no Cancel: the
+    // property page is going).
+    void askSaveLibraryFile();
 
 private:
     TEditorSession(TMemAPIBasic& api, TEditorController& controller);
     void runCommand(TEditorController::ESessionCommand command);
     void updateOfflineSamplingRate();
-    // The library window's list is redrawn after session changes; there is no library window in
-    // this editor yet.
-    void redrawLibList() {}
+    // The Library window's list is redrawn after session changes (when it is open).
+    void redrawLibList();
+    // The open Library window; null when there is none.
+    Library* libraryWindow() const;
 
     TMemAPIBasic& m_api;
     TEditorController& m_controller;
     TEditorDocument m_document;
     TEditorUIState m_uiState;
+    // The Library window stays open through a new session whose library file question was cancelled.
+    bool m_keepLibraryWindow = false;
 };

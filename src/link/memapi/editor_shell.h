@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QContextMenuEvent;
+class QObject;
 class QWidget;
 
 // What the memory API asks of the editor's controller, which lives above it: the caption of message
@@ -25,4 +27,12 @@ public:
     // The console changed what no bound object follows by itself (library contents, directories):
     // every bound object of the workspace reloads and every window repaints. User-interface thread.
     virtual void refreshAllWindows() = 0;
+    // A context menu asked for over an editor window or a bound control: the channel context menu.
+    // True when the event is consumed. User-interface thread.
+    virtual bool channelContextMenu(QObject* watched, QContextMenuEvent* event)
+    {
+        (void)watched;
+        (void)event;
+        return false;
+    }
 };

@@ -12,10 +12,10 @@
 #include "shell/windows/placeholder_generic_editor.h"
 #include "shell/windows/placeholder_window.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"
+#include "windows/library_setup/setup/console_setup.h"
+#include "windows/library_setup/setup/system_setup.h"
 
-// Setup dialogs (kind 0).
-using SystemSetup = TPlaceholderDialogForm<0>;
-using consoleSetup = TPlaceholderDialogForm<1>;
+// Setup dialogs (kind 0): SystemSetup and consoleSetup are their own classes.
 
 // Library, patching and setup windows.
 using Library = TPlaceholderForm<SceneLibrary>;

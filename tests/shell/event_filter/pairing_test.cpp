@@ -3,6 +3,7 @@
 #include "link/notifiers/simple_notifier.h"
 #include "shell/event_filter/pairing_command.h"
 #include "shell/event_filter/selected_effect_unit.h"
+#include "support/screenshot.h"
 
 #include <QBuffer>
 #include <QGroupBox>
@@ -213,4 +214,21 @@ TEST(SelectedEffectUnitTest, TheFormTellsTheChoice)
     EXPECT_EQ(dialog.groupBox1->title(), "Choose a pairing mode");
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_GE(dialog.width(), 287);
+}
+
+TEST(SelectedEffectUnitTest, Screenshot)
+{
+    SelectedEffectUnit dialog;
+    dialog.setWindowTitle(QStringLiteral("Ostrel - Pairing..."));
+    dialog.left2right_button->setText(dialog.left2right_button->text().arg(QStringLiteral("CH7"), QStringLiteral("CH8")));
+    dialog.right2left_button->setText(dialog.right2left_button->text().arg(QStringLiteral("CH7"), QStringLiteral("CH8")));
+    const Screenshot shot = Screenshot::of(dialog, QStringLiteral("pairing_dialog"));
+    ASSERT_TRUE(shot.saved());
+    EXPECT_GE(shot.size().width(), 287);
+    EXPECT_GT(shot.distinctColours(), 4);
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        const QRect place(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog.rect().contains(place)) << button->objectName().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the text fits";
+    }
 }

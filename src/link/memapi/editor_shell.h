@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QContextMenuEvent;
+class QObject;
 class QWidget;
 
 // What the memory API asks of the editor's controller, which lives above it: the caption of message
@@ -27,4 +29,12 @@ public:
     virtual void refreshAllWindows() = 0;
     // Opens (or raises) the mixer window, as after a console file was read. User-interface thread.
     virtual void openMixerWindow() = 0;
+    // A context menu asked for over an editor window or a bound control: the channel context menu.
+    // True when the event is consumed. User-interface thread.
+    virtual bool channelContextMenu(QObject* watched, QContextMenuEvent* event)
+    {
+        (void)watched;
+        (void)event;
+        return false;
+    }
 };

@@ -2,8 +2,10 @@
 
 #include "hostsdk/app_server.h"
 #include "link/memapi/editor_event_filter.h"
+#include "link/memapi/editor_shell.h"
 #include "link/notifiers/mem_proxy.h"
 
+#include <QContextMenuEvent>
 #include <QList>
 #include <QMutexLocker>
 #include <QPointer>
@@ -89,6 +91,10 @@ bool TMemAPIBasic::eventFilter(QObject* watched, QEvent* event)
 {
     if (isClosing() || !isGuiThread()) {
         return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        IEditorShell* shell = editorShell();
+        return shell != nullptr && shell->channelContextMenu(watched, static_cast<QContextMenuEvent*>(event));
     }
     if (m_editorEventFilter == nullptr) {
         m_editorEventFilter = new TEditorEventFilter(*this);

@@ -7,6 +7,8 @@
 #include "link/effects_model/effect_elements.h"
 #include "memory/tables/element_numbers.h"
 #include "platform/module_file_name.h"
+#include "shell/event_filter/channel_context_menu.h"
+#include "shell/event_filter/pairing_command.h"
 #include "shell/factory/shell_startup.h"
 #include "shell/factory/window_factory.h"
 #include "shell/shell_dialogs.h"
@@ -14,6 +16,7 @@
 #include "shell/utilities_help.h"
 #include "shell/utilities_pictures.h"
 #include "widgets/host_fonts.h"
+#include "windows/library_setup/setup/about.h"
 #include "windows/mixer/channel_strip.h"
 
 #include <QApplication>
@@ -477,8 +480,9 @@ void TEditorController::askUser2systemSetup()
         WindowFactory::openWindow<SystemSetup>(nullptr, SetupDialog, -1, &m_api, parent, nullptr, nullptr));
     if (!dialog)
         return;
+    connect(dialog.get(), &SystemSetup::helpRequested, this, &TEditorController::doHelp);
     m_api.trackModalDialog(false);
-    dialog->exec();
+    dialog->execute(m_api.portAccessor());
     m_api.trackModalDialog(true);
 }
 
@@ -499,10 +503,10 @@ void TEditorController::doAbout()
 {
     QPixmapCache::clear();
     QMdiArea* workspace = m_windows.workspace();
-    QMessageBox about(workspace != nullptr ? workspace->parentWidget() : nullptr);
-    about.setWindowTitle(mainCaption());
-    about.setIconPixmap(NS_Utilities::loadPixmap(QStringLiteral("calvan_32_256.png")));
-    about.setText(tr("%1 Editor %2").arg(QStringLiteral("Calvan"), QStringLiteral("V2.1.3")));
+    About about(workspace != nullptr ? workspace->parentWidget() : nullptr, nullptr, true,
+                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    about.fill(NS_Utilities::loadPixmap(QStringLiteral("calvan_32_256.png")), QStringLiteral("Calvan"),
+               QStringLiteral("V2.1.3"));
     m_api.trackModalDialog(false);
     about.exec();
     m_api.trackModalDialog(true);
@@ -528,6 +532,37 @@ void TEditorController::doRedo()
 void TEditorController::askUser2sync()
 {
     m_api.askUser2sync();
+}
+
+void TEditorController::doPairingDialog(int channel, QWidget* parent)
+{
+    TPairingCommand pairing(m_api, mainCaption());
+    m_api.trackModalDialog(false);
+    pairing.run(channel, parent);
+    m_api.trackModalDialog(true);
+}
+
+TChannelContextMenu& TEditorController::contextMenu()
+{
+    if (!m_contextMenu) {
+        TChannelContextMenu::Services services{
+            [this] { return checkAutomixIdle(); },
+            [this](int channel) { openSelectedChannel(channel); },
+            [this](ChannelGroup* group, QMenu& menu) { populateViewMenu(group, menu); },
+            [this] { return mainCaption(); },
+        };
+        m_contextMenu = std::make_unique<TChannelContextMenu>(m_api, std::move(services), m_windows.dialogs());
+    }
+    return *m_contextMenu;
+}
+
+bool TEditorController::channelContextMenu(QObject* watched, QContextMenuEvent* event)
+{
+    contextMenu().setDialogs(m_windows.dialogs());
+    m_api.trackModalDialog(false);
+    const bool consumed = contextMenu().handle(watched, event);
+    m_api.trackModalDialog(true);
+    return consumed;
 }
 
 void TEditorController::sessionCommand(ESessionCommand command)

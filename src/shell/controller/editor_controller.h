@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class ChannelGroup;
+class TChannelContextMenu;
 class QMainWindow;
 class QMdiArea;
 class QMenuBar;
@@ -89,6 +91,9 @@ public:
     // them; nothing without a workspace.
     void refreshAllWindows() override;
     void openMixerWindow() override { editor_mixer(); }
+    // The channel context menu of the editor's windows and bound controls.
+    bool channelContextMenu(QObject* watched, QContextMenuEvent* event) override;
+    TChannelContextMenu& contextMenu();
     // The widget of the workspace's active window; null without one.
     QWidget* activeWindow() const;
     bool isAutomixRunning() const { return m_automixRunning; }
@@ -192,6 +197,9 @@ public Q_SLOTS:
     void doUndo();
     void doRedo();
     void askUser2sync();
+    // Pairs the channel with its neighbour, or breaks their pair (the Selected Channel window's
+    // pairing buttons).
+    void doPairingDialog(int channel, QWidget* parent);
 
     void effectMenuActivated();
     void syncMenuActivated();
@@ -224,4 +232,5 @@ private:
     QPointer<QAction> m_offlineEditItem;
     QPointer<QWidget> m_timeDisplay;
     SessionCommandHandler m_sessionCommand;
+    std::unique_ptr<TChannelContextMenu> m_contextMenu;
 };

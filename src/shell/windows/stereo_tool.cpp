@@ -1,7 +1,10 @@
 #include "shell/windows/stereo_tool.h"
 
-#include <QDockWidget>
+#include "shell/embedding/dock_window.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -43,29 +46,56 @@ void StereoTool::postInitialize(TMemAPIBasic& api)
     m_api = &api;
     StereoPanel::postInitialize(api);
     m_mainWindow = mainWindowAbove(parentWidget());
-    if (m_mainWindow == nullptr)
-        return;
-    auto* dock = new QDockWidget(windowTitle(), m_mainWindow);
-    dock->setObjectName(QStringLiteral("Master Section Dock"));
-    // Deleted on the user's close, with the master section inside; hiding keeps it.
-    dock->setAttribute(Qt::WA_DeleteOnClose);
-    dock->setWidget(this);
-    m_mainWindow->addDockWidget(Qt::RightDockWidgetArea, dock);
-    m_dock = dock;
+    if (m_mainWindow != nullptr)
+        dockInto(*m_mainWindow);
+    connect(&api, &TMemAPIBasic::surroundModeChanged, this, &StereoTool::setSoundMode);
 }
 
+void StereoTool::dockInto(QMainWindow& mainWindow)
+{
+    auto* dock = new CDockWindow;
+    m_dock = dock;
+    dock->setFeatures(QDockWidget::DockWidgetClosable);
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setParent(dock);
+    hide();
+    dock->setWidget(this);
+    dock->setWindowTitle(tr("Master"));
+    mainWindow.addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Vertical);
+    show();
+}
+
+// The dock layout of the host's main window while the master section is docked; else what was
+// loaded, so that a layout survives a save made before the master section opened again.
 int StereoTool::savePrivateData(QVariant& data)
 {
-    if (!m_layout.isEmpty())
+    if (m_mainWindow != nullptr && m_dock != nullptr)
+        data = QVariant(m_mainWindow->saveState());
+    else if (!m_layout.isEmpty())
         data = QVariant(m_layout);
     return 0;
 }
 
+// A load may run inside the document's reading: the layout is applied later, on the user-interface
+// thread, when the dock window still exists.
 int StereoTool::loadPrivateData(const QVariant& data)
 {
-    if (data.typeId() == QMetaType::QByteArray)
-        m_layout = data.toByteArray();
+    if (data.typeId() != QMetaType::QByteArray)
+        return 0;
+    m_layout = data.toByteArray();
+    QPointer<StereoTool> tool(this);
+    QTimer::singleShot(0, this, [tool] {
+        if (tool)
+            tool->applyLayout();
+    });
     return 0;
+}
+
+bool StereoTool::applyLayout()
+{
+    if (m_dock == nullptr || m_mainWindow == nullptr || m_layout.isEmpty())
+        return false;
+    return m_mainWindow->restoreState(m_layout);
 }
 
 void StereoTool::setSoundMode(ESoundSelector mode)

@@ -32,8 +32,11 @@ public:
     QDockWidget* dockWindow() const { return m_dock.data(); }
     ESoundSelector soundMode() const { return m_soundMode; }
 
+    // The private state is the dock layout of the host's main window.
     int savePrivateData(QVariant& data) override;
     int loadPrivateData(const QVariant& data) override;
+    // Applies the loaded dock layout; false without a dock window or a layout.
+    bool applyLayout();
 
 public Q_SLOTS:
     void setSoundMode(ESoundSelector mode);
@@ -41,6 +44,8 @@ public Q_SLOTS:
     void kill();
 
 private:
+    void dockInto(QMainWindow& mainWindow);
+
     TMemAPIBasic* m_api = nullptr;
     QPointer<QDockWidget> m_dock;
     QMainWindow* m_mainWindow = nullptr;

@@ -27,10 +27,10 @@
 #include "windows/library_setup/patch_editor/patch_matrix.h"
 #include "windows/selected_channel/window/selected_channel.h"
 #include "windows/mixer/surround_editor/surround_editor.h"
+#include "windows/library_setup/setup/console_setup.h"
+#include "windows/library_setup/setup/system_setup.h"
 
-// Setup dialogs (kind 0).
-using SystemSetup = TPlaceholderDialogForm<0>;
-using consoleSetup = TPlaceholderDialogForm<1>;
+// Setup dialogs (kind 0): SystemSetup and consoleSetup are their own classes.
 
 // Library, patching and setup windows.
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDockWidget>
+
+// The dock window "Stereo Dock Window" that holds the master section at the side of the host's main
+// window. Only the user's close deletes it, with the master section inside: hiding or minimising the
+// host's window, and the hiding a dock-layout restore does on the way, keep it.
+class CDockWindow : public QDockWidget {
+    Q_OBJECT
+
+public:
+    CDockWindow();
+    ~CDockWindow() override;
+};

@@ -1,0 +1,16 @@
+#include "widgets/host_fonts.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// The dialogs need a widget application; the off-screen platform serves without a display.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    HostFonts::installHostFontSubstitutes();
+    return RUN_ALL_TESTS();
+}

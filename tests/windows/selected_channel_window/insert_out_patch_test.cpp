@@ -50,8 +50,9 @@ TEST_F(InsertOutPatchTest, ChooserValuesNameTheirDestinations)
 TEST_F(InsertOutPatchTest, OnlyInputChannelsArePatched)
 {
     const NamedParameter omni(api, "kOmniOutput", "kOmniOut");
+    const int before = omni.read(api, 0);
     patch.writeInsertOutPatch(api, 96, 97);
-    EXPECT_EQ(omni.read(api, 0), 0);
+    EXPECT_EQ(omni.read(api, 0), before);
     patch.writeInsertOutPatch(api, 95, 97);
     EXPECT_EQ(omni.read(api, 0), 95 + 31);
     EXPECT_EQ(patch.getInsertOutPatch(api, 95), 97);

@@ -36,8 +36,21 @@ struct Row {
     bool panLabel;
 };
 
+bool rowIs(const SELCH_AUX_SEND_OBJ& send, const Row& row)
+{
+    bool same = !send.levelDial->isHidden() == row.levelDial && !send.levelCover->isHidden() == row.levelCover
+        && !send.altDisplay->isHidden() == row.altDisplay && !send.preButton->isHidden() == row.preButton
+        && !send.sendOnButton->isHidden() == row.sendOn;
+    if (send.panDial != nullptr)
+        same = same && !send.panDial->isHidden() == row.panDial && !send.panLabel->isHidden() == row.panLabel;
+    return same;
+}
+
+// Waits for the row's form (the console's change reaches the window through posted notifications),
+// then names every control that differs.
 void expectRow(const SELCH_AUX_SEND_OBJ& send, const Row& row)
 {
+    waitUntil([&] { return rowIs(send, row); }, 2000);
     EXPECT_EQ(!send.levelDial->isHidden(), row.levelDial) << "level dial";
     EXPECT_EQ(!send.levelCover->isHidden(), row.levelCover) << "level cover";
     EXPECT_EQ(!send.altDisplay->isHidden(), row.altDisplay) << "alternative display";
@@ -47,8 +60,9 @@ void expectRow(const SELCH_AUX_SEND_OBJ& send, const Row& row)
         EXPECT_EQ(!send.panDial->isHidden(), row.panDial) << "pan dial";
         EXPECT_EQ(!send.panLabel->isHidden(), row.panLabel) << "pan label";
     }
-    if (!row.altDisplay || !row.panDial)
+    if (!row.altDisplay || !row.panDial) {
         EXPECT_EQ(!send.levelDisplay->isHidden(), row.levelDisplay) << "level display";
+    }
 }
 
 constexpr Row kVariable{true, false, true, false, true, false, false, false};

@@ -70,8 +70,9 @@ protected:
     void show(int channel)
     {
         window->handleChannelChange(channel);
-        if (window->timer()->isActive())
+        if (window->timer()->isActive()) {
             ASSERT_TRUE(LinkTest::expire(window->timer()));
+        }
         ASSERT_EQ(window->windowChannel(), channel);
         settle();
     }

@@ -16,7 +16,8 @@ protected:
             return false;
         for (QWidget* cover : target->parentWidget()->findChildren<QWidget*>(QStringLiteral("blankWidget"),
                                                                             Qt::FindDirectChildrenOnly)) {
-            if (!cover->isHidden() && cover->geometry().intersects(target->geometry()))
+            const QRect area = target->geometry();
+            if (!cover->isHidden() && (cover->geometry() == area || cover->geometry() == area.adjusted(5, 5, -5, -5)))
                 return true;
         }
         return false;
@@ -48,7 +49,8 @@ TEST_F(SelectedChannelLayoutTest, EachKindOfChannelGetsItsSectionsAndSize)
          "faderPanelSmall"},
         {kStereo, SelectedChannel::kStereoChannel, {614, 578}, true, true, true, true, true, false, false, false,
          "faderPanelSmallMatrix"},
-        {kAux, SelectedChannel::kAuxChannel, {614, 578}, true, true, false, false, true, false, false, false, nullptr},
+        {kAux, SelectedChannel::kAuxChannel, {614, 578}, true, true, false, false, true, false, false, false,
+         "faderPanelSmall"},
         {kRemote, SelectedChannel::kRemoteChannel, {193, 561}, true, true, false, false, true, false, true, false,
          nullptr},
         {kInput + 1, SelectedChannel::kInputChannel, {720, 578}, false, false, false, false, false, false, false, true,

@@ -35,7 +35,7 @@ TEST_F(SelectedChannelReactionsTest, TheTypeLabelsNameTheGateAndCompressorTypes)
     } gates[] = {{1, "DUCKING"}, {0, "GATE"}};
     for (const auto& c : gates) {
         consoleSets(gateType, kInput, c.type);
-        EXPECT_EQ(widget<QLabel>("sc_gate_type")->text(), QString::fromLatin1(c.label));
+        EXPECT_TRUE(waitUntil([&] { return widget<QLabel>("sc_gate_type")->text() == QString::fromLatin1(c.label); }));
     }
     window->handle_gateTypeChange(5);
     EXPECT_EQ(widget<QLabel>("sc_gate_type")->text(), QStringLiteral("WRONG"));
@@ -48,7 +48,7 @@ TEST_F(SelectedChannelReactionsTest, TheTypeLabelsNameTheGateAndCompressorTypes)
     for (const auto& c : comps) {
         SCOPED_TRACE(c.type);
         consoleSets(compType, kInput, c.type);
-        EXPECT_EQ(widget<QLabel>("sc_comp_type")->text(), QString::fromLatin1(c.label));
+        EXPECT_TRUE(waitUntil([&] { return widget<QLabel>("sc_comp_type")->text() == QString::fromLatin1(c.label); }));
         EXPECT_EQ(std::abs(widget<CDial>("comp_outgain")->tableId()), c.gainTable);
     }
     window->handle_compTypeChange(7);
@@ -92,8 +92,9 @@ TEST_F(SelectedChannelReactionsTest, TheKeyInChooserShowsTheSourceInTheTableOfIt
         consoleSets(keyAux, c.channel, c.keyAux);
         consoleSets(source, c.channel, c.source);
         show(c.channel);
-        EXPECT_EQ(std::abs(chooser("popupMenu_2")->tableId()), c.table);
-        EXPECT_EQ(shownEntry("popupMenu_2"), c.entry);
+        EXPECT_TRUE(waitUntil([&] {
+            return std::abs(chooser("popupMenu_2")->tableId()) == c.table && shownEntry("popupMenu_2") == c.entry;
+        })) << "table " << chooser("popupMenu_2")->tableId() << " entry " << shownEntry("popupMenu_2");
     }
 }
 
@@ -120,10 +121,10 @@ TEST_F(SelectedChannelReactionsTest, AKeyInEntryWritesSourceChannelAndAux)
         consoleSets(source, kInput, 1);
         consoleSets(keyChannel, kInput, 5);
         consoleSets(keyAux, kInput, 5);
-        const auto steps = api->undoList().size();
+        api->killUndo();
         window->handle_gateKeyInSelect(c.entry, chooser("popupMenu_2"));
         settle();
-        EXPECT_EQ(api->undoList().size(), steps + (c.writes ? 1 : 0));
+        EXPECT_EQ(api->undoList().size(), c.writes ? 1 : 0);
         EXPECT_EQ(source.read(*api, kInput), c.writes ? c.source : 1);
         EXPECT_EQ(keyChannel.read(*api, kInput), c.channel >= 0 ? c.channel : 5);
         EXPECT_EQ(keyAux.read(*api, kInput), c.aux >= 0 ? c.aux : 5);
@@ -146,7 +147,7 @@ TEST_F(SelectedChannelReactionsTest, TheInsertOutFeedsAtMostOneDestinationChosen
     consoleSets(slotOutput3, 1, kInput + 31);
     consoleSets(omni, 3, kInput + 31);
     EXPECT_EQ(window->getInsertOutPatch(), -19);
-    EXPECT_EQ(shownLabel("popupMenu_2_3"), QStringLiteral("S2-3")) << "the first found";
+    EXPECT_TRUE(waitUntil([&] { return shownLabel("popupMenu_2_3") == QStringLiteral("S2-3"); })) << "the first found";
 
     CPopup* insertOut = chooser("popupMenu_2_3");
     insertOut->setSelection(112);
@@ -235,7 +236,7 @@ TEST_F(SelectedChannelReactionsTest, UnderSoloTheOnButtonGoesGreyForChannelsThat
         consoleSets(soloed, kInput, c.soloed);
         consoleSets(safe, kInput, c.safe);
         consoleSets(inputOn, kInput, c.on);
-        EXPECT_EQ(widget("onButton_Gray")->isHidden(), !c.grey);
+        EXPECT_TRUE(waitUntil([&] { return widget("onButton_Gray")->isHidden() == !c.grey; }));
         EXPECT_EQ(widget("onButton")->isHidden(), c.grey);
     }
     // An output is grey only while it is off, whatever the solo.
@@ -244,7 +245,7 @@ TEST_F(SelectedChannelReactionsTest, UnderSoloTheOnButtonGoesGreyForChannelsThat
     show(kBus);
     EXPECT_TRUE(widget("onButton_Gray")->isHidden());
     consoleSets(busOn, 0, 0);
-    EXPECT_FALSE(widget("onButton_Gray")->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return !widget("onButton_Gray")->isHidden(); }));
     EXPECT_TRUE(widget("onButton")->isHidden());
 }
 

@@ -225,6 +225,9 @@ void SelectedChannel::handle_gateKeyInSelect(int entry, CPopup*)
         m_api->maximumValue(keyChannel->elementIndex(), keyChannel->parameter(), keyChannel->channel()) + 1;
     if (entry > channels + kKeyInAuxEntries)
         return;
+    // The cached values are brought up to date first, so that no write is skipped as unchanged.
+    for (CSimpleNotifier* watcher : m_keyInWatchers)
+        watcher->value();
     TMemProxy* proxies[] = {m_keyInWatchers[0], m_keyInWatchers[1], m_keyInWatchers[2]};
     if (QBuffer* snapshot = NS_Utilities::makeGroupUndoSnapshot(proxies, int(std::size(proxies)), 0))
         m_api->pushUndoSnapshot(snapshot, true, true, false);

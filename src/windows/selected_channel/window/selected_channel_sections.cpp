@@ -54,7 +54,6 @@ QWidget* SelectedChannel::coverWithBlank(bool on, QWidget& section, QWidget* cov
         QPalette colours = cover->palette();
         colours.setColor(QPalette::Window, colour);
         cover->setPalette(colours);
-        CachedBackground::setWindowPicture(cover, QPixmap());
         cover->setFocusPolicy(Qt::ClickFocus);
         QRect area = section.geometry();
         if (isInsetSection(section))
@@ -296,7 +295,6 @@ void SelectedChannel::blank(bool on, QWidget& section, const QColor& colour)
         QPalette colours = section.palette();
         colours.setColor(QPalette::Window, colour);
         section.setPalette(colours);
-        CachedBackground::setWindowPicture(&section, QPixmap());
     } else if (QWidget* parent = section.parentWidget()) {
         CachedBackground::setWindowPicture(&section, CachedBackground::backgroundPictureOf(parent));
     }

@@ -274,6 +274,20 @@ TEST_F(ControllerTest, ReadingAConsoleFileOpensTheMixerWindowAfterwards)
     EXPECT_TRUE(QTest::qWaitFor([this] { return openCount<MainMixerLayerWindow>() == 1; }, 5000));
 }
 
+TEST_F(ControllerTest, AnAdditionalSelectedChannelViewKeepsTheChannelItWasOpenedOn)
+{
+    auto* view = dynamic_cast<SelectedChannel*>(commands().openWindowByKind(SelectedChannelWindow, nullptr, 12));
+    ASSERT_NE(view, nullptr);
+    settle();
+    EXPECT_TRUE(view->isLocalChannelMode());
+    EXPECT_EQ(view->property("channelId"), QVariant(12)) << "its identity in the saved window states";
+
+    auto* main = dynamic_cast<SelectedChannel*>(commands().editor_selectedChannel());
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main, view);
+    EXPECT_FALSE(main->isLocalChannelMode()) << "the main view follows the console";
+}
+
 TEST_F(ControllerTest, PreloadingBuildsOneUnboundStripOnTheUserInterfaceThreadAndLetsItGo)
 {
     QPointer<QWidget> preloaded;

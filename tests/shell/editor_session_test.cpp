@@ -13,6 +13,9 @@
 #include "shell/document/editor_session.h"
 #include "shell/windows/view_state_shell.h"
 #include "shell/windows/window_forms.h"
+#include "windows/library_setup/library_document/library_list_document.h"
+#include "windows/library_setup/library_list/library_list.h"
+#include "windows/library_setup/library_window/library_panel.h"
 #include "support/screenshot.h"
 
 #include <QBuffer>

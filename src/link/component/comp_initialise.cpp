@@ -20,8 +20,10 @@
 #include "platform/interlocked.h"
 #include "platform/task_memory.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -334,8 +336,16 @@ int CompIMPInitialise::refreshPorts()
     return 0;
 }
 
+// The windows go at once, not later: their bound objects unregister from the memory API, which may be
+// deleted before the event loop runs again. A window that refuses to close stays.
 void CompIMPInitialise::closeAllEditorWindows()
 {
-    if (QMdiArea* area = m_workspace.data())
-        area->closeAllSubWindows();
+    QMdiArea* area = m_workspace.data();
+    if (area == nullptr)
+        return;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        QPointer<QMdiSubWindow> frame(sub);
+        if (frame->close())
+            delete frame.data();
+    }
 }

@@ -17,6 +17,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -317,16 +318,27 @@ void TEditorUIState::reopenWindows()
     if (TWindowController::of(*api).workspace() == nullptr || !m_opener) {
         return;
     }
+    QList<QPointer<QMdiSubWindow>> stacking;
     for (qsizetype at = 0; at + kRecordVariants <= records.size(); at += kRecordVariants) {
         const QVariant record[kRecordVariants] = {records[at], records[at + 1], records[at + 2], records[at + 3]};
-        openRecord(record);
+        if (QMdiSubWindow* sub = WindowFactory::subWindowOf(openRecord(record)))
+            stacking.append(sub);
     }
+    // The records are in stacking order, the top window last. Windows that follow the console and the
+    // docking of the master section (its layout is applied after this) move the activation: once that
+    // has run, the windows are activated again in their saved order.
+    TMarshallEvent::post(this, std::function<void()>([stacking] {
+        for (const QPointer<QMdiSubWindow>& sub : stacking) {
+            if (sub && sub->mdiArea() != nullptr)
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
+    }));
 }
 
-void TEditorUIState::openRecord(const QVariant (&record)[kRecordVariants])
+QWidget* TEditorUIState::openRecord(const QVariant (&record)[kRecordVariants])
 {
     if (!isValidRecord(record)) {
-        return;
+        return nullptr;
     }
     const int kind = recordKind(record[0]);
     const int id = record[3].isValid() ? record[3].toInt() : -1;
@@ -334,6 +346,7 @@ void TEditorUIState::openRecord(const QVariant (&record)[kRecordVariants])
     if (auto* persist = dynamic_cast<IPersistPrivateData*>(window)) {
         persist->loadPrivateData(record[2]);
     }
+    return window;
 }
 
 void TEditorUIState::closeEditorWindows()

@@ -86,7 +86,7 @@ public:
 
 private:
     void closeEditorWindows();
-    void openRecord(const QVariant (&record)[kRecordVariants]);
+    QWidget* openRecord(const QVariant (&record)[kRecordVariants]);
 
     QPointer<TMemAPIBasic> m_controller;
     QList<QVariant> m_pending; // under the memory API's lock

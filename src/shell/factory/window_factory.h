@@ -166,6 +166,10 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
             if (locked && window->property("effectUnitId").isValid())
                 window->setWindowTitle(window->windowTitle() + QStringLiteral(" [Unit %1]").arg(n + 1));
         }
+        if constexpr (isSelectedChannelClass<T>) {
+            if (locked)
+                window->setLocalChannelMode(true);
+        }
         if constexpr (!isLayerWindowClass<T>)
             api->bindMemoryProxies(window, bindIndex);
         if constexpr (isLayerWindowClass<T> || isGenericEditorClass<T>) {

@@ -274,11 +274,11 @@ void RoomER::automationChanged()
         const QString prefix = QString::fromLatin1(key.prefix);
         if (capturing) {
             capture->setnSubImages(2);
-            capture->setImage(NS_Utilities::loadPixmap(prefix + suffix + QStringLiteral(".png"), &kPictureDirectory));
+            capture->setImage(NS_Utilities::loadPixmap(QStringLiteral("%1%2.png").arg(prefix, suffix), &kPictureDirectory));
             capture->setEnabled(true);
         } else {
             capture->setEnabled(false);
-            capture->setImage(NS_Utilities::loadPixmap(prefix + QStringLiteral("dis.png"), &kPictureDirectory));
+            capture->setImage(NS_Utilities::loadPixmap(QStringLiteral("%1dis.png").arg(prefix), &kPictureDirectory));
             capture->setnSubImages(1);
         }
     }

@@ -180,7 +180,7 @@ int CLibraryListDocument::saveLibraryFileAs(QWidget* parent)
 
 bool CLibraryListDocument::querySaveLibrary(QWidget* parent, bool noCancel)
 {
-    if (m_mode == kConsoleMode || m_document == nullptr) {
+    if (m_mode == kConsoleMode || m_document == nullptr || !isModified()) {
         return false;
     }
     if (m_api != nullptr) {

@@ -83,7 +83,8 @@ private:
     void forgetFileName();
 
     QPointer<LibraryDiskData> m_document;
-    TMemAPIBasic* m_api;
+    // The window may outlive the memory API when the editor goes: the pointer then turns null.
+    QPointer<TMemAPIBasic> m_api;
     int m_kind = 0;
     EListMode m_mode = kConsoleMode;
     QString m_failure; // why the last read or write failed

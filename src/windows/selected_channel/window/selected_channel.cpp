@@ -134,6 +134,12 @@ bool SelectedChannel::isLocalChannelMode() const
     return tracker != nullptr && tracker->isLocalMode();
 }
 
+void SelectedChannel::setLocalChannelMode(bool on)
+{
+    if (auto* tracker = formWidget<CHardwareWidget>(QStringLiteral("HARDWARE")))
+        tracker->setLocalMode(on);
+}
+
 QVariant SelectedChannel::channelId() const
 {
     if (!isLocalChannelMode())

@@ -92,6 +92,9 @@ public:
     // console has no channel identity of its own in the saved window states.
     QVariant channelId() const;
     bool isLocalChannelMode() const;
+    // An additional view keeps the channel it is opened on: its tracker is put into local channel
+    // mode before the window is bound.
+    void setLocalChannelMode(bool on);
 
     // The channel shown (-1 before the first), the kind of the last relayout (-1 before the first)
     // and how many layouts ran (each rebinding the whole window).

@@ -178,6 +178,9 @@ TEST_P(SelectedChannelScreenshotTest, LooksLikeTheConsolesChannel)
 {
     const ShotCase& c = GetParam();
     open(kInput);
+    // The console selects the channel, so that the channel chooser names it too.
+    if (c.channel < 126)
+        api->selectChannel(c.channel);
     show(c.channel);
     window->show();
     settle();

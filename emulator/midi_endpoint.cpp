@@ -29,6 +29,18 @@ public:
     const QByteArray message;
 };
 
+// A sleep overshoots its deadline by the scheduler's timer slack (tens of microseconds), which a wire
+// does not: the sleep ends a little early and the rest is waited out yielding, so that the message is
+// handed over when its last byte is on the wire.
+void sleepUntilExactly(std::chrono::steady_clock::time_point deadline)
+{
+    constexpr std::chrono::microseconds kSlack{300};
+    std::this_thread::sleep_until(deadline - kSlack);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+}
+
 } // namespace
 
 TMidiEndpoint::TMidiEndpoint(QObject* parent)
@@ -77,7 +89,7 @@ void TMidiEndpoint::transmit(TMidiEndpoint* target, const QByteArray& message, i
     std::lock_guard<std::mutex> line(m_lineMutex);
     const auto start = std::max(std::chrono::steady_clock::now(), m_lineFreeAt);
     m_lineFreeAt = start + wireTime(message.size(), bitsPerSecond);
-    std::this_thread::sleep_until(m_lineFreeAt);
+    sleepUntilExactly(m_lineFreeAt);
     QCoreApplication::postEvent(target, new MessageEvent(message));
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kObserver = 0x008;
 constexpr int kUnit = 2;
+constexpr int kSurroundUnit = 0; // the surround positional effects run on the first unit
 
 class EffectDispTest : public EffectMemoryTest {};
 
@@ -354,6 +355,32 @@ TEST_F(EffectDispTest, AddressesOfRegularIndices)
     EXPECT_EQ(addressToEffectParam(7, kEffect, 16 + 20, out), 0);
     EXPECT_EQ(out, 0xFFFF);
     EXPECT_EQ(addressToEffectParam(70, kEffect, 16, out), 2);
+}
+
+// The room's scale and the air absorption of the room and doppler effects take their whole ranges
+// from the editors and the console: the top of each range is stored as it is, beyond it is limited.
+TEST_F(EffectDispTest, RoomAndDopplerParametersTakeTheirWholeRanges)
+{
+    struct Case {
+        int type;
+        int slot;
+        const char* name;
+        int top;
+    };
+    const Case cases[] = {
+        {62, 8, "ROOM ER scale", 260},
+        {62, 15, "ROOM ER air absorption", 100},
+        {63, 2, "AUTO DOPPLER air absorption", 100},
+    };
+    for (const Case& c : cases) {
+        load(kSurroundUnit, c.type);
+        for (const int wanted : {c.top / 2, c.top - 1, c.top}) {
+            ASSERT_EQ(disp->setParameter(kSurroundUnit, c.slot, wanted, kObserver), 1) << c.name;
+            EXPECT_EQ(word(kSurroundUnit, c.slot), wanted) << c.name;
+        }
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, c.slot, c.top + 1, kObserver), 1) << c.name;
+        EXPECT_EQ(word(kSurroundUnit, c.slot), c.top) << c.name << ": limited to the top";
+    }
 }
 
 } // namespace

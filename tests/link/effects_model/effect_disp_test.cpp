@@ -383,4 +383,23 @@ TEST_F(EffectDispTest, RoomAndDopplerParametersTakeTheirWholeRanges)
     }
 }
 
+// The four speeds of the field rotation run 0-127 with 64 as still: both extremes are stored.
+TEST_F(EffectDispTest, FieldRotationSpeedsTakeTheirWholeRange)
+{
+    const struct {
+        int index; // the editor's parameter index; the type leaves index 9 empty
+        int slot;
+        const char* name;
+    } speeds[] = {{10, 9, "degree"}, {14, 13, "radius"}, {18, 17, "ratio"}, {22, 21, "offset"}};
+    load(kSurroundUnit, 64);
+    for (const auto& speed : speeds) {
+        for (const int wanted : {0, 64, 101, 127}) {
+            ASSERT_EQ(disp->setParameter(kSurroundUnit, speed.index, wanted, kObserver), 1) << speed.name;
+            EXPECT_EQ(word(kSurroundUnit, speed.slot), wanted) << speed.name;
+        }
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, speed.index, 128, kObserver), 1) << speed.name;
+        EXPECT_EQ(word(kSurroundUnit, speed.slot), 127) << speed.name << ": limited to the top";
+    }
+}
+
 } // namespace

@@ -234,6 +234,42 @@ TEST_F(WindowFactoryTest, TheSelectedChannelWindowSelectsItsChannelAlsoWhenItExi
     EXPECT_EQ(api.selectedChannel(), 7);
 }
 
+// A new window opens within the workspace's visible area, also beside a window already there: its
+// top-left is never left of or above the workspace, and a window that fits ends inside it.
+TEST_F(WindowFactoryTest, ANewWindowOpensInsideTheWorkspace)
+{
+    const struct {
+        const char* name;
+        QSize workspaceSize;
+        bool layerFirst;
+    } cases[] = {
+        {"alone", {1000, 720}, false},
+        {"beside the mixer layer", {1000, 720}, true},
+        {"in a narrow workspace", {560, 400}, true},
+    };
+    for (const auto& c : cases) {
+        for (QMdiSubWindow* sub : workspace->subWindowList())
+            delete sub;
+        mainWindow.resize(c.workspaceSize);
+        QCoreApplication::processEvents();
+        if (c.layerFirst)
+            ASSERT_NE(openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr),
+                      nullptr);
+        const int channel = 3;
+        auto* window = openWindow<SelectedChannel>(&channel, SelectedChannelWindow, -1, &api, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr) << c.name;
+        QCoreApplication::processEvents();
+        const QRect frame = subWindowOf(window)->geometry();
+        const QSize room = workspace->viewport()->size();
+        EXPECT_GE(frame.left(), 0) << c.name;
+        EXPECT_GE(frame.top(), 0) << c.name;
+        if (frame.width() <= room.width())
+            EXPECT_LE(frame.right(), room.width() - 1) << c.name;
+        if (frame.height() <= room.height())
+            EXPECT_LE(frame.bottom(), room.height() - 1) << c.name;
+    }
+}
+
 TEST_F(WindowFactoryTest, ASetupDialogIsReturnedHiddenRegisteredAndNamedKindZero)
 {
     auto* dialog = openWindow<SystemSetup>(nullptr, SetupDialog, -1, &api, &mainWindow, nullptr, nullptr);

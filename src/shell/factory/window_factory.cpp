@@ -3,6 +3,8 @@
 #include <QDockWidget>
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace WindowFactory {
 
 namespace {
@@ -61,6 +63,20 @@ void addToWorkspace(QWidget* window, QMdiArea& workspace)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window deleted on its own (the window limit, its owner) takes its frame with it.
     QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+}
+
+void keepInsideWorkspace(QWidget* window)
+{
+    QMdiSubWindow* sub = subWindowOf(window);
+    QMdiArea* workspace = sub != nullptr ? sub->mdiArea() : nullptr;
+    if (workspace == nullptr)
+        return;
+    const QSize room = workspace->viewport()->size();
+    const QRect frame = sub->geometry();
+    const int x = std::max(0, std::min(frame.x(), room.width() - frame.width()));
+    const int y = std::max(0, std::min(frame.y(), room.height() - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        sub->move(x, y);
 }
 
 void closeWindow(QWidget* window)

@@ -57,6 +57,10 @@ int windowAction(int state);
 QMdiSubWindow* subWindowOf(QWidget* window);
 // Puts a new tool window into the workspace in a sub-window of its own that goes with the window.
 void addToWorkspace(QWidget* window, QMdiArea& workspace);
+// Keeps a newly opened window's sub-window inside the workspace's visible area: the workspace's
+// placement may put a window wider or taller than the free room left of or above it. A window larger
+// than the area keeps its top-left at the area's top-left; one that fits ends inside it.
+void keepInsideWorkspace(QWidget* window);
 // Closes a window: through its sub-window in the workspace, the dock window of the master section,
 // else the window itself.
 void closeWindow(QWidget* window);
@@ -154,7 +158,8 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
         }
     }
 
-    if (window == nullptr) {
+    const bool created = window == nullptr;
+    if (created) {
         CAppServer::PrepareForBusyAction(nullptr);
         window = createWindow<T>(controller, parent, locked);
         if (window == nullptr)
@@ -206,8 +211,11 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
         if (window->isSlaveWindow())
             window->setLayer(n);
     }
-    if constexpr (!isDialogClass<T>)
+    if constexpr (!isDialogClass<T>) {
         showWindow(window);
+        if (created)
+            keepInsideWorkspace(window);
+    }
     if (requestAddress != nullptr && requestSlot != nullptr)
         installRequestNotifier(window, controller, *requestAddress, requestSlot);
     return window;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kObserver = 0x008;
 constexpr int kUnit = 2;
+constexpr int kSurroundUnit = 0; // the surround positional effects run on the first unit
 
 class EffectDispTest : public EffectMemoryTest {};
 
@@ -354,6 +355,51 @@ TEST_F(EffectDispTest, AddressesOfRegularIndices)
     EXPECT_EQ(addressToEffectParam(7, kEffect, 16 + 20, out), 0);
     EXPECT_EQ(out, 0xFFFF);
     EXPECT_EQ(addressToEffectParam(70, kEffect, 16, out), 2);
+}
+
+// The room's scale and the air absorption of the room and doppler effects take their whole ranges
+// from the editors and the console: the top of each range is stored as it is, beyond it is limited.
+TEST_F(EffectDispTest, RoomAndDopplerParametersTakeTheirWholeRanges)
+{
+    struct Case {
+        int type;
+        int slot;
+        const char* name;
+        int top;
+    };
+    const Case cases[] = {
+        {62, 8, "ROOM ER scale", 260},
+        {62, 15, "ROOM ER air absorption", 100},
+        {63, 2, "AUTO DOPPLER air absorption", 100},
+    };
+    for (const Case& c : cases) {
+        load(kSurroundUnit, c.type);
+        for (const int wanted : {c.top / 2, c.top - 1, c.top}) {
+            ASSERT_EQ(disp->setParameter(kSurroundUnit, c.slot, wanted, kObserver), 1) << c.name;
+            EXPECT_EQ(word(kSurroundUnit, c.slot), wanted) << c.name;
+        }
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, c.slot, c.top + 1, kObserver), 1) << c.name;
+        EXPECT_EQ(word(kSurroundUnit, c.slot), c.top) << c.name << ": limited to the top";
+    }
+}
+
+// The four speeds of the field rotation run 0-127 with 64 as still: both extremes are stored.
+TEST_F(EffectDispTest, FieldRotationSpeedsTakeTheirWholeRange)
+{
+    const struct {
+        int index; // the editor's parameter index; the type leaves index 9 empty
+        int slot;
+        const char* name;
+    } speeds[] = {{10, 9, "degree"}, {14, 13, "radius"}, {18, 17, "ratio"}, {22, 21, "offset"}};
+    load(kSurroundUnit, 64);
+    for (const auto& speed : speeds) {
+        for (const int wanted : {0, 64, 101, 127}) {
+            ASSERT_EQ(disp->setParameter(kSurroundUnit, speed.index, wanted, kObserver), 1) << speed.name;
+            EXPECT_EQ(word(kSurroundUnit, speed.slot), wanted) << speed.name;
+        }
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, speed.index, 128, kObserver), 1) << speed.name;
+        EXPECT_EQ(word(kSurroundUnit, speed.slot), 127) << speed.name << ": limited to the top";
+    }
 }
 
 } // namespace

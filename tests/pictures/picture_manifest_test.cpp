@@ -74,6 +74,8 @@ TEST(PictureManifest, StripsHaveTheirStatedFrameCounts)
         {"zr4_Sw_Foot4.png", 4, 1, {46, 67}},      {"rmer_psw_stp.png", 2, 1, {31, 18}},
         {"frot_psw_ofs.png", 5, 1, {31, 31}},      {"ReverbHallZoomText.png", 9, 1, {50, 15}},
         {"tapeAnimOld.mng", 8, 1, {530, 37}},      {"ReverbHiRatioWithAlpha.png", 3, 1, {58, 13}},
+        // Picture faders: every frame is the whole fader (vertical: side by side; horizontal: stacked).
+        {"rmer_fdr_scl.png", 1, 27, {31, 188}},    {"rmer_sld_aab.png", 21, 1, {174, 25}},
     };
     for (const Strip& strip : strips) {
         const SPictureEntry* entry = CPictureManifest::instance().find(QString::fromLatin1(strip.name));

@@ -74,6 +74,8 @@ TEST(PictureManifest, StripsHaveTheirStatedFrameCounts)
         {"zr4_Sw_Foot4.png", 4, 1, {46, 67}},      {"rmer_psw_stp.png", 2, 1, {31, 18}},
         {"frot_psw_ofs.png", 5, 1, {31, 31}},      {"ReverbHallZoomText.png", 9, 1, {50, 15}},
         {"tapeAnimOld.mng", 8, 1, {530, 37}},      {"ReverbHiRatioWithAlpha.png", 3, 1, {58, 13}},
+        // Picture faders: every frame is the whole fader (vertical: side by side; horizontal: stacked).
+        {"rmer_fdr_scl.png", 1, 27, {31, 188}},    {"rmer_sld_aab.png", 21, 1, {174, 25}},
     };
     for (const Strip& strip : strips) {
         const SPictureEntry* entry = CPictureManifest::instance().find(QString::fromLatin1(strip.name));
@@ -81,6 +83,30 @@ TEST(PictureManifest, StripsHaveTheirStatedFrameCounts)
         EXPECT_EQ(entry->frames, strip.frames) << strip.name;
         EXPECT_EQ(entry->columns, strip.columns) << strip.name;
         EXPECT_EQ(entry->cellSize(), strip.cell) << strip.name;
+    }
+}
+
+// The gain-range keys and fader scales of the graphic equaliser, in limit-type order (the index of
+// each scale list): 0 +-15 dB, 1 +-12 dB, 2 +-6 dB, 3 -24..0 dB (the key reads "-24/0": a small
+// key shows ".." as a decimal point).
+TEST(PictureManifest, TheEqualiserRangePicturesNameTheMemorysRanges)
+{
+    const struct {
+        const char* names[5];
+        const char* keyLabel;
+        const char* scaleLabel;
+    } ranges[] = {
+        {{"6910_GEgeq_4-1.png", "6911_GEgeq_4-2.png", "6912_GEgeq_4-3.png", "13310_GEgeq_2-1.png", "13316_GEgeq_2-10.png"}, "\u00b115dB", "\u00b115"},
+        {{"6920_GEgeq_5-1.png", "6921_GEgeq_5-2.png", "6922_GEgeq_5-3.png", "13311_GEgeq_2-2.png", "13317_GEgeq_2-11.png"}, "\u00b112dB", "\u00b112"},
+        {{"6930_GEgeq_6-1.png", "6931_GEgeq_6-2.png", "6932_GEgeq_6-3.png", "13312_GEgeq_2-3.png", "13318_GEgeq_2-12.png"}, "\u00b16dB", "\u00b16"},
+        {{"6940_GEgeq_7-1.png", "6941_GEgeq_7-2.png", "6942_GEgeq_7-3.png", "13313_GEgeq_2-4.png", "13319_GEgeq_2-13.png"}, "-24/0", "-24..0"},
+    };
+    for (const auto& range : ranges) {
+        for (int i = 0; i < 5; ++i) {
+            const SPictureEntry* entry = CPictureManifest::instance().find(QString::fromLatin1(range.names[i]));
+            ASSERT_NE(entry, nullptr) << range.names[i];
+            EXPECT_EQ(entry->label, QString::fromUtf8(i < 3 ? range.keyLabel : range.scaleLabel)) << range.names[i];
+        }
     }
 }
 

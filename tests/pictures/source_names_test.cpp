@@ -82,4 +82,31 @@ TEST(PictureSourceNames, EveryPictureTheSourcesNameIsInTheManifest)
         EXPECT_NE(manifest.find(name), nullptr) << "picture not in the manifest: " << name.toStdString();
 }
 
+// Names the sources make at run time from a listed name: the tape deck's right machine takes the left
+// machine's pictures with "_right" for "_left", at the right machine's size.
+TEST(PictureSourceNames, NamesMadeFromListedNamesAreInTheManifest)
+{
+    const struct {
+        const char* listed;
+        const char* from;
+        const char* to;
+        QSize size;
+    } derivations[] = {{"_left.png", "_left", "_right", QSize(164, 177)}};
+    const QSet<QString> names = pictureNamesInSources(QStringLiteral(CALVAN_SOURCE_DIR));
+    const CPictureManifest& manifest = CPictureManifest::instance();
+    for (const auto& rule : derivations) {
+        int made = 0;
+        for (QString name : names) {
+            if (!name.endsWith(QLatin1String(rule.listed)))
+                continue;
+            name.replace(QLatin1String(rule.from), QLatin1String(rule.to));
+            ++made;
+            const SPictureEntry* entry = manifest.find(name);
+            ASSERT_NE(entry, nullptr) << "picture not in the manifest: " << name.toStdString();
+            EXPECT_EQ(entry->size, rule.size) << name.toStdString();
+        }
+        EXPECT_GT(made, 0) << rule.listed;
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "effects/compressor/ss_comp_panel.h"
 
+#include "effects/compressor/compressor_readout.h"
+
 #include "shell/utilities_pictures.h"
 #include "widgets/button_group.h"
 #include "widgets/cached_background.h"
@@ -239,6 +241,6 @@ void CSSCompPanel::connectLabels() const
     for (CDial* knob : m_knobs) {
         if (knob->objectName().startsWith(QLatin1String("sscmp_ratio")) || label >= m_labels.size())
             continue;
-        QObject::connect(knob, &CImageDial::textualValueChange, m_labels[label++], &CLabelDisplay::setTextNoUnit);
+        CCompressorReadout::connect(knob, m_labels[label++], CCompressorReadout::kWindowType);
     }
 }

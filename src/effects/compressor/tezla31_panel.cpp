@@ -1,5 +1,7 @@
 #include "effects/compressor/tezla31_panel.h"
 
+#include "effects/compressor/compressor_readout.h"
+
 #include "shell/utilities_pictures.h"
 #include "widgets/cached_background.h"
 #include "widgets/controls/dial.h"
@@ -22,11 +24,14 @@ struct WidgetRow {
     const char* addresses[3];
     const char* pictures;
     const char* stereoPictures;
+    int tableIds[3];
 };
 
 constexpr WidgetRow kRows[] = {
-#define TEZLA31_WIDGET(kind, name1, name2, nameStereo, x, y, w, h, address1, address2, addressStereo, pictures, stereo) \
-    {kind, {name1, name2, nameStereo}, x, y, w, h, {address1, address2, addressStereo}, pictures, stereo},
+#define TEZLA31_WIDGET(kind, name1, name2, nameStereo, x, y, w, h, address1, address2, addressStereo, pictures, stereo, \
+                       table1, table2, tableStereo) \
+    {kind, {name1, name2, nameStereo}, x, y, w, h, {address1, address2, addressStereo}, pictures, stereo, \
+     {table1, table2, tableStereo}},
 #include "effects/compressor/tezla31_widgets.inc"
 #undef TEZLA31_WIDGET
 };
@@ -88,6 +93,7 @@ void CTezla31Panel::build(QWidget* window)
             auto* dial = static_cast<CDial*>(widget);
             dial->setImageLookup(true);
             dial->setnSubImages(kDialFrames);
+            dial->setTableId(row.tableIds[m_variant]);
             m_dials.append(dial);
             break;
         }
@@ -192,12 +198,6 @@ void CTezla31Panel::applyTexts()
 
 void CTezla31Panel::connectLabels() const
 {
-    for (qsizetype i = 0; i < m_dials.size() && i < m_labels.size(); ++i) {
-        CDial* dial = m_dials[i];
-        CLabelDisplay* label = m_labels[i];
-        if (dial->objectName().startsWith(QLatin1String("dbx_ratio")))
-            QObject::connect(dial, &CImageDial::textualValueChange, label, &CLabelDisplay::setText);
-        else
-            QObject::connect(dial, &CImageDial::textualValueChange, label, &CLabelDisplay::setTextNoUnit);
-    }
+    for (qsizetype i = 0; i < m_dials.size() && i < m_labels.size(); ++i)
+        CCompressorReadout::connect(m_dials[i], m_labels[i], CCompressorReadout::kFitted);
 }

@@ -29,7 +29,7 @@ public:
 
     // Picture lists, path prefixes, empty bound lists and named addresses of the table.
     void applyTexts();
-    // The dials' value texts go to the labels under them (the ratio with its unit).
+    // The dials' value texts (their parameters' own texts) go whole to the labels under them.
     void connectLabels() const;
 
     CToggleControl* kneeButton() const { return m_kneeButton; }

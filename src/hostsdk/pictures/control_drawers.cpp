@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 
 using namespace PictureCraft;
 
@@ -216,7 +217,39 @@ void drawKnob(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
     drawKnobBody(p, c, body, angle, cap, disabled);
 }
 
+void drawFaderCapIn(QPainter& p, const SPictureEntry& e, const SPictureFrame& f);
+
+// A picture of several cells is the frame strip of a picture fader: each cell is the whole fader, a
+// groove along its travel and the cap the cell's share of the way along it (cells side by side: a
+// vertical fader, its first cell with the cap at the bottom; cells stacked: a horizontal fader, its
+// first cell with the cap at the left). A single cell is the cap alone.
 void drawFaderCap(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
+{
+    const int cells = f.count * f.columns;
+    if (cells <= 1) {
+        drawFaderCapIn(p, e, f);
+        return;
+    }
+    const bool vertical = f.columns > 1;
+    const double t = double(vertical ? f.column : f.index) / (cells - 1);
+    const QRectF r = f.rect;
+    p.fillRect(r, PicturePalette::panel());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x08, 0x08, 0x0a));
+    SPictureFrame cap = f;
+    if (vertical) {
+        const QSizeF size(std::round(r.width() * 0.68), 14.0);
+        p.drawRoundedRect(QRectF(r.center().x() - 1.5, r.top() + size.height() / 2, 3, r.height() - size.height()), 1, 1);
+        cap.rect = QRectF(QPointF(r.center().x() - size.width() / 2, r.top() + (1 - t) * (r.height() - size.height())), size);
+    } else {
+        const QSizeF size(11.0, std::round(r.height() * 0.68));
+        p.drawRoundedRect(QRectF(r.left() + size.width() / 2, r.center().y() - 1.5, r.width() - size.width(), 3), 1, 1);
+        cap.rect = QRectF(QPointF(r.left() + t * (r.width() - size.width()), r.center().y() - size.height() / 2), size);
+    }
+    drawFaderCapIn(p, e, cap);
+}
+
+void drawFaderCapIn(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
 {
     const bool across = f.rect.width() >= f.rect.height(); // a cap of a vertical fader
     p.save();

@@ -124,21 +124,34 @@ void drawStripSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
                  r.left() + (mark.second == QStringLiteral("0") ? 11 : 8));
 }
 
+// The texts at the top, middle and bottom of a dB scale: a label "\u00b1N" spans -N..+N, a label
+// "A..B" spans A (bottom) to B (top) with their mean in the middle.
+std::array<QString, 3> dbScaleTexts(const QString& label)
+{
+    const QString range = label.isEmpty() ? QStringLiteral("\u00b112") : label;
+    const QStringList ends = range.split(QStringLiteral(".."));
+    if (ends.size() == 2) {
+        const int bottom = ends[0].toInt();
+        const int top = ends[1].toInt();
+        return {QString::number(top), QString::number((top + bottom) / 2), QString::number(bottom)};
+    }
+    return {QStringLiteral("+") + range.mid(1), QStringLiteral("0"), QStringLiteral("-") + range.mid(1)};
+}
+
 void drawDbScale(QPainter& p, const SPictureEntry& e, const QRectF& r)
 {
     p.fillRect(r, PicturePalette::panel());
-    const QString range = e.label.isEmpty() ? QStringLiteral("\u00b112") : e.label;
-    const QString top = QStringLiteral("+") + range.mid(1);
-    const QString bottom = QStringLiteral("-") + range.mid(1);
+    const std::array<QString, 3> texts = dbScaleTexts(e.label);
     const double h = qMin(8.0, r.width() * 0.6);
     p.setPen(QPen(PicturePalette::title(), 1));
     for (int i = 0; i <= 4; ++i)
         drawTick(p, true, std::floor(r.top() + 3 + (r.height() - 6) * i / 4) + 0.5, r.right() - 3, r.right());
-    fitText(p, QRectF(r.left(), r.top(), r.width() - 3, h), top, PicturePalette::title(), h, Qt::AlignCenter, EWeight::Regular);
-    fitText(p, QRectF(r.left(), r.center().y() - h / 2, r.width() - 3, h), QStringLiteral("0"), PicturePalette::title(), h,
-            Qt::AlignCenter, EWeight::Regular);
-    fitText(p, QRectF(r.left(), r.bottom() - h, r.width() - 3, h), bottom, PicturePalette::title(), h, Qt::AlignCenter,
+    fitText(p, QRectF(r.left(), r.top(), r.width() - 3, h), texts[0], PicturePalette::title(), h, Qt::AlignCenter,
             EWeight::Regular);
+    fitText(p, QRectF(r.left(), r.center().y() - h / 2, r.width() - 3, h), texts[1], PicturePalette::title(), h,
+            Qt::AlignCenter, EWeight::Regular);
+    fitText(p, QRectF(r.left(), r.bottom() - h, r.width() - 3, h), texts[2], PicturePalette::title(), h,
+            Qt::AlignCenter, EWeight::Regular);
 }
 
 void drawVuFace(QPainter& p, const QRectF& r, double position, bool lit, bool reduction)

@@ -1,5 +1,6 @@
 #include "editor_fixture.h"
 
+#include "effects/compressor/compressor_readout.h"
 #include "effects/compressor/dbx160.h"
 #include "effects/compressor/dbx160s.h"
 #include "link/notifiers/simple_notifier.h"
@@ -282,4 +283,63 @@ TEST_F(Tezla31sTest, TheStereoEditorBindsItsKneeAndMetersAndWatchesOnce)
     auto* dial = child<CDial>(editor, "dbx_releaseDial");
     setParameterAtConsole(4, 17);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return dial->value() == 17; }));
+}
+
+// ---- Readouts ---------------------------------------------------------------------------------------
+
+TEST(CompressorReadoutTest, AReadoutKeepsTheWholeValueAndDropsOnlyBlanksAndTheUnit)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"150", "150"},          {"-20dB", "-20"},   {"-  30.0", "-30.0"}, {"999.0ms", "999.0"},
+                 {"  6.00:1", "6.00:1"}, {"-INF", "-INF"},   {"Off", "Off"},       {"100%", "100"},
+                 {"1.2", "1.2"},          {"", ""}};
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(CCompressorReadout::shownText(QString::fromLatin1(text)), QString::fromLatin1(shown)) << text;
+}
+
+TEST_F(Tezla31Test, EveryReadoutShowsTheWholeValueTheConsoleSets)
+{
+    DBX160* editor = open<DBX160>();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        const char* label;
+        int parameter;
+        int value;
+        const char* shown;
+    } cases[] = {{"dbx_thresholdLabel_1", 1, 150, "-30.0"}, {"dbx_thresholdLabel_1", 1, 300, "0.0"},
+                 {"dbx_attackLabel_1", 3, 150, "1.172"},    {"dbx_releaseLabel_1", 4, 300, "999.0"},
+                 {"dbx_ratioLabel_1", 5, 1, "1.05:1"},      {"dbx_outputLabel_1", 6, 150, "10.0"},
+                 {"dbx_thresholdLabel_2", 7, 50, "-50.0"},  {"dbx_attackLabel_2", 9, 283, "80.00"},
+                 {"dbx_releaseLabel_2", 10, 50, "14.6"},    {"dbx_ratioLabel_2", 11, 50, "5.00:1"},
+                 {"dbx_outputLabel_2", 12, 0, "-20.0"}};
+    for (const auto& [name, parameter, value, shown] : cases) {
+        SCOPED_TRACE(name);
+        auto* label = child<CLabelDisplay>(editor, name);
+        setParameterAtConsole(parameter, value);
+        EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
+            << value << " shows " << label->text().toStdString();
+    }
+}
+
+TEST_F(Tezla31sTest, TheStereoReadoutsShowTheirOwnParameters)
+{
+    DBX160s* editor = open<DBX160s>();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        const char* label;
+        int parameter;
+        int value;
+        const char* shown;
+    } cases[] = {{"dbx_thresholdLabel", 1, 150, "-30.0"}, {"dbx_attackLabel", 3, 1, "0.011"},
+                 {"dbx_releaseLabel", 4, 1, "6.3"},       {"dbx_ratioLabel", 5, 120, "\u221E"},
+                 {"dbx_outputLabel", 6, 0, "-20.0"}};
+    for (const auto& [name, parameter, value, shown] : cases) {
+        SCOPED_TRACE(name);
+        auto* label = child<CLabelDisplay>(editor, name);
+        setParameterAtConsole(parameter, value);
+        EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
+            << value << " shows " << label->text().toStdString();
+    }
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -119,11 +120,21 @@ int main(int argc, char** argv)
         }
         app.quit();
     };
+    // Work the editor left for later as zero-time timers (a docked window's layout, windows raised
+    // after a restore) runs before a zero-time timer started after it: a few rounds of them let a slow
+    // start finish before the picture is taken.
+    std::function<void(int)> afterPendingWork = [&](int rounds) {
+        if (rounds == 0) {
+            saveScreenshot();
+            return;
+        }
+        QTimer::singleShot(0, &window, [&afterPendingWork, rounds] { afterPendingWork(rounds - 1); });
+    };
     const auto takeScreenshot = [&] {
         if (std::exchange(screenshotTaken, true))
             return;
         // Once more through the event loop, so that the status bar shows the last state.
-        QTimer::singleShot(THostWindow::kStatusInterval * 2, &window, saveScreenshot);
+        QTimer::singleShot(THostWindow::kStatusInterval * 2, &window, [&afterPendingWork] { afterPendingWork(3); });
     };
     const QStringList menuPaths = parser.values(menuOption);
     bool menusChosen = false;

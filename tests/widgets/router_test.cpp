@@ -254,7 +254,7 @@ TEST_F(RouterRulesTest, DefaultRuleIsOnForOneOnly)
     bindAt(kChannel);
     for (const auto& [value, on] : {std::pair{1, true}, std::pair{0, false}, std::pair{2, false}}) {
         setFader(kChannel, value);
-        EXPECT_EQ(cell(0)->isOn(), on) << value;
+        EXPECT_TRUE(waitUntil([&, on = on] { return cell(0)->isOn() == on; })) << value;
     }
     click(0);
     EXPECT_EQ(fader(kChannel), 1);

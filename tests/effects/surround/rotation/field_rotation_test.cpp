@@ -338,8 +338,14 @@ TEST_F(FieldRotationTest, ThePreviewFollowsTheUnitsMotionSettings)
     for (auto [number, value] : settings)
         setFromEditor(number, value);
     const FrotMotion& motion = form.preview()->motion();
-    ASSERT_TRUE(LinkTest::waitUntil([&] { return motion.settings().speed[FrotMotion::kRadius] == 108; }));
-    EXPECT_TRUE(LinkTest::waitUntil([&] { return motion.settings().radiusKey[1] == 63; }));
+    // The notifications may arrive in any order: wait until the last of them has been taken.
+    const auto allTaken = [&] {
+        const FrotMotion::Settings& s = motion.settings();
+        return s.speed[FrotMotion::kDegree] == 0 && s.speed[FrotMotion::kRatio] == 0 && s.speed[FrotMotion::kOffset] == 0
+            && s.speed[FrotMotion::kRadius] == 108 && s.mode[FrotMotion::kRadius] == 0 && s.radiusKey[0] == 1
+            && s.radiusKey[1] == 63;
+    };
+    ASSERT_TRUE(LinkTest::waitUntil(allTaken));
     EXPECT_TRUE(motion.running());
     EXPECT_EQ(motion.cycleLength(), 3600 / 108);
 }

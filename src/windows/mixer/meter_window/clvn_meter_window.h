@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/mixer/form_builder/form_builder.h"
+#include "widgets/forms/form_builder.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "windows/mixer/form_builder/form_builder.h"
+#include "widgets/forms/form_builder.h"
 
 #include "shell/utilities_pictures.h"
 #include "widgets/cached_background.h"

@@ -22,7 +22,7 @@
 #include <QMetaProperty>
 #include <QStackedWidget>
 
-Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.windows.mixer.formbuilder")
+Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.widgets.forms")
 
 namespace {
 
@@ -38,12 +38,7 @@ QWidget* makePlain(QWidget* parent, const char*)
     return new T(parent);
 }
 
-struct Maker {
-    const char* className;
-    QWidget* (*create)(QWidget*, const char*);
-};
-
-constexpr Maker kMakers[] = {
+constexpr FormWidgetMaker kMakers[] = {
     {"CButtonGroup", make<CButtonGroup>},
     {"CFader", make<CFader>},
     {"CGEQCurve", make<CGEQCurve>},
@@ -110,20 +105,36 @@ QVariant convert(const QMetaProperty& property, const QString& text)
     return text;
 }
 
+QWidget* createByMakers(std::span<const FormWidgetMaker> makers, const QByteArray& className, QWidget* parent,
+                        const char* name)
+{
+    for (const FormWidgetMaker& maker : makers) {
+        if (className == maker.className)
+            return maker.create(parent, name);
+    }
+    return nullptr;
+}
+
 } // namespace
 
-TFormBuilder::TFormBuilder(QWidget* form)
+TFormBuilder::TFormBuilder(QWidget* form, std::span<const FormWidgetMaker> ownMakers)
     : m_form(form)
+    , m_ownMakers(ownMakers)
 {
+}
+
+QWidget* TFormBuilder::createFormWidget(const QByteArray& className, QWidget* parent, const char* name) const
+{
+    QWidget* widget = createByMakers(m_ownMakers, className, parent, name);
+    if (widget == nullptr)
+        return createWidget(className, parent, name);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
 }
 
 QWidget* TFormBuilder::createWidget(const QByteArray& className, QWidget* parent, const char* name)
 {
-    QWidget* widget = nullptr;
-    for (const Maker& maker : kMakers) {
-        if (className == maker.className)
-            widget = maker.create(parent, name);
-    }
+    QWidget* widget = createByMakers(kMakers, className, parent, name);
     if (widget == nullptr)
         widget = new QFrame(parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -140,7 +151,7 @@ void TFormBuilder::build(std::span<const FormWidgetRow> rows)
             m_refused.append(QString::fromLatin1(row.name) + QStringLiteral(".parent"));
             continue;
         }
-        m_widgets.insert(QString::fromLatin1(row.name), createWidget(QByteArray(row.className), parent, row.name));
+        m_widgets.insert(QString::fromLatin1(row.name), createFormWidget(QByteArray(row.className), parent, row.name));
     }
     applyGeometry(rows);
 }

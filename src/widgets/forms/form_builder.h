@@ -28,6 +28,13 @@ struct FormPropertyRow {
     const char* value;
 };
 
+// How a form makes the widgets of one class it adds to the builder's own (graphs, fields, editors of
+// its own): the class name the tables use and the function that creates one.
+struct FormWidgetMaker {
+    const char* className;
+    QWidget* (*create)(QWidget* parent, const char* name);
+};
+
 // Builds a form from its tables in one pass: every widget in table order (a parent always comes
 // before its children), then the property rows. Values are converted to the property's type:
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles
@@ -37,7 +44,8 @@ struct FormPropertyRow {
 // every row reaches its widget.
 class TFormBuilder {
 public:
-    explicit TFormBuilder(QWidget* form);
+    // The form's own makers are asked first, so a form may also replace one of the builder's classes.
+    explicit TFormBuilder(QWidget* form, std::span<const FormWidgetMaker> ownMakers = {});
 
     // Creates the widgets of the rows; a row whose parent is not built yet is refused.
     void build(std::span<const FormWidgetRow> rows);
@@ -58,11 +66,14 @@ public:
 
     // A widget of a class the tables name, with its object name; a plain frame for an unknown class.
     static QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name);
+    // The same, asking the form's own makers first.
+    QWidget* createFormWidget(const QByteArray& className, QWidget* parent, const char* name) const;
 
 private:
     bool applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text);
 
     QWidget* m_form;
+    std::span<const FormWidgetMaker> m_ownMakers;
     QHash<QString, QWidget*> m_widgets;
     QStringList m_refused;
 };

@@ -117,9 +117,10 @@ QWidget* createByMakers(std::span<const FormWidgetMaker> makers, const QByteArra
 
 } // namespace
 
-TFormBuilder::TFormBuilder(QWidget* form, std::span<const FormWidgetMaker> ownMakers)
+TFormBuilder::TFormBuilder(QWidget* form, std::span<const FormWidgetMaker> ownMakers, FormPropertyWriter ownProperties)
     : m_form(form)
     , m_ownMakers(ownMakers)
+    , m_ownProperties(ownProperties)
 {
 }
 
@@ -186,6 +187,8 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows)
 void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QString& value)
 {
     const QByteArray key(property);
+    if (m_ownProperties != nullptr && m_ownProperties(widget, key, value))
+        return;
     if (applyFormProperty(widget, key, value))
         return;
     const QMetaObject* meta = widget->metaObject();

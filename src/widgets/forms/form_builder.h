@@ -35,6 +35,17 @@ struct FormWidgetMaker {
     QWidget* (*create)(QWidget* parent, const char* name);
 };
 
+// The maker of a class whose constructor takes the parent and the object name.
+template <class T>
+QWidget* makeFormWidget(QWidget* parent, const char* name)
+{
+    return new T(parent, name);
+}
+
+// How a form writes properties of its own: ones its widgets do not have, or that need a conversion of
+// the form's own. Returns whether it took the write; a write it leaves goes on to the builder.
+using FormPropertyWriter = bool (*)(QWidget* widget, const QByteArray& property, const QString& value);
+
 // Builds a form from its tables in one pass: every widget in table order (a parent always comes
 // before its children), then the property rows. Values are converted to the property's type:
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles
@@ -44,8 +55,10 @@ struct FormWidgetMaker {
 // every row reaches its widget.
 class TFormBuilder {
 public:
-    // The form's own makers are asked first, so a form may also replace one of the builder's classes.
-    explicit TFormBuilder(QWidget* form, std::span<const FormWidgetMaker> ownMakers = {});
+    // The form's own makers are asked first, so a form may also replace one of the builder's classes;
+    // so is the form's own property writer, which may also take over one of the builder's properties.
+    explicit TFormBuilder(QWidget* form, std::span<const FormWidgetMaker> ownMakers = {},
+                          FormPropertyWriter ownProperties = nullptr);
 
     // Creates the widgets of the rows; a row whose parent is not built yet is refused.
     void build(std::span<const FormWidgetRow> rows);
@@ -74,6 +87,7 @@ private:
 
     QWidget* m_form;
     std::span<const FormWidgetMaker> m_ownMakers;
+    FormPropertyWriter m_ownProperties;
     QHash<QString, QWidget*> m_widgets;
     QStringList m_refused;
 };

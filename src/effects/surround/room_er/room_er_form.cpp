@@ -4,8 +4,6 @@
 #include "effects/surround/room_er_position_view.h"
 #include "effects/surround/wall_character_graph.h"
 #include "shell/utilities_pictures.h"
-#include "widgets/cached_background.h"
-#include "widgets/controls/button_group.h"
 #include "widgets/controls/dial_high_precision.h"
 #include "widgets/controls/edit_digit.h"
 #include "widgets/controls/edit_pan.h"
@@ -15,185 +13,79 @@
 #include "widgets/controls/radio_button_images.h"
 #include "widgets/controls/show_digit.h"
 #include "widgets/controls/surround_panel2.h"
+#include "widgets/range_control.h"
 
 #include <QFrame>
-#include <QLoggingCategory>
-#include <QMetaEnum>
-#include <QMetaProperty>
-
-Q_LOGGING_CATEGORY(lcRoomERForm, "calvan.effects.roomer.form")
 
 namespace {
 
-struct WidgetRow {
-    const char* className;
-    const char* name;
-    const char* parent;
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-struct PropertyRow {
-    const char* name;
-    const char* property;
-    const char* value;
-};
-
-constexpr WidgetRow kWidgets[] = {
+constexpr FormWidgetRow kWidgets[] = {
 #include "effects/surround/room_er/room_er_widgets.inc"
 };
 
-constexpr PropertyRow kProperties[] = {
+constexpr FormPropertyRow kProperties[] = {
 #include "effects/surround/room_er/room_er_properties.inc"
 };
 
-constexpr PropertyRow kBindings[] = {
+constexpr FormPropertyRow kBindings[] = {
 #include "effects/surround/room_er/room_er_bindings.inc"
 };
 
 const char* const kFont = "Ostrel Dot Font 1";
 
-QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name)
-{
-    if (className == "CButtonGroup")
-        return new CButtonGroup(parent, name);
-    if (className == "CRadioButtonImages")
-        return new CRadioButtonImages(parent, name);
-    if (className == "COnOffButtonImages")
-        return new COnOffButtonImages(parent, name);
-    if (className == "CSurroundPanel2")
-        return new CSurroundPanel2(parent, name);
-    if (className == "CDialHighPrecision")
-        return new CDialHighPrecision(parent, name);
-    if (className == "CEditSlider")
-        return new CEditSlider(parent, name);
-    if (className == "CEditPan")
-        return new CEditPan(parent, name);
-    if (className == "CEditDigit")
-        return new CEditDigit(parent, name);
-    if (className == "CShowDigit")
-        return new CShowDigit(parent, name);
-    if (className == "CFaderImages")
-        return new CFaderImages(parent, name);
-    if (className == "CWallCharacterGraph")
-        return new CWallCharacterGraph(parent, name);
-    if (className == "CRoomERPositionView")
-        return new CRoomERPositionView(parent, name);
-    if (className == "CPositionMarkButton")
-        return new CPositionMarkButton(parent, name);
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    return frame;
-}
+// The classes of the form that the builder does not make itself.
+constexpr FormWidgetMaker kMakers[] = {
+    {"CRadioButtonImages", makeFormWidget<CRadioButtonImages>},
+    {"COnOffButtonImages", makeFormWidget<COnOffButtonImages>},
+    {"CSurroundPanel2", makeFormWidget<CSurroundPanel2>},
+    {"CDialHighPrecision", makeFormWidget<CDialHighPrecision>},
+    {"CEditSlider", makeFormWidget<CEditSlider>},
+    {"CEditPan", makeFormWidget<CEditPan>},
+    {"CEditDigit", makeFormWidget<CEditDigit>},
+    {"CShowDigit", makeFormWidget<CShowDigit>},
+    {"CFaderImages", makeFormWidget<CFaderImages>},
+    {"CWallCharacterGraph", makeFormWidget<CWallCharacterGraph>},
+    {"CRoomERPositionView", makeFormWidget<CRoomERPositionView>},
+    {"CPositionMarkButton", makeFormWidget<CPositionMarkButton>},
+};
 
-// "2,2,26,9" as a rectangle (x, y, width, height); an invalid one for any other text.
-QRect parseRect(const QString& text)
+// The form's own properties: the mark buttons' picture strips, the ranges of every range control
+// (the dials' own range properties stand for something else), and the empty group titles.
+bool writeOwnProperty(QWidget* widget, const QByteArray& key, const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return {};
-    return {parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()};
+    if (key == "title")
+        return text.isEmpty();
+    if (auto* mark = qobject_cast<CPositionMarkButton*>(widget); mark != nullptr && key == "image") {
+        mark->setImage(NS_Utilities::loadPixmap(text));
+        return true;
+    }
+    auto* range = dynamic_cast<RangeControl*>(widget);
+    if (range == nullptr || (key != "minValue" && key != "maxValue"))
+        return false;
+    if (key == "minValue")
+        range->setMinValue(text.toInt());
+    else
+        range->setMaxValue(text.toInt());
+    return true;
 }
 
 } // namespace
 
 CRoomERForm::CRoomERForm(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : CEffectEditorFrame(parent, name, flags, kEffectType, QSize(kWidth, kHeight), kAddedFlags)
+    , m_form(this, kMakers, writeOwnProperty)
 {
     setFont(QFont(QString::fromLatin1(kFont), 8));
-    buildWidgets();
-    languageChange();
-}
-
-void CRoomERForm::buildWidgets()
-{
-    for (const WidgetRow& row : kWidgets) {
-        QWidget* parent = row.parent[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.parent));
-        QWidget* widget = createWidget(QByteArray(row.className), parent, row.name);
-        widget->setGeometry(row.x, row.y, row.width, row.height);
-        m_widgets.insert(QString::fromLatin1(row.name), widget);
-    }
+    m_form.build(kWidgets);
     auto* background = formWidget<QFrame>(QStringLiteral("background"));
-    background->setFrameShape(QFrame::NoFrame);
     background->setFrameShadow(QFrame::Plain);
     background->setFocusPolicy(Qt::ClickFocus);
+    languageChange();
 }
 
 void CRoomERForm::languageChange()
 {
     setWindowTitle(tr("RoomER"));
-    for (const PropertyRow& row : kProperties)
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, row.value);
-    for (const PropertyRow& row : kBindings)
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, row.value);
-}
-
-// Properties that are no Qt properties of their widget, or need a conversion of their own.
-bool CRoomERForm::applySpecialProperty(QWidget* widget, const QByteArray& key, const QString& text)
-{
-    if (key == "backgroundPicture") {
-        CachedBackground::setWindowPicture(widget, NS_Utilities::loadPixmap(text));
-        return true;
-    }
-    if (key == "foreground") {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, QColor(text));
-        palette.setColor(QPalette::Text, QColor(text));
-        widget->setPalette(palette);
-        return true;
-    }
-    if (key == "title")
-        return text.isEmpty();
-    if (auto* mark = qobject_cast<CPositionMarkButton*>(widget)) {
-        if (key == "image") {
-            mark->setImage(NS_Utilities::loadPixmap(text));
-            return true;
-        }
-    }
-    if (auto* dial = qobject_cast<CDialHighPrecision*>(widget)) {
-        if (key == "minValue" || key == "maxValue") {
-            if (key == "minValue")
-                dial->RangeControl::setMinValue(text.toInt());
-            else
-                dial->RangeControl::setMaxValue(text.toInt());
-            return true;
-        }
-    }
-    return false;
-}
-
-// Writes one table value, converted to the property's type (pictures by file name, rectangles,
-// colours, enumerators by key). Refused writes are kept so a test can show that every row of the
-// tables reaches its widget.
-void CRoomERForm::applyProperty(QWidget* widget, const char* property, const char* value)
-{
-    const QString text = QString::fromUtf8(value);
-    const QByteArray key(property);
-    bool written = applySpecialProperty(widget, key, text);
-    const QMetaObject* meta = widget->metaObject();
-    const int index = meta->indexOfProperty(property);
-    if (!written && index >= 0) {
-        const QMetaProperty metaProperty = meta->property(index);
-        const QMetaType type = metaProperty.metaType();
-        QVariant converted = text;
-        if (type == QMetaType::fromType<QPixmap>())
-            converted = NS_Utilities::loadPixmap(text);
-        else if (type == QMetaType::fromType<QRect>())
-            converted = parseRect(text);
-        else if (type == QMetaType::fromType<QColor>())
-            converted = QColor(text);
-        else if (type == QMetaType::fromType<bool>())
-            converted = text == QLatin1String("true");
-        else if (metaProperty.isEnumType())
-            converted = metaProperty.enumerator().keyToValue(text.toLatin1().constData());
-        else if (type == QMetaType::fromType<int>())
-            converted = text.toInt();
-        written = metaProperty.write(widget, converted);
-    }
-    if (!written) {
-        m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
-        qCWarning(lcRoomERForm) << "property not set:" << widget->objectName() << property << text;
-    }
+    m_form.apply(kProperties);
+    m_form.apply(kBindings);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effects/frame/effect_editor_frame.h"
+#include "widgets/forms/form_builder.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,23 +22,18 @@ public:
 
     CRoomERForm(QWidget* parent, const char* name, Qt::WindowFlags flags);
 
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* formWidget(const QString& name) const { return m_form.widget(name); }
     template <class T>
     T* formWidget(const QString& name) const
     {
-        return qobject_cast<T*>(m_widgets.value(name));
+        return m_form.widget<T>(name);
     }
     // Property writes of the tables that the widgets refused: empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
+    const QStringList& refusedProperties() const { return m_form.refused(); }
 
 public Q_SLOTS:
     void languageChange() override;
 
 private:
-    void buildWidgets();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
-    bool applySpecialProperty(QWidget* widget, const QByteArray& key, const QString& text);
-
-    QHash<QString, QWidget*> m_widgets;
-    QStringList m_refused;
+    TFormBuilder m_form;
 };

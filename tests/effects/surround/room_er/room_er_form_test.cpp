@@ -1,6 +1,11 @@
 #include "effects/surround/room_er/room_er.h"
 
+#include "effects/surround/position_mark_button.h"
+#include "widgets/controls/dial_high_precision.h"
 #include "widgets/controls/edit_slider.h"
+#include "widgets/controls/fader_images.h"
+#include "widgets/controls/radio_button_images.h"
+#include "widgets/range_control.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -97,6 +102,46 @@ TEST(RoomErForm, FieldsCarryTheirRangesFormatsAndValueTexts)
     auto* lpf = editor.formWidget<CEditSlider>(QStringLiteral("LPF"));
     lpf->setValue(101);
     EXPECT_EQ(lpf->displayText(), QStringLiteral("THRU"));
+}
+
+// Ranges are written through each control's own range, the dials' included, whose range properties
+// stand for something else.
+TEST(RoomErForm, RangeControlsTakeTheirTableRanges)
+{
+    RoomER editor;
+    const struct {
+        const char* name;
+        int minimum;
+        int maximum;
+    } cases[] = {
+        {"DivFDial", 0, 100},  {"DivRDial", 0, 100}, {"ScaleFader", 0, 260}, {"AirAbsorptionSlider", 0, 100},
+        {"ScaleEdit", 0, 260}, {"LPF", 0, 101},      {"SourceDeg", 0, 359},
+    };
+    for (const auto& c : cases) {
+        const auto* range = dynamic_cast<const RangeControl*>(editor.formWidget(QString::fromLatin1(c.name)));
+        ASSERT_NE(range, nullptr) << c.name;
+        EXPECT_EQ(range->minValue(), c.minimum) << c.name;
+        EXPECT_EQ(range->maxValue(), c.maximum) << c.name;
+    }
+}
+
+// Enumerations are written by their key, the mark buttons take their picture strips.
+TEST(RoomErForm, EnumerationsAndMarkPicturesReachTheirWidgets)
+{
+    RoomER editor;
+    const auto fader = [&](const char* name) { return editor.formWidget<CFaderImages>(QString::fromLatin1(name)); };
+    const auto radio = [&](const char* name) {
+        return editor.formWidget<CRadioButtonImages>(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(fader("ScaleFader")->orientation(), Qt::Vertical);
+    EXPECT_EQ(fader("AirAbsorptionSlider")->orientation(), Qt::Horizontal);
+    for (const char* name : {"RTZ", "Stop", "Play"})
+        EXPECT_EQ(radio(name)->trigger(), CRadioButtonImages::buttonPush) << name;
+    EXPECT_EQ(radio("PlaybackModeOnce")->trigger(), CRadioButtonImages::buttonRelease);
+    for (int mark = 1; mark <= 10; ++mark) {
+        const auto* button = editor.formWidget<CPositionMarkButton>(QStringLiteral("Mark%1").arg(mark));
+        EXPECT_FALSE(button->image().isNull()) << mark;
+    }
 }
 
 // The buttons of a group follow the form's construction order.

@@ -67,7 +67,7 @@ TEST(PictureManifest, StripsHaveTheirStatedFrameCounts)
         {"DvVoB_L.png", 51, 4, {59, 48}},          {"VEQLevelMeter_L.png", 12, 1, {11, 75}},
         {"dbxMeter_GR.png", 20, 1, {117, 7}},      {"ZephMeter.png", 51, 1, {156, 5}},
         {"sscmp_VU_on.png", 52, 1, {110, 60}},     {"DvVuMeter1_1.png", 60, 1, {118, 47}},
-        {"rmer_txt_tcd.png", 10, 1, {6, 9}},       {"zr4_Font.png", 20, 1, {6, 9}},
+        {"rmer_txt_tcd.png", 10, 1, {5, 9}},       {"zr4_Font.png", 20, 1, {6, 9}},
         {"VEQPointer.png", 12, 1, {11, 11}},       {"rmer_pnt_src.png", 5, 1, {19, 19}},
         {"rmer_idc_name_l.png", 5, 1, {46, 18}},   {"frot_obj_spk_act.png", 360, 1, {21, 21}},
         {"frot_bak_fid.png", 6, 1, {312, 312}},    {"issp_bak_srr.png", 3, 1, {118, 125}},

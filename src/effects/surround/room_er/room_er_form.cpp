@@ -4,6 +4,7 @@
 #include "effects/surround/room_er_position_view.h"
 #include "effects/surround/wall_character_graph.h"
 #include "shell/utilities_pictures.h"
+#include "widgets/cached_background.h"
 #include "widgets/controls/dial_high_precision.h"
 #include "widgets/controls/edit_digit.h"
 #include "widgets/controls/edit_pan.h"
@@ -16,6 +17,7 @@
 #include "widgets/range_control.h"
 
 #include <QFrame>
+#include <QPainter>
 
 namespace {
 
@@ -31,7 +33,19 @@ constexpr FormPropertyRow kBindings[] = {
 #include "effects/surround/room_er/room_er_bindings.inc"
 };
 
+// A caption printed on the backdrop: text and the left end of its baseline.
+struct CaptionRow {
+    const char* text;
+    int x;
+    int y;
+};
+
+constexpr CaptionRow kCaptions[] = {
+#include "effects/surround/room_er/room_er_captions.inc"
+};
+
 const char* const kFont = "Ostrel Dot Font 1";
+const QColor kCaptionColour(174, 199, 255);
 
 // The classes of the form that the builder does not make itself.
 constexpr FormWidgetMaker kMakers[] = {
@@ -49,10 +63,29 @@ constexpr FormWidgetMaker kMakers[] = {
     {"CPositionMarkButton", makeFormWidget<CPositionMarkButton>},
 };
 
-// The form's own properties: the mark buttons' picture strips, the ranges of every range control
-// (the dials' own range properties stand for something else), and the empty group titles.
+// The backdrop picture with the captions printed on it in the widget's font.
+QPixmap captionedBackdrop(const QWidget* widget, const QString& picture)
+{
+    QPixmap backdrop = NS_Utilities::loadPixmap(picture);
+    if (backdrop.isNull())
+        return backdrop;
+    QPainter painter(&backdrop);
+    painter.setFont(widget->font());
+    painter.setPen(kCaptionColour);
+    for (const CaptionRow& row : kCaptions)
+        painter.drawText(row.x, row.y, QString::fromUtf8(row.text));
+    return backdrop;
+}
+
+// The form's own properties: the captioned backdrop, the mark buttons' picture strips, the ranges of
+// every range control (the dials' own range properties stand for something else), and the empty
+// group titles.
 bool writeOwnProperty(QWidget* widget, const QByteArray& key, const QString& text)
 {
+    if (key == "backgroundPicture") {
+        CachedBackground::setWindowPicture(widget, captionedBackdrop(widget, text));
+        return true;
+    }
     if (key == "title")
         return text.isEmpty();
     if (auto* mark = qobject_cast<CPositionMarkButton*>(widget); mark != nullptr && key == "image") {

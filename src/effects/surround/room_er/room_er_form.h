@@ -10,7 +10,8 @@
 // with the room's position view, the wall characteristic graph, the room, source and listener
 // fields and switches, the surround panel, the playback, automation and time-code panel and the ten
 // position marks, built from its tables in construction order, with pictures, colours, ranges,
-// named addresses and refer lists set by languageChange(). Building it needs no memory API.
+// named addresses and refer lists set by languageChange(). The backdrop carries the captions that
+// name the fields and switches. Building it needs no memory API.
 class CRoomERForm : public CEffectEditorFrame {
     Q_OBJECT
 

@@ -12,7 +12,9 @@ class CVEQGraph;
 // The dedicated editor of the modelled six-band equaliser (effect type 56): rows of Q, frequency and
 // gain dials with an on switch per band, the low- and high-band type selectors, input and output
 // level dials with a two-channel meter, the drive/clean selector, a flat button, and below them a
-// collapsible section with the response graph.
+// collapsible section with the response graph. The form is built from its tables by the form
+// builder. Each readout shows its dial's value text, the console's text of the dial's effect
+// parameter, without the console's column blanks; a text wider than its readout takes a smaller type.
 //
 // The graph section closes and opens with a click on the bar's hot spot (530 x 400 open, 530 x 208
 // closed); the closed state is the window's saved view state. The flat button flattens the gains as

@@ -2,49 +2,36 @@
 
 #include "effects/equalizer/veq_graph.h"
 #include "link/memapi/mem_api_basic.h"
-#include "shell/utilities_pictures.h"
 #include "shell/utilities_undo.h"
-#include "widgets/cached_background.h"
 #include "widgets/controls/dial.h"
 #include "widgets/controls/hotspot_label.h"
 #include "widgets/controls/label_display.h"
-#include "widgets/controls/pixmap_meter.h"
 #include "widgets/controls/toggle_control.h"
 
 #include <QBuffer>
-#include <QFrame>
-#include <QLoggingCategory>
-#include <QMetaProperty>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcVeqForm, "calvan.effects.equalizer.form")
-
 namespace {
 
-struct SWidgetRow {
-    const char* className;
-    const char* name;
-    const char* parent;
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-struct SPropertyRow {
-    const char* name;
-    const char* property;
-    const char* value;
-};
-
-constexpr SWidgetRow kWidgets[] = {
+constexpr FormWidgetRow kWidgets[] = {
 #include "effects/equalizer/veq_widgets.inc"
 };
 
-constexpr SPropertyRow kProperties[] = {
+constexpr FormPropertyRow kProperties[] = {
 #include "effects/equalizer/veq_properties.inc"
+};
+
+// The response graph is the form's own class.
+QWidget* makeGraph(QWidget* parent, const char* name)
+{
+    return new CVEQGraph(parent, name);
+}
+
+constexpr FormWidgetMaker kOwnMakers[] = {
+    {"CVEQGraph", makeGraph},
 };
 
 // Dial to the label that shows its value text.
@@ -63,56 +50,42 @@ constexpr const char* kFlatUndoControls[] = {
     "volumeDialL",  "volumeDialR",  "typeToggle",   "VEQGraphBG",
 };
 
-// Hot spot of the bar that closes and opens the graph section.
-constexpr QRect kCloseBarHotSpot(QPoint(200, 0), QPoint(327, 19));
 const char* const kFont = "Ostrel Dot Font 1";
+// The smallest type a readout takes for a text wider than itself, in pixels.
+constexpr int kSmallestPixels = 6;
 
-QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name)
+// The console right-aligns its value texts in fixed columns ("+  9.0dB", "160 Hz"): the narrow
+// readouts show them without the blanks ("+9.0dB", "160Hz").
+QString readoutText(const QString& text)
 {
-    if (className == "CToggleControl")
-        return new CToggleControl(parent, name);
-    if (className == "CDial")
-        return new CDial(parent, name);
-    if (className == "CPixmapMeter")
-        return new CPixmapMeter(parent, name);
-    if (className == "CLabelDisplay")
-        return new CLabelDisplay(parent, name);
-    if (className == "CVEQGraph")
-        return new CVEQGraph(parent, name);
-    if (className == "CHotspotLabel")
-        return new CHotspotLabel(parent, name);
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setFrameShape(QFrame::NoFrame);
-    return frame;
+    return QString(text).remove(QLatin1Char(' '));
 }
 
-void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+// Shows a value text whole: in the window's type when it fits the readout, else (a Q of 10 and
+// above, a frequency in kHz) in an outline type from the readout's height down to kSmallestPixels,
+// the largest that fits its width.
+void showReadout(CLabelDisplay* readout, const QString& text, const QFont& windowType)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    if (role == QPalette::WindowText)
-        palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-    if (role == QPalette::Window)
-        widget->setAutoFillBackground(true);
-}
-
-QVariant convertedValue(const QMetaProperty& property, const QString& text)
-{
-    if (property.metaType() == QMetaType::fromType<QPixmap>())
-        return NS_Utilities::loadPixmap(text);
-    bool number = false;
-    const int value = text.toInt(&number);
-    if (property.isEnumType() && number)
-        return value;
-    return text;
+    QFont type = windowType;
+    const auto fits = [&] { return QFontMetrics(type).horizontalAdvance(text) <= readout->width(); };
+    if (!fits()) {
+        type.setStyleStrategy(QFont::ForceOutline);
+        for (int pixels = readout->height() + 1; pixels >= kSmallestPixels; --pixels) {
+            type.setPixelSize(pixels);
+            if (fits())
+                break;
+        }
+    }
+    if (type != readout->font())
+        readout->setFont(type);
+    readout->setText(text);
 }
 
 } // namespace
 
 VeQ::VeQ(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : CEffectEditorFrame(parent, name, flags, kEffectType, QSize(530, kFullHeight), kToolFlags)
+    , m_form(this, kOwnMakers)
 {
     setFont(QFont(QString::fromLatin1(kFont), 8));
     buildWidgets();
@@ -130,57 +103,22 @@ CVEQGraph* VeQ::graph() const
 
 void VeQ::buildWidgets()
 {
-    for (const SWidgetRow& row : kWidgets) {
-        QWidget* parent = row.parent[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.parent));
-        m_widgets.insert(QString::fromLatin1(row.name), createWidget(QByteArray(row.className), parent, row.name));
-    }
-    for (const auto& [dial, label] : kValueLabels)
-        formWidget<CLabelDisplay>(QString::fromLatin1(label))->setAlignment(Qt::AlignCenter);
+    m_form.build(kWidgets);
     graph()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    formWidget<CHotspotLabel>(QStringLiteral("closeBarLabel"))->setHotSpot(kCloseBarHotSpot);
-    for (const char* meter : {"LevelMeterL", "LevelMeterR"})
-        formWidget<CPixmapMeter>(QString::fromLatin1(meter))->setFixedSize(11, 75);
-}
-
-void VeQ::placeWidgets()
-{
-    for (const SWidgetRow& row : kWidgets)
-        m_widgets.value(QString::fromLatin1(row.name))->setGeometry(row.x, row.y, row.width, row.height);
 }
 
 void VeQ::languageChange()
 {
     setWindowTitle(tr("Quorvel5"));
-    m_refused.clear();
-    for (const SPropertyRow& row : kProperties)
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, row.value);
-}
-
-// Writes one table value converted to the property's type; pictures are loaded by file name.
-void VeQ::applyProperty(QWidget* widget, const char* property, const char* value)
-{
-    const QString text = QString::fromUtf8(value);
-    const QByteArray key(property);
-    if (key == "foreground" || key == "background") {
-        setPaletteColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
-        return;
-    }
-    if (key == "backgroundPicture") {
-        CachedBackground::setWindowPicture(widget, NS_Utilities::loadPixmap(text));
-        return;
-    }
-    const int index = widget->metaObject()->indexOfProperty(property);
-    if (index >= 0 && widget->metaObject()->property(index).write(widget, convertedValue(widget->metaObject()->property(index), text)))
-        return;
-    m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
-    qCWarning(lcVeqForm) << "property not set:" << widget->objectName() << property << text;
+    m_form.apply(kProperties);
 }
 
 void VeQ::connectForm()
 {
     for (const auto& [dial, label] : kValueLabels) {
-        connect(formWidget<CDial>(QString::fromLatin1(dial)), &CDial::textualValueChange,
-                formWidget<CLabelDisplay>(QString::fromLatin1(label)), &CLabelDisplay::setText);
+        auto* readout = formWidget<CLabelDisplay>(QString::fromLatin1(label));
+        connect(formWidget<CDial>(QString::fromLatin1(dial)), &CDial::textualValueChange, readout,
+                [this, readout](const QString& text) { showReadout(readout, readoutText(text), font()); });
     }
     connect(formWidget<CHotspotLabel>(QStringLiteral("closeBarLabel")), &CHotspotLabel::hotspotClicked, this,
             &VeQ::handleCloseBar);
@@ -210,7 +148,7 @@ void VeQ::initEditor()
     for (const char* name : {"sw1Toggle", "sw2Toggle", "sw3Toggle", "sw4Toggle", "sw5Toggle", "sw6Toggle",
                              "driveCleanToggle", "typeToggle"})
         formWidget<CToggleControl>(QString::fromLatin1(name))->setState(false);
-    placeWidgets();
+    m_form.applyGeometry(kWidgets);
 }
 
 void VeQ::postInitialize(TMemAPIBasic& api)

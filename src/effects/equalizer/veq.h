@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effects/frame/effect_editor_frame.h"
+#include "widgets/forms/form_builder.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -12,7 +12,9 @@ class CVEQGraph;
 // The dedicated editor of the modelled six-band equaliser (effect type 56): rows of Q, frequency and
 // gain dials with an on switch per band, the low- and high-band type selectors, input and output
 // level dials with a two-channel meter, the drive/clean selector, a flat button, and below them a
-// collapsible section with the response graph.
+// collapsible section with the response graph. The form is built from its tables by the form
+// builder. Each readout shows its dial's value text, the console's text of the dial's effect
+// parameter, without the console's column blanks; a text wider than its readout takes a smaller type.
 //
 // The graph section closes and opens with a click on the bar's hot spot (530 x 400 open, 530 x 208
 // closed); the closed state is the window's saved view state. The flat button flattens the gains as
@@ -36,18 +38,18 @@ public:
     void setViewState(int state) override { setBarStatus(state != 0); }
 
     // A widget of the form by object name; null for a name the form does not have.
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* formWidget(const QString& name) const { return m_form.widget(name); }
     template <class T>
     T* formWidget(const QString& name) const
     {
-        return qobject_cast<T*>(m_widgets.value(name));
+        return m_form.widget<T>(name);
     }
     CVEQGraph* graph() const;
     QTimer* flatTimer() const { return m_flatTimer; }
     // The hold time after which flat also restores the defaults (injectable for tests).
     void setFlatInterval(int milliseconds) { m_flatInterval = milliseconds; }
     // Property writes of the form's tables that a widget refused: empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
+    const QStringList& refusedProperties() const { return m_form.refused(); }
 
 public Q_SLOTS:
     void handleCloseBar();
@@ -65,15 +67,12 @@ protected:
 
 private:
     void buildWidgets();
-    void placeWidgets();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
     void connectForm();
     void layoutGraphSection();
     void applyFixedSize();
     void showOuterGain(const char* dial, const char* label, int type);
 
-    QHash<QString, QWidget*> m_widgets;
-    QStringList m_refused;
+    TFormBuilder m_form;
     bool m_closed = false;
     bool m_layoutApplied = true;
     int m_fullHeight = kFullHeight;

@@ -194,6 +194,46 @@ void drawFrequencyGrid(QPainter& p, const QRectF& r, bool labels, bool eqColumns
     }
 }
 
+// A zoom entry ("500ms", "4s") in milliseconds.
+double spanMilliseconds(const QString& span)
+{
+    if (span.endsWith(QLatin1String("ms")))
+        return span.chopped(2).toDouble();
+    return span.chopped(1).toDouble() * 1000;
+}
+
+QString timeText(double ms, bool seconds)
+{
+    if (!seconds)
+        return QStringLiteral("%1ms").arg(qRound(ms));
+    return QStringLiteral("%1s").arg(ms / 1000, 0, 'g', 3);
+}
+
+// The reverb graph drawn over the time grids has its time axis on the front edge of its floor, from
+// x 39 (time 0) to x 319 (the zoom's span) at y 293 of the 504 x 372 grid. The scale sits just under
+// that edge: the lanes below it (from y 317 down) and the depth axis right of x 319 belong to the
+// graph's knobs and their values.
+void drawTimeScale(QPainter& p, const QRectF& r, const QString& span)
+{
+    constexpr double kAxisLeft = 39;
+    constexpr double kAxisLength = 280;
+    constexpr double kAxisY = 293;
+    constexpr int kSteps = 5;
+    const double total = spanMilliseconds(span);
+    const QColor colour(0x7a, 0xa8, 0xb8);
+    p.setPen(QPen(colour, 1));
+    for (int i = 0; i <= kSteps; ++i) {
+        const double x = std::floor(r.left() + kAxisLeft + kAxisLength * i / kSteps) + 0.5;
+        p.drawLine(QPointF(x, r.top() + kAxisY + 1), QPointF(x, r.top() + kAxisY + 3));
+        const QString text = i == 0 ? QStringLiteral("0") : timeText(total * i / kSteps, total >= 1000);
+        // The end labels stay within the axis: the low-frequency knob starts just right of it.
+        const Qt::Alignment side = i == 0 ? Qt::AlignLeft : (i == kSteps ? Qt::AlignRight : Qt::AlignHCenter);
+        const double left = i == 0 ? x : (i == kSteps ? x - 40 : x - 20);
+        fitText(p, QRectF(left, r.top() + kAxisY + 4, 40, 10), text, colour, 8, side | Qt::AlignVCenter,
+                EWeight::Regular);
+    }
+}
+
 } // namespace
 
 namespace PictureDrawers {
@@ -233,13 +273,8 @@ void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
         p.setPen(QPen(QColor(255, 255, 255, 50), 1, Qt::DashLine));
         p.drawLine(r.bottomLeft(), r.topRight());
     } else if (e.variant.startsWith(QLatin1String("time"))) {
-        const QStringList zooms = e.label.split(u';');
-        const QString span = zooms.value(e.variant.mid(4).toInt());
         drawGridLines(p, r, 10, 6, line);
-        for (int i = 0; i <= 10; i += 2)
-            fitText(p, QRectF(r.left() + r.width() * i / 10 + 2, r.bottom() - 12, 60, 10),
-                    i == 10 ? span : QStringLiteral("%1").arg(i / 10.0, 0, 'f', 1), QColor(0x7a, 0xa8, 0xb8), 8,
-                    Qt::AlignLeft | Qt::AlignVCenter, EWeight::Regular);
+        drawTimeScale(p, r, e.label.split(u';').value(e.variant.mid(4).toInt()));
     } else if (e.variant == QLatin1String("eqlog")) {
         // A bare screen: the response graph drawn over it brings its own scales and zero line.
     } else {

@@ -3,12 +3,15 @@
 #include "shell/utilities_pictures.h"
 #include "widgets/cached_background.h"
 #include "widgets/controls/button_group.h"
+#include "widgets/controls/dial.h"
 #include "widgets/controls/fader.h"
 #include "widgets/controls/geq_curve.h"
 #include "widgets/controls/hardware_widget.h"
+#include "widgets/controls/hotspot_label.h"
 #include "widgets/controls/label_display.h"
 #include "widgets/controls/meter.h"
 #include "widgets/controls/on_off_button.h"
+#include "widgets/controls/pixmap_meter.h"
 #include "widgets/controls/pixmap_switcher.h"
 #include "widgets/controls/popup.h"
 #include "widgets/controls/radio_button.h"
@@ -40,12 +43,15 @@ QWidget* makePlain(QWidget* parent, const char*)
 
 constexpr FormWidgetMaker kMakers[] = {
     {"CButtonGroup", make<CButtonGroup>},
+    {"CDial", make<CDial>},
     {"CFader", make<CFader>},
     {"CGEQCurve", make<CGEQCurve>},
     {"CHardwareWidget", make<CHardwareWidget>},
+    {"CHotspotLabel", make<CHotspotLabel>},
     {"CLabelDisplay", make<CLabelDisplay>},
     {"CMeter", make<CMeter>},
     {"COnOffButton", make<COnOffButton>},
+    {"CPixmapMeter", make<CPixmapMeter>},
     {"CPixmapSwitcher", make<CPixmapSwitcher>},
     {"CPopup", make<CPopup>},
     {"CRadioButton", make<CRadioButton>},

@@ -9,6 +9,7 @@
 #include "widgets/controls/label_display.h"
 #include "widgets/controls/toggle_control.h"
 
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -160,6 +161,23 @@ TEST_F(VEQFormTest, ADialsValueTextShowsInTheLabelUnderIt)
     EXPECT_EQ(editor.formWidget<CLabelDisplay>(QStringLiteral("volOutLabel"))->text(), QStringLiteral("+3.0"));
 }
 
+TEST_F(VEQFormTest, TheWidestReadoutsFitTheirLabels)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"volumeDialG1", "-18.0dB"}, {"volumeDialG4", "+18.0dB"}, {"volumeDialF1", "1.00kHz"},
+        {"volumeDialF6", "20.0kHz"}, {"volumeDialQ2", "16.00"},   {"volumeDialL", "-18.0dB"},
+        {"volumeDialR", "+18.0dB"},
+    };
+    for (const auto& [dial, text] : cases) {
+        emit editor.formWidget<CDial>(QString::fromLatin1(dial))->textualValueChange(QString::fromLatin1(text));
+    }
+    for (const char* name : {"G1Label", "G4Label", "F1_Label", "F6_Label", "Q2Label", "volInLabel", "volOutLabel"}) {
+        auto* label = editor.formWidget<CLabelDisplay>(QString::fromLatin1(name));
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+            << name << " cuts " << label->text().toStdString();
+    }
+}
+
 // ---- Opened for a unit -------------------------------------------------------------------------------
 
 TEST_F(VEQEditorTest, TheControllerOpensTheEqualiserForAUnitHoldingIt)
@@ -190,6 +208,31 @@ TEST_F(VEQEditorTest, LiftingTheCoverWhileClosedKeepsTheGraphHidden)
     for (const char* name : {"VEQGraphBG", "zoomInButton", "zoomOutButton"})
         EXPECT_TRUE(editor->formWidget(QString::fromLatin1(name))->isHidden()) << name;
     EXPECT_EQ(editor->height(), 208);
+}
+
+TEST_F(VEQEditorTest, EveryReadoutShowsTheConsolesTextOfItsParameter)
+{
+    setAtConsole(kEffect, EffectElements::kEffectUtility, kUnit, 1);
+    VeQ* editor = open();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        const char* label;
+        int number; // kEffectParamN
+        int value;
+        const char* shown;
+    } cases[] = {
+        {"F1_Label", 2, 72, "1.00kHz"},    {"F3_Label", 10, 40, "160Hz"},     {"F6_Label", 22, 110, "9.00kHz"},
+        {"G1Label", 3, 270, "+9.0dB"},     {"G4Label", 15, 60, "-12.0dB"},    {"G6Label", 23, 180, "0.0dB"},
+        {"Q1Label", 5, 0, "0.50"},         {"Q3Label", 13, 30, "2.83"},       {"Q4Label", 17, 60, "16.00"},
+        {"volInLabel", 25, 150, "-3.0dB"}, {"volOutLabel", 26, 216, "+3.6dB"},
+    };
+    for (const auto& [name, number, value, shown] : cases) {
+        SCOPED_TRACE(name);
+        auto* label = editor->formWidget<CLabelDisplay>(QString::fromLatin1(name));
+        setAtConsole(kEffect, effectParameter(number), kUnit, value);
+        EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
+            << value << " shows " << label->text().toStdString();
+    }
 }
 
 TEST_F(VEQEditorTest, AnotherEffectClosesTheEqualiser)

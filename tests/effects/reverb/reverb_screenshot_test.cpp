@@ -54,6 +54,35 @@ TEST_F(ReverbGraphScreenshotTest, LargeHallGraph)
     EXPECT_EQ(graph->knob(1)->position().topLeft(), QPoint(36 + 190, 317));
 }
 
+// The time grids under the graph carry their scale on the graph's time axis (the floor's front edge,
+// x 39 to 319 at y 293) and leave the lanes below it, where the knobs and their values run, clear.
+TEST(ReverbGridPictureTest, TheTimeScaleFollowsTheTimeAxisAndLeavesTheKnobLanesClear)
+{
+    const QColor scale(0x7a, 0xa8, 0xb8);
+    const auto countNear = [&](const QImage& image, const QRect& area, int tolerance) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += std::abs(c.red() - scale.red()) <= tolerance && std::abs(c.green() - scale.green()) <= tolerance
+                         && std::abs(c.blue() - scale.blue()) <= tolerance;
+            }
+        }
+        return count;
+    };
+    const QRect underTheAxis(39, 294, 281, 14);
+    const QRect knobLanes(0, 312, 504, 60);
+    const QRect depthAxis(320, 200, 184, 112);
+    for (int zoom = 1; zoom <= 9; ++zoom) {
+        SCOPED_TRACE(zoom);
+        const QImage image = NS_Utilities::loadPixmap(QStringLiteral("ReverbGrid%1.png").arg(zoom)).toImage();
+        ASSERT_EQ(image.size(), QSize(504, 372));
+        EXPECT_GT(countNear(image, underTheAxis, 0), 0) << "the scale under the time axis";
+        EXPECT_EQ(countNear(image, knobLanes, 60), 0) << "nothing of the scale in the knob lanes";
+        EXPECT_EQ(countNear(image, depthAxis, 60), 0) << "nothing of the scale beside the depth axis";
+    }
+}
+
 namespace {
 
 // An editor opened for a unit that holds its own reverb, as the window opener opens it.

@@ -40,8 +40,9 @@ struct FormWidgetMaker {
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles
 // "x,y,w,h". Beyond the widgets' own properties the tables may use foreground and background (palette
 // colours), backgroundPicture (the picture children are drawn over; empty clears it), alignment
-// (centred), fontFamily and fontPointSize, maximumSize ("WxH") and maxValue (range controls). Refused writes are kept, so that a test can show that
-// every row reaches its widget.
+// (centred), fontFamily and fontPointSize, maximumSize ("WxH"), maxValue (faders by their range;
+// other widgets by their own property) and range ("minimum,maximum", both bounds of a range control
+// at once). Refused writes are kept, so that a test can show that every row reaches its widget.
 class TFormBuilder {
 public:
     // The form's own makers are asked first, so a form may also replace one of the builder's classes.

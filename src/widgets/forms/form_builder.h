@@ -35,6 +35,13 @@ struct FormWidgetMaker {
     QWidget* (*create)(QWidget* parent, const char* name);
 };
 
+// The create function of a class constructed from its parent and object name.
+template <class T>
+QWidget* makeFormWidget(QWidget* parent, const char* name)
+{
+    return new T(parent, name);
+}
+
 // Builds a form from its tables in one pass: every widget in table order (a parent always comes
 // before its children), then the property rows. Values are converted to the property's type:
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles

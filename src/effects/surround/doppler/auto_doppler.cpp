@@ -17,19 +17,9 @@
 
 namespace {
 
-QWidget* makeField(QWidget* parent, const char* name)
-{
-    return new CAutoDopplerField(parent, name);
-}
-
-QWidget* makePitchGraph(QWidget* parent, const char* name)
-{
-    return new CPitchGraph(parent, name);
-}
-
 constexpr FormWidgetMaker kOwnMakers[] = {
-    {"CAutoDopplerField", makeField},
-    {"CPitchGraph", makePitchGraph},
+    {"CAutoDopplerField", makeFormWidget<CAutoDopplerField>},
+    {"CPitchGraph", makeFormWidget<CPitchGraph>},
 };
 
 constexpr FormWidgetRow kWidgets[] = {

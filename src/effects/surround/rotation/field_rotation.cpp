@@ -18,19 +18,9 @@ Q_LOGGING_CATEGORY(lcFieldRotation, "calvan.effects.rotation.window")
 
 namespace {
 
-QWidget* makeScope(QWidget* parent, const char* name)
-{
-    return new CFrotFieldScope(parent, name);
-}
-
-QWidget* makePreview(QWidget* parent, const char* name)
-{
-    return new CFrotPreview(parent, name);
-}
-
 constexpr FormWidgetMaker kOwnMakers[] = {
-    {"CFrotFieldScope", makeScope},
-    {"CFrotPreview", makePreview},
+    {"CFrotFieldScope", makeFormWidget<CFrotFieldScope>},
+    {"CFrotPreview", makeFormWidget<CFrotPreview>},
 };
 
 constexpr FormWidgetRow kWidgets[] = {

@@ -8,6 +8,7 @@
 #include "effects/surround/doppler/doppler_time_code.h"
 #include "effects/surround/doppler/pitch_graph.h"
 
+#include "../surround_form_checks.h"
 #include "doppler_fixture.h"
 
 #include "link/notifiers/simple_notifier.h"
@@ -16,7 +17,6 @@
 #include "widgets/controls/on_off_button_images.h"
 #include "widgets/controls/show_digit.h"
 #include "widgets/menus/combo_box_images.h"
-#include "widgets/range_control.h"
 
 #include <memory>
 
@@ -132,29 +132,19 @@ TEST(AutoDopplerFormTest, BuildsTheWholeFormWithEveryPropertyTaken)
     EXPECT_EQ(form.framesPerSecond(), 30) << "without a memory API";
 }
 
-// The tables' ranges (value fields, faders and dials alike) and rectangles reach the controls as
-// the table means them, not the controls' defaults.
 TEST(AutoDopplerFormTest, RangesAndRectanglesReachTheirControls)
 {
-    AutoDoppler form;
-    const std::tuple<const char*, int, int> ranges[] = {
+    const SurroundFormChecks::RangeCase ranges[] = {
         {"SPEED", 3, 1000},    {"FADETIME", 1, 100},         {"StartF", 0, 29},
         {"DivFDial", 0, 100}, {"cFaderImages_SPEED", 0, 127},
     };
-    for (const auto& [name, minimum, maximum] : ranges) {
-        auto* control = dynamic_cast<RangeControl*>(form.formWidget(QString::fromLatin1(name)));
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_EQ(control->minValue(), minimum) << name;
-        EXPECT_EQ(control->maxValue(), maximum) << name;
-    }
-    const std::tuple<const char*, const char*, QRect> rectangles[] = {
+    const SurroundFormChecks::RectangleCase rectangles[] = {
         {"SPEED", "display", QRect(2, 2, 26, 9)},
         {"DivFEdit", "display", QRect(2, 2, 20, 9)},
         {"cFaderImages_SPEED", "slider", QRect(0, 0, 11, 17)},
         {"cFaderImages_ZOOM", "sliderRange", QRect(7, 0, 163, 17)},
     };
-    for (const auto& [name, property, rectangle] : rectangles)
-        EXPECT_EQ(form.formWidget(QString::fromLatin1(name))->property(property).toRect(), rectangle) << name;
+    SurroundFormChecks::expectTableValues(AutoDoppler(), ranges, rectangles);
 }
 
 // Every widget lies inside the window and no two widgets of one parent overlap.

@@ -7,11 +7,11 @@
 #include "effects/surround/rotation/frot_preview.h"
 #include "effects/surround/rotation/frot_value_texts.h"
 
+#include "../surround_form_checks.h"
 #include "rotation_fixture.h"
 
 #include "link/texts/param_value_record.h"
 #include "widgets/controls/edit_slider.h"
-#include "widgets/range_control.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -74,27 +74,17 @@ TEST(FieldRotationFormTest, BuildsTheWholeFormWithEveryPropertyTaken)
     EXPECT_EQ(form.preview()->size(), QSize(112, 109));
 }
 
-// The tables' ranges (value fields, faders and dials alike) and rectangles reach the controls as
-// the table means them, not the controls' defaults.
 TEST(FieldRotationFormTest, RangesAndRectanglesReachTheirControls)
 {
-    FieldRotation form;
-    const std::tuple<const char*, int, int> ranges[] = {
-        {"radiusEdit", 0, 62},      {"degreeEdit", 0, 359}, {"distanceEdit", 0, 10},
-        {"stepDial", 0, 10},        {"divFDial", 0, 100},   {"radiusSpSlider", 0, 127},
+    const SurroundFormChecks::RangeCase ranges[] = {
+        {"radiusEdit", 0, 62}, {"degreeEdit", 0, 359}, {"distanceEdit", 0, 10},
+        {"stepDial", 0, 10},   {"divFDial", 0, 100},   {"radiusSpSlider", 0, 127},
     };
-    for (const auto& [name, minimum, maximum] : ranges) {
-        auto* control = dynamic_cast<RangeControl*>(form.formWidget(QString::fromLatin1(name)));
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_EQ(control->minValue(), minimum) << name;
-        EXPECT_EQ(control->maxValue(), maximum) << name;
-    }
-    const std::tuple<const char*, const char*, QRect> rectangles[] = {
+    const SurroundFormChecks::RectangleCase rectangles[] = {
         {"degreeSpSlider", "slider", QRect(0, 0, 12, 13)},
         {"radiusSpSlider", "sliderRange", QRect(0, 0, 106, 13)},
     };
-    for (const auto& [name, property, rectangle] : rectangles)
-        EXPECT_EQ(form.formWidget(QString::fromLatin1(name))->property(property).toRect(), rectangle) << name;
+    SurroundFormChecks::expectTableValues(FieldRotation(), ranges, rectangles);
 }
 
 // Direct children of one parent neither overlap nor leave it.

@@ -10,7 +10,6 @@
 #include "widgets/controls/edit_digit.h"
 #include "widgets/controls/fader_images.h"
 #include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/surround_panel2.h"
 #include "widgets/menus/combo_box_images.h"
 
 #include <QAbstractButton>

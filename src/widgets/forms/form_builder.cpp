@@ -3,21 +3,35 @@
 #include "shell/utilities_pictures.h"
 #include "widgets/cached_background.h"
 #include "widgets/controls/button_group.h"
+#include "widgets/controls/circle_button.h"
 #include "widgets/controls/dial.h"
+#include "widgets/controls/dial_high_precision.h"
+#include "widgets/controls/edit_digit.h"
+#include "widgets/controls/edit_pan.h"
+#include "widgets/controls/edit_slider.h"
 #include "widgets/controls/fader.h"
+#include "widgets/controls/fader_images.h"
+#include "widgets/controls/fader_tune.h"
 #include "widgets/controls/geq_curve.h"
 #include "widgets/controls/hardware_widget.h"
 #include "widgets/controls/hotspot_label.h"
+#include "widgets/controls/indicator.h"
 #include "widgets/controls/label_display.h"
 #include "widgets/controls/meter.h"
 #include "widgets/controls/on_off_button.h"
+#include "widgets/controls/on_off_button_images.h"
 #include "widgets/controls/pixmap_meter.h"
 #include "widgets/controls/pixmap_switcher.h"
 #include "widgets/controls/popup.h"
 #include "widgets/controls/radio_button.h"
+#include "widgets/controls/radio_button_images.h"
+#include "widgets/controls/show_digit.h"
 #include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/surround_panel2.h"
 #include "widgets/controls/time_display.h"
 #include "widgets/controls/toggle_control.h"
+#include "widgets/menus/combo_box_images.h"
+#include "widgets/range_control.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -30,34 +44,41 @@ Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.widgets.forms")
 namespace {
 
 template <class T>
-QWidget* make(QWidget* parent, const char* name)
-{
-    return new T(parent, name);
-}
-
-template <class T>
 QWidget* makePlain(QWidget* parent, const char*)
 {
     return new T(parent);
 }
 
 constexpr FormWidgetMaker kMakers[] = {
-    {"CButtonGroup", make<CButtonGroup>},
-    {"CDial", make<CDial>},
-    {"CFader", make<CFader>},
-    {"CGEQCurve", make<CGEQCurve>},
-    {"CHardwareWidget", make<CHardwareWidget>},
-    {"CHotspotLabel", make<CHotspotLabel>},
-    {"CLabelDisplay", make<CLabelDisplay>},
-    {"CMeter", make<CMeter>},
-    {"COnOffButton", make<COnOffButton>},
-    {"CPixmapMeter", make<CPixmapMeter>},
-    {"CPixmapSwitcher", make<CPixmapSwitcher>},
-    {"CPopup", make<CPopup>},
-    {"CRadioButton", make<CRadioButton>},
-    {"CTimeDisplay", make<CTimeDisplay>},
-    {"CToggleControl", make<CToggleControl>},
-    {"StateDisplayWidget", make<StateDisplayWidget>},
+    {"CButtonGroup", makeFormWidget<CButtonGroup>},
+    {"CCircleButton", makeFormWidget<CCircleButton>},
+    {"CComboBoxImages", makeFormWidget<CComboBoxImages>},
+    {"CDial", makeFormWidget<CDial>},
+    {"CDialHighPrecision", makeFormWidget<CDialHighPrecision>},
+    {"CEditDigit", makeFormWidget<CEditDigit>},
+    {"CEditPan", makeFormWidget<CEditPan>},
+    {"CEditSlider", makeFormWidget<CEditSlider>},
+    {"CFader", makeFormWidget<CFader>},
+    {"CFaderImages", makeFormWidget<CFaderImages>},
+    {"CFaderTune", makeFormWidget<CFaderTune>},
+    {"CGEQCurve", makeFormWidget<CGEQCurve>},
+    {"CHardwareWidget", makeFormWidget<CHardwareWidget>},
+    {"CHotspotLabel", makeFormWidget<CHotspotLabel>},
+    {"CIndicator", makeFormWidget<CIndicator>},
+    {"CLabelDisplay", makeFormWidget<CLabelDisplay>},
+    {"CMeter", makeFormWidget<CMeter>},
+    {"COnOffButton", makeFormWidget<COnOffButton>},
+    {"COnOffButtonImages", makeFormWidget<COnOffButtonImages>},
+    {"CPixmapMeter", makeFormWidget<CPixmapMeter>},
+    {"CPixmapSwitcher", makeFormWidget<CPixmapSwitcher>},
+    {"CPopup", makeFormWidget<CPopup>},
+    {"CRadioButton", makeFormWidget<CRadioButton>},
+    {"CRadioButtonImages", makeFormWidget<CRadioButtonImages>},
+    {"CShowDigit", makeFormWidget<CShowDigit>},
+    {"CSurroundPanel2", makeFormWidget<CSurroundPanel2>},
+    {"CTimeDisplay", makeFormWidget<CTimeDisplay>},
+    {"CToggleControl", makeFormWidget<CToggleControl>},
+    {"StateDisplayWidget", makeFormWidget<StateDisplayWidget>},
     {"QLabel", makePlain<QLabel>},
     {"QStackedWidget", makePlain<QStackedWidget>},
 };
@@ -85,6 +106,19 @@ QSize parseSize(const QString& text)
     if (parts.size() != 2)
         return {};
     return {parts[0].toInt(), parts[1].toInt()};
+}
+
+// "minimum,maximum"; false for another text.
+bool parseRange(const QString& text, int& minimum, int& maximum)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    bool minimumRead = false;
+    bool maximumRead = false;
+    minimum = parts[0].toInt(&minimumRead);
+    maximum = parts[1].toInt(&maximumRead);
+    return minimumRead && maximumRead;
 }
 
 QRect parseRect(const QString& text)
@@ -119,6 +153,18 @@ QWidget* createByMakers(std::span<const FormWidgetMaker> makers, const QByteArra
             return maker.create(parent, name);
     }
     return nullptr;
+}
+
+// Sets both bounds at once, as Qt 3's setRange() did, so that the value is bounded only once.
+bool applyRange(QWidget* widget, const QString& text)
+{
+    auto* control = dynamic_cast<RangeControl*>(widget);
+    int minimum = 0;
+    int maximum = 0;
+    if (control == nullptr || !parseRange(text, minimum, maximum))
+        return false;
+    control->setRange(minimum, maximum);
+    return true;
 }
 
 } // namespace
@@ -219,9 +265,10 @@ bool TFormBuilder::applyFormProperty(QWidget* widget, const QByteArray& key, con
     } else if (key == "alignment") {
         if (auto* label = qobject_cast<QLabel*>(widget))
             label->setAlignment(Qt::AlignCenter);
-    } else if (key == "maxValue") {
-        if (auto* fader = qobject_cast<CFader*>(widget))
-            fader->setMaxValue(text.toInt());
+    } else if (key == "maxValue" && qobject_cast<CFader*>(widget) != nullptr) {
+        qobject_cast<CFader*>(widget)->setMaxValue(text.toInt());
+    } else if (key == "range") {
+        return applyRange(widget, text);
     } else if (key == "fontFamily" || key == "fontPointSize") {
         QFont changed = widget->font();
         if (key == "fontFamily")

@@ -35,7 +35,7 @@ struct FormWidgetMaker {
     QWidget* (*create)(QWidget* parent, const char* name);
 };
 
-// The maker of a class whose constructor takes the parent and the object name.
+// The create function of a class constructed from its parent and object name.
 template <class T>
 QWidget* makeFormWidget(QWidget* parent, const char* name)
 {
@@ -51,8 +51,9 @@ using FormPropertyWriter = bool (*)(QWidget* widget, const QByteArray& property,
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles
 // "x,y,w,h". Beyond the widgets' own properties the tables may use foreground and background (palette
 // colours), backgroundPicture (the picture children are drawn over; empty clears it), alignment
-// (centred), fontFamily and fontPointSize, maximumSize ("WxH") and maxValue (range controls). Refused writes are kept, so that a test can show that
-// every row reaches its widget.
+// (centred), fontFamily and fontPointSize, maximumSize ("WxH"), maxValue (faders by their range;
+// other widgets by their own property) and range ("minimum,maximum", both bounds of a range control
+// at once). Refused writes are kept, so that a test can show that every row reaches its widget.
 class TFormBuilder {
 public:
     // The form's own makers are asked first, so a form may also replace one of the builder's classes;

@@ -7,59 +7,29 @@
 #include "link/notifiers/current_time.h"
 #include "link/notifiers/simple_notifier.h"
 #include "shell/utilities_pictures.h"
-#include "widgets/cached_background.h"
-#include "widgets/controls/button_group.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/qt3_dial.h"
 #include "widgets/controls/edit_digit.h"
-#include "widgets/controls/fader_tune.h"
+#include "widgets/controls/fader_images.h"
 #include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/radio_button_images.h"
-#include "widgets/controls/show_digit.h"
-#include "widgets/controls/surround_panel2.h"
 #include "widgets/menus/combo_box_images.h"
 
 #include <QAbstractButton>
-#include <QFrame>
-#include <QLoggingCategory>
-#include <QMetaProperty>
-#include <QPainter>
-
-Q_LOGGING_CATEGORY(lcAutoDoppler, "calvan.effects.doppler.window")
 
 namespace {
 
-struct SWidgetRow {
-    const char* className;
-    const char* name;
-    const char* parent;
-    int x;
-    int y;
-    int width;
-    int height;
+constexpr FormWidgetMaker kOwnMakers[] = {
+    {"CAutoDopplerField", makeFormWidget<CAutoDopplerField>},
+    {"CPitchGraph", makeFormWidget<CPitchGraph>},
 };
 
-struct SPropertyRow {
-    const char* name;
-    const char* property;
-    const char* value;
-};
-
-struct SCaptionRow {
-    const char* text;
-    int x;
-    int y;
-};
-
-constexpr SWidgetRow kWidgets[] = {
+constexpr FormWidgetRow kWidgets[] = {
 #include "effects/surround/doppler/auto_doppler_widgets.inc"
 };
 
-constexpr SPropertyRow kProperties[] = {
+constexpr FormPropertyRow kProperties[] = {
 #include "effects/surround/doppler/auto_doppler_properties.inc"
 };
 
-constexpr SCaptionRow kCaptions[] = {
+constexpr SurroundCaptionRow kCaptions[] = {
 #include "effects/surround/doppler/auto_doppler_captions.inc"
 };
 
@@ -102,8 +72,6 @@ constexpr int kPathParameters[] = {5, 6, 7, 8, 27, 28};
 
 const char* const kFont = "Ostrel Dot Font 1";
 constexpr QRect kTitleBand(0, 0, 286, 22);
-const QColor kCaptionColour(174, 199, 255);
-constexpr int kRearSurroundMode = 3;
 constexpr int kCaptureOffReference = 2;
 
 const QString& pictureDirectory()
@@ -112,89 +80,17 @@ const QString& pictureDirectory()
     return directory;
 }
 
-QString effectAddress(int number)
-{
-    return QStringLiteral("FEkEffect/kEffectParam%1").arg(number);
-}
-
-QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name)
-{
-    if (className == "CComboBoxImages")
-        return new CComboBoxImages(parent, name);
-    if (className == "CSurroundPanel2")
-        return new CSurroundPanel2(parent, name);
-    if (className == "COnOffButtonImages")
-        return new COnOffButtonImages(parent, name);
-    if (className == "CDialHighPrecision")
-        return new CDialHighPrecision(parent, name);
-    if (className == "CEditSlider")
-        return new CEditSlider(parent, name);
-    if (className == "CEditDigit")
-        return new CEditDigit(parent, name);
-    if (className == "CShowDigit")
-        return new CShowDigit(parent, name);
-    if (className == "CButtonGroup")
-        return new CButtonGroup(parent, name);
-    if (className == "CRadioButtonImages")
-        return new CRadioButtonImages(parent, name);
-    if (className == "CFaderTune")
-        return new CFaderTune(parent, name);
-    if (className == "CFaderImages")
-        return new CFaderImages(parent, name);
-    if (className == "CPitchGraph")
-        return new CPitchGraph(parent, name);
-    if (className == "CAutoDopplerField")
-        return new CAutoDopplerField(parent, name);
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    return frame;
-}
-
-// "left top right bottom" as a rectangle; null for another text.
-QRect rectangleOf(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return {};
-    return QRect(QPoint(parts[0].toInt(), parts[1].toInt()), QPoint(parts[2].toInt(), parts[3].toInt()));
-}
-
-QVariant convertedValue(const QMetaProperty& property, const QString& text)
-{
-    const QMetaType type = property.metaType();
-    if (type == QMetaType::fromType<QPixmap>())
-        return NS_Utilities::loadPixmap(text);
-    if (type == QMetaType::fromType<QRect>())
-        return rectangleOf(text);
-    if (type == QMetaType::fromType<QColor>())
-        return QColor(text);
-    if (type == QMetaType::fromType<bool>())
-        return text == QLatin1String("true");
-    bool number = false;
-    const int value = text.toInt(&number);
-    if ((property.isEnumType() || type == QMetaType::fromType<int>()) && number)
-        return value;
-    return text;
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 AutoDoppler::AutoDoppler(QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : CEffectEditorFrame(parent, name, flags, kEffectType, QSize(kWidth, kHeight), kFlags)
+    : CSurroundEffectEditor(parent, name, flags, kEffectType, QSize(kWidth, kHeight), kFlags, kOwnMakers)
 {
     setFont(QFont(QString::fromLatin1(kFont), 8));
     setFocusPolicy(Qt::ClickFocus);
-    composeBackground();
-    buildWidgets();
-    placeWidgets();
+    setCaptionedBackground(this, QStringLiteral("atdp_bak_all.png"), kTitleBand, kCaptions);
+    form().build(kWidgets);
+    for (const char* name : {"FITButton", "TimeCodeButtonStart", "TimeCodeButtonTransit", "TimeCodeButtonEnd"})
+        formWidget<COnOffButtonImages>(QString::fromLatin1(name))->setToggleButton(false);
     languageChange();
     m_graphicsTimer.setSingleShot(true);
     m_graphicsTimer.setInterval(0);
@@ -215,89 +111,12 @@ CPitchGraph* AutoDoppler::pitchGraph() const
     return formWidget<CPitchGraph>(QStringLiteral("PitchGraph"));
 }
 
-// The window's picture with the captions printed on it, made once: children paint over it.
-void AutoDoppler::composeBackground()
-{
-    QPixmap picture = NS_Utilities::loadPixmap(QStringLiteral("atdp_bak_all.png"));
-    if (picture.isNull()) {
-        picture = QPixmap(kWidth, kHeight);
-        picture.fill(QColor(40, 48, 64));
-    }
-    QPainter painter(&picture);
-    // The field draws its own readouts over the picture's title band: the band is cleared so that
-    // they do not run into the picture's title.
-    painter.fillRect(kTitleBand, QColor(picture.toImage().pixel(kTitleBand.bottomLeft() + QPoint(4, 6))));
-    painter.setFont(font());
-    painter.setPen(kCaptionColour);
-    for (const SCaptionRow& row : kCaptions)
-        painter.drawText(row.x, row.y, QString::fromLatin1(row.text));
-    painter.end();
-    CachedBackground::setWindowPicture(this, picture);
-}
-
-void AutoDoppler::buildWidgets()
-{
-    for (const SWidgetRow& row : kWidgets) {
-        QWidget* parent = row.parent[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.parent));
-        m_widgets.insert(QString::fromLatin1(row.name), createWidget(QByteArray(row.className), parent, row.name));
-    }
-    for (const char* name : {"FITButton", "TimeCodeButtonStart", "TimeCodeButtonTransit", "TimeCodeButtonEnd"})
-        formWidget<COnOffButtonImages>(QString::fromLatin1(name))->setToggleButton(false);
-}
-
-void AutoDoppler::placeWidgets()
-{
-    for (const SWidgetRow& row : kWidgets)
-        m_widgets.value(QString::fromLatin1(row.name))->setGeometry(row.x, row.y, row.width, row.height);
-}
-
 void AutoDoppler::languageChange()
 {
     setWindowTitle(tr("Auto Doppler"));
-    m_refused.clear();
-    for (const SPropertyRow& row : kProperties)
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, row.value);
-    for (QWidget* widget : std::as_const(m_widgets)) {
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(QString());
-    }
-    composeFaderStrips();
-}
-
-// Writes one table value converted to the property's type; pictures are loaded by file name.
-void AutoDoppler::applyProperty(QWidget* widget, const char* property, const char* value)
-{
-    const QString text = QString::fromUtf8(value);
-    if (QByteArray(property) == "foreground") {
-        setTextColour(widget, QColor(text));
-        return;
-    }
-    if (QByteArray(property) == "range") {
-        const QStringList bounds = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (auto* dial = qobject_cast<Qt3Dial*>(widget); dial != nullptr && bounds.size() == 2) {
-            dial->setRange(bounds[0].toInt(), bounds[1].toInt());
-            return;
-        }
-    }
-    const int index = widget->metaObject()->indexOfProperty(property);
-    if (index >= 0) {
-        const QMetaProperty meta = widget->metaObject()->property(index);
-        if (meta.write(widget, convertedValue(meta, text)))
-            return;
-    }
-    m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
-    qCWarning(lcAutoDoppler) << "property not set:" << widget->objectName() << property << text;
-}
-
-// The host's fader pictures hold the knob alone: the frames of each fader are made from it.
-void AutoDoppler::composeFaderStrips()
-{
-    for (const auto& [name, count] : kFaderFrames) {
-        auto* fader = formWidget<CFaderImages>(QString::fromLatin1(name));
-        fader->setThumbImage(
-            FaderStrip::compose(fader->thumbImage(), fader->size(), fader->slider(), fader->sliderRange(), count));
-        fader->update();
-    }
+    applyFormProperties(kProperties);
+    for (const auto& [name, count] : kFaderFrames)
+        FaderStrip::composeOnto(*formWidget<CFaderImages>(QString::fromLatin1(name)), count);
 }
 
 void AutoDoppler::connectForm()
@@ -365,7 +184,8 @@ void AutoDoppler::setUpForUnit()
     timeRefFramesChanged();
     watch(QStringLiteral("00kSetupTimeReference/kTimeRefFrames"), 0, SLOT(timeRefFramesChanged()));
     watchTimes();
-    watchSurround();
+    watchSurroundMode(SLOT(surroundModeChanged()));
+    surroundModeChanged();
     callPitchGraph();
     watch(effectAddress(2), effectUnitId(), SLOT(callPitchGraph()));
     callSetSpeed();
@@ -386,20 +206,6 @@ void AutoDoppler::watchTimes()
     };
     for (const auto& [number, slot] : watchers)
         watch(effectAddress(number), effectUnitId(), slot);
-}
-
-void AutoDoppler::watchSurround()
-{
-    m_surroundMode = createNotifier(memoryAPI(), this, QStringLiteral("00kSceneSurroundMode/kSurroundMode"), 0,
-                                    SLOT(surroundModeChanged()));
-    surroundModeChanged();
-    for (int bus = 0; bus < 8; ++bus) {
-        const QString prefix = QStringLiteral("%1").arg(bus, 2, 16, QLatin1Char('0')).toUpper();
-        for (const char* assign : {"kSurr31BusAssign", "kSurr51BusAssign", "kSurr61BusAssign"}) {
-            watch(prefix + QStringLiteral("kSetupSurrBusAssign/") + QLatin1String(assign), 0,
-                  SLOT(surroundModeChanged()));
-        }
-    }
 }
 
 // The uncover of a refresh shows every child: the rear controls follow the mode again.
@@ -423,14 +229,7 @@ void AutoDoppler::comboChanged()
 
 void AutoDoppler::surroundModeChanged()
 {
-    if (memoryAPI() == nullptr || m_surroundMode.isNull())
-        return;
-    const int value = m_surroundMode->value();
-    formWidget<CSurroundPanel2>(QStringLiteral("SurroundPanel"))->changeSurroundMode(value);
-    if (value < 0 || value > kRearSurroundMode)
-        return;
-    for (const char* name : kRearControls)
-        formWidget(QString::fromLatin1(name))->setVisible(value == kRearSurroundMode);
+    showSurroundMode(QStringLiteral("SurroundPanel"), kRearControls);
 }
 
 void AutoDoppler::automationChanged()

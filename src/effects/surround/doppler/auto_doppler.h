@@ -1,17 +1,13 @@
 #pragma once
 
-#include "effects/frame/effect_editor_frame.h"
 #include "effects/surround/doppler/atdp_mem_proxy.h"
+#include "effects/surround/surround_effect_editor.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 class CAutoDopplerField;
 class CPitchGraph;
-class CSimpleNotifier;
 
 // The dedicated editor of the auto-doppler effect (effect type 63, fixed 828 x 334): the field on
 // which the source's path is drawn and edited, with its zoom fader and fit button; the pitch graph;
@@ -25,7 +21,7 @@ class CSimpleNotifier;
 // half as it comes, but the trajectory is only recomputed from a coalesced refresh that re-reads the
 // words and runs only for a run of 0 to two minutes, so that a half-updated word never starts a long
 // walk. The chosen speed unit belongs to the window alone (every window starts with km/h).
-class AutoDoppler : public CEffectEditorFrame {
+class AutoDoppler : public CSurroundEffectEditor {
     Q_OBJECT
 
 public:
@@ -37,18 +33,9 @@ public:
     explicit AutoDoppler(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
     ~AutoDoppler() override;
 
-    // A widget of the form by object name; null for a name the form does not have.
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
-    template <class T>
-    T* formWidget(const QString& name) const
-    {
-        return qobject_cast<T*>(m_widgets.value(name));
-    }
     CAutoDopplerField* field() const;
     CPitchGraph* pitchGraph() const;
     AutoDopplerHelpers::CATDPMemProxy& binding() { return m_binding; }
-    // Property writes of the form's tables that a widget refused: empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
 
     // 30, 25 or 24 by the console's frame-rate code; 30 without a memory API.
     int framesPerSecond() const;
@@ -98,15 +85,9 @@ private:
     enum class TimeRow { Start, Transit, End };
     enum class RefreshLimit { BelowTwoMinutes, UpToTwoMinutes };
 
-    void buildWidgets();
-    void composeBackground();
-    void placeWidgets();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
-    void composeFaderStrips();
     void connectForm();
     void watch(const QString& address, int channel, const char* slot);
     void watchTimes();
-    void watchSurround();
 
     // Time code (auto_doppler_time_code.cpp).
     int composedTime(TimeRow row) const;
@@ -122,10 +103,6 @@ private:
     void requestGraphicsRefresh(RefreshLimit limit);
     void runRequestedGraphicsRefresh();
 
-    QHash<QString, QWidget*> m_widgets;
-    // The surround mode, read for the panel and the rear controls.
-    QPointer<CSimpleNotifier> m_surroundMode;
-    QStringList m_refused;
     AutoDopplerHelpers::CATDPMemProxy m_binding;
     int m_currentHours = 0;
     int m_currentMinutes = 0;

@@ -1,5 +1,7 @@
 #include "effects/surround/doppler/fader_strip.h"
 
+#include "widgets/controls/fader_images.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -40,6 +42,12 @@ QPixmap compose(const QPixmap& knob, QSize size, QRect handle, QRect range, int 
         painter.restore();
     }
     return strip;
+}
+
+void composeOnto(CFaderImages& fader, int count)
+{
+    fader.setThumbImage(compose(fader.thumbImage(), fader.size(), fader.slider(), fader.sliderRange(), count));
+    fader.update();
 }
 
 } // namespace FaderStrip

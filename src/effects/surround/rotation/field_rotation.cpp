@@ -5,60 +5,33 @@
 #include "effects/surround/rotation/frot_preview.h"
 #include "effects/surround/rotation/frot_value_texts.h"
 #include "link/memapi/mem_api_basic.h"
-#include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/cached_background.h"
 #include "widgets/controls/button_group.h"
 #include "widgets/controls/circle_button.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/qt3_dial.h"
-#include "widgets/controls/edit_pan.h"
+#include "widgets/controls/edit_slider.h"
 #include "widgets/controls/fader_images.h"
 #include "widgets/controls/indicator.h"
-#include "widgets/controls/radio_button_images.h"
-#include "widgets/controls/surround_panel2.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QLoggingCategory>
-#include <QMetaProperty>
-#include <QPainter>
 
 Q_LOGGING_CATEGORY(lcFieldRotation, "calvan.effects.rotation.window")
 
 namespace {
 
-struct SWidgetRow {
-    const char* className;
-    const char* name;
-    const char* parent;
-    int x;
-    int y;
-    int width;
-    int height;
+constexpr FormWidgetMaker kOwnMakers[] = {
+    {"CFrotFieldScope", makeFormWidget<CFrotFieldScope>},
+    {"CFrotPreview", makeFormWidget<CFrotPreview>},
 };
 
-struct SPropertyRow {
-    const char* name;
-    const char* property;
-    const char* value;
-};
-
-struct SCaptionRow {
-    const char* text;
-    int x;
-    int y;
-};
-
-constexpr SWidgetRow kWidgets[] = {
+constexpr FormWidgetRow kWidgets[] = {
 #include "effects/surround/rotation/field_rotation_widgets.inc"
 };
 
-constexpr SPropertyRow kProperties[] = {
+constexpr FormPropertyRow kProperties[] = {
 #include "effects/surround/rotation/field_rotation_properties.inc"
 };
 
-constexpr SCaptionRow kCaptions[] = {
+constexpr SurroundCaptionRow kCaptions[] = {
 #include "effects/surround/rotation/field_rotation_captions.inc"
 };
 
@@ -87,94 +60,29 @@ constexpr const char* kRearControls[] = {"surrLinkButton", "divRDial", "divREdit
 
 const char* const kFont = "Ostrel Dot Font 1";
 constexpr QRect kTitleBand(0, 0, 312, 22);
-const QColor kCaptionColour(174, 199, 255);
-const QColor kFieldText(174, 199, 255);
-constexpr int kRearSurroundMode = 3;
+const char* const kFieldText = "#aec7ff";
+const char* const kKeyFieldText = "#000000";
 constexpr int kMaxRadius = 62;
 constexpr int kMaxRatio = 18;
 constexpr int kMaxOffset = 126;
 constexpr int kKeyTwoDegree = 360;
 
-QString effectAddress(int number)
-{
-    return QStringLiteral("FEkEffect/kEffectParam%1").arg(number);
-}
-
-QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name)
-{
-    if (className == "CFrotFieldScope")
-        return new CFrotFieldScope(parent, name);
-    if (className == "CFrotPreview")
-        return new CFrotPreview(parent, name);
-    if (className == "COnOffButtonImages")
-        return new COnOffButtonImages(parent, name);
-    if (className == "CCircleButton")
-        return new CCircleButton(parent, name);
-    if (className == "CButtonGroup")
-        return new CButtonGroup(parent, name);
-    if (className == "CRadioButtonImages")
-        return new CRadioButtonImages(parent, name);
-    if (className == "CEditSlider")
-        return new CEditSlider(parent, name);
-    if (className == "CEditPan")
-        return new CEditPan(parent, name);
-    if (className == "CFaderImages")
-        return new CFaderImages(parent, name);
-    if (className == "CIndicator")
-        return new CIndicator(parent);
-    if (className == "CDialHighPrecision")
-        return new CDialHighPrecision(parent, name);
-    if (className == "CSurroundPanel2")
-        return new CSurroundPanel2(parent, name);
-    return new QFrame(parent);
-}
-
-QRect rectangleOf(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return {};
-    return QRect(QPoint(parts[0].toInt(), parts[1].toInt()), QPoint(parts[2].toInt(), parts[3].toInt()));
-}
-
-QVariant convertedValue(const QMetaProperty& property, const QString& text)
-{
-    const QMetaType type = property.metaType();
-    if (type == QMetaType::fromType<QPixmap>())
-        return NS_Utilities::loadPixmap(text);
-    if (type == QMetaType::fromType<QRect>())
-        return rectangleOf(text);
-    if (type == QMetaType::fromType<QColor>())
-        return QColor(text);
-    if (type == QMetaType::fromType<bool>())
-        return text == QLatin1String("true");
-    bool number = false;
-    const int value = text.toInt(&number);
-    if ((property.isEnumType() || type == QMetaType::fromType<int>()) && number)
-        return value;
-    return text;
-}
-
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    if (role == QPalette::WindowText)
-        palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-    if (role == QPalette::Window)
-        widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 FieldRotation::FieldRotation(QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : CEffectEditorFrame(parent, name, flags, kEffectType, QSize(kWidth, kHeight), kFlags)
+    : CSurroundEffectEditor(parent, name, flags, kEffectType, QSize(kWidth, kHeight), kFlags, kOwnMakers)
 {
     setFont(QFont(QString::fromLatin1(kFont), 8));
-    buildWidgets();
-    placeWidgets();
-    composeBackground();
+    form().build(kWidgets);
+    setUpButtons();
+    // A read-out's geometry is also the origin it follows its fader's knob from.
+    for (const auto& [fader, indicator] : kSpeedFaders) {
+        auto* readout = formWidget<CIndicator>(QString::fromLatin1(indicator));
+        readout->setGeometry(readout->geometry());
+    }
+    // The scope's round room covers the picture's title band.
+    setCaptionedBackground(formWidget(QStringLiteral("frame3")), QStringLiteral("frot_bak_all.png"), kTitleBand,
+                           kCaptions);
     languageChange();
     connectForm();
     finishConstruction(name);
@@ -192,14 +100,8 @@ CFrotPreview* FieldRotation::preview() const
     return formWidget<CFrotPreview>(QStringLiteral("prevScope"));
 }
 
-void FieldRotation::buildWidgets()
+void FieldRotation::setUpButtons()
 {
-    for (const SWidgetRow& row : kWidgets) {
-        QWidget* parent = row.parent[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.parent));
-        QWidget* widget = createWidget(QByteArray(row.className), parent, row.name);
-        widget->setObjectName(QString::fromLatin1(row.name));
-        m_widgets.insert(QString::fromLatin1(row.name), widget);
-    }
     formWidget(QStringLiteral("frame3"))->setFocusPolicy(Qt::ClickFocus);
     for (const char* name : {"radiusButton", "rratioButton", "degreeButton", "offsetButton"}) {
         auto* button = formWidget<CCircleButton>(QString::fromLatin1(name));
@@ -213,88 +115,12 @@ void FieldRotation::buildWidgets()
     formWidget<QAbstractButton>(QStringLiteral("btnEdit"))->setChecked(true);
 }
 
-void FieldRotation::placeWidgets()
-{
-    for (const SWidgetRow& row : kWidgets) {
-        QWidget* widget = m_widgets.value(QString::fromLatin1(row.name));
-        // A read-out's geometry is also the origin it follows its fader's knob from.
-        if (auto* readout = qobject_cast<CIndicator*>(widget))
-            readout->setGeometry(row.x, row.y, row.width, row.height);
-        else
-            widget->setGeometry(row.x, row.y, row.width, row.height);
-    }
-}
-
-// The window's picture with the captions printed on it, made once: children paint over it.
-void FieldRotation::composeBackground()
-{
-    QPixmap picture = NS_Utilities::loadPixmap(QStringLiteral("frot_bak_all.png"));
-    if (picture.isNull()) {
-        picture = QPixmap(kWidth, kHeight);
-        picture.fill(QColor(40, 48, 64));
-    }
-    QPainter painter(&picture);
-    // The scope's round room covers the picture's title band: the band is cleared so that no cut
-    // title shows in the scope's corners.
-    painter.fillRect(kTitleBand, QColor(picture.toImage().pixel(kTitleBand.bottomLeft() + QPoint(4, 6))));
-    painter.setFont(font());
-    painter.setPen(kCaptionColour);
-    for (const SCaptionRow& row : kCaptions)
-        painter.drawText(row.x, row.y, QString::fromLatin1(row.text));
-    painter.end();
-    CachedBackground::setWindowPicture(formWidget(QStringLiteral("frame3")), picture);
-}
-
 void FieldRotation::languageChange()
 {
     setWindowTitle(tr("Field Rotation"));
-    m_refused.clear();
-    for (const SPropertyRow& row : kProperties) {
-        if (QByteArray(row.property) == "backgroundPicture")
-            continue; // composed with the captions once, in composeBackground()
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, row.value);
-    }
-    for (QWidget* widget : std::as_const(m_widgets)) {
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(QString());
-    }
-    composeFaderStrips();
-}
-
-void FieldRotation::applyProperty(QWidget* widget, const char* property, const char* value)
-{
-    const QString text = QString::fromUtf8(value);
-    const QByteArray key(property);
-    if (key == "foreground" || key == "background") {
-        setColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
-        return;
-    }
-    if (QByteArray(property) == "range") {
-        const QStringList bounds = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (auto* dial = qobject_cast<Qt3Dial*>(widget); dial != nullptr && bounds.size() == 2) {
-            dial->setRange(bounds[0].toInt(), bounds[1].toInt());
-            return;
-        }
-    }
-    const int index = widget->metaObject()->indexOfProperty(property);
-    if (index >= 0) {
-        const QMetaProperty meta = widget->metaObject()->property(index);
-        if (meta.write(widget, convertedValue(meta, text)))
-            return;
-    }
-    m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
-    qCWarning(lcFieldRotation) << "property not set:" << widget->objectName() << property << text;
-}
-
-// The host's fader pictures hold the knob alone: the frames of each fader are made from it.
-void FieldRotation::composeFaderStrips()
-{
-    for (const auto& [name, indicator] : kSpeedFaders) {
-        auto* fader = formWidget<CFaderImages>(QString::fromLatin1(name));
-        fader->setThumbImage(FaderStrip::compose(fader->thumbImage(), fader->size(), fader->slider(),
-                                                 fader->sliderRange(), kSpeedFrames));
-        fader->update();
-    }
+    applyFormProperties(kProperties);
+    for (const auto& [fader, indicator] : kSpeedFaders)
+        FaderStrip::composeOnto(*formWidget<CFaderImages>(QString::fromLatin1(fader)), kSpeedFrames);
 }
 
 void FieldRotation::connectForm()
@@ -359,17 +185,8 @@ void FieldRotation::initEditor()
 
 void FieldRotation::setUpForUnit()
 {
-    TMemAPIBasic* api = memoryAPI();
-    m_surroundMode = createNotifier(api, this, QStringLiteral("00kSceneSurroundMode/kSurroundMode"), 0,
-                                    SLOT(surroundModeChanged(int)));
+    watchSurroundMode(SLOT(surroundModeChanged(int)));
     surroundModeChanged(0);
-    for (int bus = 0; bus < 8; ++bus) {
-        const QString prefix = QStringLiteral("%1").arg(bus, 2, 16, QLatin1Char('0')).toUpper();
-        for (const char* assign : {"kSurr31BusAssign", "kSurr51BusAssign", "kSurr61BusAssign"}) {
-            createNotifier(api, this, prefix + QStringLiteral("kSetupSurrBusAssign/") + QLatin1String(assign), 0,
-                           SLOT(surroundModeChanged(int)));
-        }
-    }
     stepEditValueChangeSlot(0);
 }
 
@@ -381,15 +198,8 @@ void FieldRotation::refreshWhileWorking()
 
 void FieldRotation::surroundModeChanged(int)
 {
-    if (memoryAPI() == nullptr || m_surroundMode.isNull())
-        return;
-    const int mode = m_surroundMode->value();
-    formWidget<CSurroundPanel2>(QStringLiteral("surroundPanel"))->changeSurroundMode(mode);
-    scope()->setSurrMode(mode);
-    if (mode < 0 || mode > kRearSurroundMode)
-        return;
-    for (const char* name : kRearControls)
-        formWidget(QString::fromLatin1(name))->setVisible(mode == kRearSurroundMode);
+    if (const std::optional<int> mode = showSurroundMode(QStringLiteral("surroundPanel"), kRearControls))
+        scope()->setSurrMode(*mode);
 }
 
 // Section 1 raises, section 2 lowers the field's value within 0..maximum.
@@ -495,7 +305,7 @@ void FieldRotation::rebindDegree(int mode)
 {
     auto* degree = formWidget<CEditSlider>(QStringLiteral("degreeEdit"));
     auto* button = formWidget(QStringLiteral("degreeButton"));
-    setColour(degree, QPalette::WindowText, mode == 0 ? kFieldText : QColor(0, 0, 0));
+    form().applyProperty(degree, "foreground", QString::fromLatin1(mode == 0 ? kFieldText : kKeyFieldText));
     if (mode == 0) {
         degree->setRangeOffset(0);
         rebind(degree, effectAddress(1));

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "effects/frame/effect_editor_frame.h"
+#include "effects/surround/surround_effect_editor.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 class CFrotFieldScope;
 class CFrotPreview;
-class CSimpleNotifier;
 
 // The dedicated editor of the field-rotation effect (effect type 64, fixed 889 x 335): the editing
 // scope, the self-running preview, for radius, ratio, offset and degree a circular step button, the
@@ -20,7 +16,7 @@ class CSimpleNotifier;
 // Switching the edit target re-binds the step buttons and the current-value fields to the target's
 // parameters and tells the scope; in the key targets the degree cannot be edited and reads 0 (key 1)
 // or 360 (key 2). The degree step sets the steps of the degree field, the scope and the preview.
-class FieldRotation : public CEffectEditorFrame {
+class FieldRotation : public CSurroundEffectEditor {
     Q_OBJECT
 
 public:
@@ -32,17 +28,8 @@ public:
     explicit FieldRotation(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
     ~FieldRotation() override;
 
-    // A widget of the form by object name; null for a name the form does not have.
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
-    template <class T>
-    T* formWidget(const QString& name) const
-    {
-        return qobject_cast<T*>(m_widgets.value(name));
-    }
     CFrotFieldScope* scope() const;
     CFrotPreview* preview() const;
-    // Property writes of the form's tables that a widget refused: empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
     int editMode() const { return m_editMode; }
 
 public Q_SLOTS:
@@ -61,18 +48,11 @@ protected:
     void refreshWhileWorking() override;
 
 private:
-    void composeBackground();
-    void buildWidgets();
-    void placeWidgets();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
-    void composeFaderStrips();
+    void setUpButtons();
     void connectForm();
     void stepField(const char* name, int section, int maximum);
     void rebind(QWidget* widget, const QString& address);
     void rebindDegree(int mode);
 
-    QHash<QString, QWidget*> m_widgets;
-    QStringList m_refused;
-    QPointer<CSimpleNotifier> m_surroundMode;
     int m_editMode = 0;
 };

@@ -8,6 +8,7 @@
 #include "effects/surround/doppler/doppler_time_code.h"
 #include "effects/surround/doppler/pitch_graph.h"
 
+#include "../surround_form_checks.h"
 #include "doppler_fixture.h"
 
 #include "link/notifiers/simple_notifier.h"
@@ -129,6 +130,21 @@ TEST(AutoDopplerFormTest, BuildsTheWholeFormWithEveryPropertyTaken)
     EXPECT_EQ(form.pitchGraph()->geometry(), QRect(536, 66, 103, 78));
     EXPECT_EQ(form.field()->geometry(), QRect(0, 0, 286, 282));
     EXPECT_EQ(form.framesPerSecond(), 30) << "without a memory API";
+}
+
+TEST(AutoDopplerFormTest, RangesAndRectanglesReachTheirControls)
+{
+    const SurroundFormChecks::RangeCase ranges[] = {
+        {"SPEED", 3, 1000},    {"FADETIME", 1, 100},         {"StartF", 0, 29},
+        {"DivFDial", 0, 100}, {"cFaderImages_SPEED", 0, 127},
+    };
+    const SurroundFormChecks::RectangleCase rectangles[] = {
+        {"SPEED", "display", QRect(2, 2, 26, 9)},
+        {"DivFEdit", "display", QRect(2, 2, 20, 9)},
+        {"cFaderImages_SPEED", "slider", QRect(0, 0, 11, 17)},
+        {"cFaderImages_ZOOM", "sliderRange", QRect(7, 0, 163, 17)},
+    };
+    SurroundFormChecks::expectTableValues(AutoDoppler(), ranges, rectangles);
 }
 
 // Every widget lies inside the window and no two widgets of one parent overlap.

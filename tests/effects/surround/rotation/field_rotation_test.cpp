@@ -7,6 +7,7 @@
 #include "effects/surround/rotation/frot_preview.h"
 #include "effects/surround/rotation/frot_value_texts.h"
 
+#include "../surround_form_checks.h"
 #include "rotation_fixture.h"
 
 #include "link/texts/param_value_record.h"
@@ -71,6 +72,19 @@ TEST(FieldRotationFormTest, BuildsTheWholeFormWithEveryPropertyTaken)
     EXPECT_TRUE(form.refusedProperties().isEmpty()) << form.refusedProperties().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(form.scope()->geometry(), QRect(0, 0, 312, 312));
     EXPECT_EQ(form.preview()->size(), QSize(112, 109));
+}
+
+TEST(FieldRotationFormTest, RangesAndRectanglesReachTheirControls)
+{
+    const SurroundFormChecks::RangeCase ranges[] = {
+        {"radiusEdit", 0, 62}, {"degreeEdit", 0, 359}, {"distanceEdit", 0, 10},
+        {"stepDial", 0, 10},   {"divFDial", 0, 100},   {"radiusSpSlider", 0, 127},
+    };
+    const SurroundFormChecks::RectangleCase rectangles[] = {
+        {"degreeSpSlider", "slider", QRect(0, 0, 12, 13)},
+        {"radiusSpSlider", "sliderRange", QRect(0, 0, 106, 13)},
+    };
+    SurroundFormChecks::expectTableValues(FieldRotation(), ranges, rectangles);
 }
 
 // Direct children of one parent neither overlap nor leave it.

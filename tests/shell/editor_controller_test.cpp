@@ -1,16 +1,25 @@
 #include "shell_fixture.h"
 
+#include "effects/tape_deck/dravo.h"
 #include "link/effects_model/effect_elements.h"
 #include "link/memapi/editor_settings.h"
+#include "link/port/input_output.h"
+#include "link/support/host_fakes.h"
 #include "link/sysex/sysex_protocol.h"
 #include "memory/libraries/effect_library.h"
 #include "memory/tables/element_numbers.h"
 #include "shell/controller/editor_controller.h"
 #include "shell/windows/main_mixer_layer_window.h"
+#include "widgets/controls/animation_player.h"
+#include "widgets/controls/movie_widget.h"
+#include "windows/library_setup/setup/system_setup.h"
 
+#include <QComboBox>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -220,6 +229,41 @@ TEST_F(ControllerTest, EffectUnitsAreCappedAndNegativeUnitsFollowTheConsole)
     EXPECT_EQ(current->property("effectUnitId").toInt(), qMax(0, api.currentEffectUnit()));
 }
 
+// The tape animations ship beside the editor's module (here the test program, which holds the
+// controller): however the tape deck editor is opened, its animation looks for them in that folder,
+// and the host's image server still serves them by file name when they are not there.
+TEST_F(ControllerTest, TheTapeDeckEditorsAnimationLooksInTheModulesFolder)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    EXPECT_EQ(TEditorController::tapeAnimationPath().toStdString(), folder.toStdString());
+    constexpr int kUnit = 3;
+    setEffectType(kUnit, 57);
+    api.setEffectUnitOverride(kUnit);
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } openers[] = {
+        {"from the menu", [this] { return commands().editor_dravo(); }},
+        {"for the unit's effect type", [this] { return commands().openEffectEditor(true, kUnit); }},
+        {"by window kind", [this] { return commands().openWindowByKind(DravoEditor, nullptr, kUnit); }},
+    };
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        auto* editor = dynamic_cast<Dravo*>(opener.open());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->isHidden());
+        CMovieWidget* movie = editor->tapeMovie();
+        EXPECT_EQ(movie->pathPrefix().toStdString(), folder.toStdString());
+        ASSERT_EQ(movie->players().size(), 2);
+        EXPECT_EQ(movie->players()[0]->fileName().toStdString(), folder.toStdString() + "tapeAnimOld.mng");
+        EXPECT_EQ(movie->players()[1]->fileName().toStdString(), folder.toStdString() + "tapeAnimNew.mng");
+        ASSERT_NE(movie->currentPlayer(), nullptr);
+        EXPECT_GT(movie->currentPlayer()->frameCount(), 0);
+        commands().doCloseAllWindows();
+        settle();
+    }
+}
+
 TEST_F(ControllerTest, OpeningByKindPlacesTheWindowAndSkipsUnusedKinds)
 {
     EXPECT_EQ(commands().openWindowByKind(21, nullptr, -1), nullptr);
@@ -302,6 +346,76 @@ TEST_F(ControllerTest, PreloadingBuildsOneUnboundStripOnTheUserInterfaceThreadAn
     EXPECT_EQ(preloaded->parentWidget(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(preloaded.isNull()) << "handed to deferred deletion at once";
+}
+
+// ---- System Setup --------------------------------------------------------------------------------------
+
+// The link as the editor object connects it to the host: the memory API's output and port accessor.
+// It goes (releasing what it holds of the host) when this guard does, before the host.
+class ConnectedLink {
+public:
+    ConnectedLink(TMemAPIBasic& api, HostFakes::FakeHost& host)
+        : m_api(api)
+        , m_owner(&host)
+        , m_link(new TInputOutput(&m_owner, nullptr))
+    {
+        api.setMidiOutput(m_link);
+        api.setPortAccessor(m_link);
+    }
+    ~ConnectedLink()
+    {
+        m_api.setPortAccessor(nullptr);
+        m_api.setMidiOutput(nullptr);
+    }
+    TInputOutput& link() const { return *m_link; }
+
+private:
+    TMemAPIBasic& m_api;
+    HostFakes::FakeOwner m_owner;
+    TInputOutput* m_link;
+};
+
+QStringList chooserItems(const QComboBox& chooser)
+{
+    QStringList items;
+    for (int i = 0; i < chooser.count(); ++i)
+        items << chooser.itemText(i);
+    return items;
+}
+
+// Ports the host offers only after the editor was connected are listed when the dialog opens, and
+// choosing one acquires it.
+TEST_F(ControllerTest, SystemSetupListsAndSelectsPortsTheHostAddedAfterTheConnect)
+{
+    using HostFakes::portUuid;
+    HostFakes::FakeHost host;
+    host.portList.ports[0] = {{3, portUuid(3), QStringLiteral("In A")}};
+    host.portList.ports[1] = {{7, portUuid(7), QStringLiteral("Out A")}};
+    ConnectedLink connected(api, host);
+    host.portList.ports[0].push_back({5, portUuid(5), QStringLiteral("In B")});
+    host.portList.ports[1].push_back({9, portUuid(9), QStringLiteral("Out B")});
+
+    QStringList inputs;
+    QStringList outputs;
+    QTimer::singleShot(0, &mainWindow, [&] {
+        auto* dialog = mainWindow.findChild<SystemSetup*>();
+        ASSERT_NE(dialog, nullptr);
+        inputs = chooserItems(*dialog->combobox_inp_item);
+        outputs = chooserItems(*dialog->combobox_iout_tem);
+        dialog->combobox_inp_item->setCurrentIndex(dialog->combobox_inp_item->findText(QStringLiteral("In B")));
+        dialog->combobox_iout_tem->setCurrentIndex(dialog->combobox_iout_tem->findText(QStringLiteral("Out B")));
+        dialog->buttonOk->click();
+    });
+    commands().askUser2systemSetup();
+
+    EXPECT_TRUE(inputs.contains(QStringLiteral("In B"))) << inputs.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(outputs.contains(QStringLiteral("Out B"))) << outputs.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(connected.link().selection(false).id, 5);
+    EXPECT_TRUE(connected.link().selection(false).acquired);
+    EXPECT_EQ(connected.link().selection(true).id, 9);
+    EXPECT_TRUE(connected.link().selection(true).acquired);
+    EXPECT_EQ(api.settings().portId(false), portUuid(5));
+    EXPECT_EQ(mainWindow.findChild<SystemSetup*>(), nullptr) << "the dialog is gone";
 }
 
 // ---- Online state and automix ---------------------------------------------------------------------------

@@ -38,6 +38,8 @@ public:
     int rightImage() const { return m_rightImage; }
     int meterMode() const { return m_meterMode; }
     bool vuAdjustView() const { return m_vuAdjustView; }
+    // The tape animation; its opener points it at the folder the animation files ship in.
+    CMovieWidget* tapeMovie() const { return m_movie; }
     // The label colour of a tape type: red for the Swiss 70 and 78, white for the others.
     static QColor fontColourOf(int tapeType);
 

@@ -5,6 +5,7 @@
 #include "hostsdk/marshall_event.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/effects_model/effect_elements.h"
+#include "link/port/input_output.h"
 #include "memory/tables/element_numbers.h"
 #include "platform/module_file_name.h"
 #include "shell/event_filter/channel_context_menu.h"
@@ -15,11 +16,13 @@
 #include "shell/utilities_guards.h"
 #include "shell/utilities_help.h"
 #include "shell/utilities_pictures.h"
+#include "widgets/controls/movie_widget.h"
 #include "widgets/host_fonts.h"
 #include "windows/library_setup/setup/about.h"
 #include "windows/mixer/channel_strip.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -38,6 +41,12 @@ TEditorController::LayoutRestorer& layoutRestorer()
 {
     static TEditorController::LayoutRestorer restorer;
     return restorer;
+}
+
+// The module the editor is linked into: the plug-in, or a program that links it in.
+HMODULE ownModule()
+{
+    return moduleHandleFromAddress(reinterpret_cast<const void*>(&layoutRestorer));
 }
 
 } // namespace
@@ -248,11 +257,30 @@ QWidget* TEditorController::openDedicatedEditor(int kind, int unit)
     case DualPhaserEditor: window = open<DualPhaser>(kind, -1, &id); break;
     default: break;
     }
-    if (window != nullptr && kind == DravoEditor)
+    if (window != nullptr && kind == DravoEditor) {
+        handOverTapeAnimationPath(*static_cast<Dravo*>(window));
         window->show();
+    }
     // The first refresh: a window whose unit holds another type by now is deleted later.
     DedicatedEditors::afterOpening(kind, window);
     return window;
+}
+
+// The tape animations ship in the folder of the editor's module. The prefix is the folder's local
+// path, so that an animation file installed there is found; one that is not there is served by the
+// host's image server under its file name. A module that cannot be named leaves the animation's own
+// prefix.
+QString TEditorController::tapeAnimationPath()
+{
+    const QString module = moduleFileName(ownModule());
+    return module.isEmpty() ? QString() : QFileInfo(module).absolutePath() + QLatin1Char('/');
+}
+
+void TEditorController::handOverTapeAnimationPath(Dravo& editor)
+{
+    const QString path = tapeAnimationPath();
+    if (!path.isEmpty())
+        editor.tapeMovie()->setPathPrefix(path);
 }
 
 QWidget* TEditorController::editor_dravo() { return openDedicatedEditor(DravoEditor, -1); }
@@ -481,8 +509,13 @@ void TEditorController::askUser2systemSetup()
     if (!dialog)
         return;
     connect(dialog.get(), &SystemSetup::helpRequested, this, &TEditorController::doHelp);
+    // The host's ports may have changed since the link read them: the dialog lists them as they are
+    // now. The selections stay as they are until the dialog's OK selects ports again.
+    IMIDIPortAccessor* accessor = m_api.portAccessor();
+    if (auto* link = dynamic_cast<TInputOutput*>(accessor))
+        link->refreshPortLists();
     m_api.trackModalDialog(false);
-    dialog->execute(m_api.portAccessor());
+    dialog->execute(accessor);
     m_api.trackModalDialog(true);
 }
 
@@ -514,9 +547,7 @@ void TEditorController::doAbout()
 
 void TEditorController::doHelp()
 {
-    NS_Utilities::openHelpDocument(activeWindow(), QStringLiteral("OST_CLVN.pdf"),
-                                   moduleHandleFromAddress(reinterpret_cast<const void*>(&layoutRestorer)),
-                                   m_windows.dialogs());
+    NS_Utilities::openHelpDocument(activeWindow(), QStringLiteral("OST_CLVN.pdf"), ownModule(), m_windows.dialogs());
 }
 
 void TEditorController::doUndo()

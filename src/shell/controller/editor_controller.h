@@ -13,6 +13,7 @@
 #include <memory>
 
 class ChannelGroup;
+class Dravo;
 class TChannelContextMenu;
 class QMainWindow;
 class QMdiArea;
@@ -97,6 +98,10 @@ public:
     // The widget of the workspace's active window; null without one.
     QWidget* activeWindow() const;
     bool isAutomixRunning() const { return m_automixRunning; }
+
+    // The folder the tape deck editor's animation files ship in: the folder of the editor's module,
+    // with a trailing "/"; empty when the module cannot be named.
+    static QString tapeAnimationPath();
 
     // The menu bar of the host's main window: File, Edit, Windows, Synchronization, View and Help.
     // The first call also makes the console's window-request notifiers. Menus built before into the
@@ -213,6 +218,7 @@ private:
     T* open(int kind, int mode, const int* id);
     QWidget* openLibrary(int kind, int mode);
     int effectUnit(int unit) const;
+    static void handOverTapeAnimationPath(Dravo& editor);
     QWidget* openByKind(int kind, int id);
     void hookBlinkTimer();
     void buildWindowRequestNotifiers();

@@ -4,6 +4,7 @@
 
 #include "memory/base/mem_result.h"
 
+#include <string>
 #include <vector>
 
 using namespace EffectElements;
@@ -399,6 +400,37 @@ TEST_F(EffectDispTest, FieldRotationSpeedsTakeTheirWholeRange)
         }
         ASSERT_EQ(disp->setParameter(kSurroundUnit, speed.index, 128, kObserver), 1) << speed.name;
         EXPECT_EQ(word(kSurroundUnit, speed.slot), 127) << speed.name << ": limited to the top";
+    }
+}
+
+// The field-rotation radii, the current one and those of both keys, run 0-62 and are shown one
+// higher (1-63), as the field-rotation editor edits and shows them.
+TEST_F(EffectDispTest, FieldRotationRadiiRunTo62AndAreShownOneHigher)
+{
+    const struct {
+        int index;
+        int slot;
+        const char* name;
+    } radii[] = {{4, 4, "current"}, {12, 11, "key 1"}, {13, 12, "key 2"}};
+    load(kSurroundUnit, 64);
+    const auto shown = [this](int index) {
+        EffectParamInfo info;
+        EXPECT_EQ(disp->parameterInfo(kSurroundUnit, index, info, 0x1FFF), 1);
+        EXPECT_EQ(info.maximum, 62);
+        std::string text = info.text.data();
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    for (const auto& radius : radii) {
+        SCOPED_TRACE(radius.name);
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, radius.index, 0, kObserver), 1);
+        EXPECT_EQ(shown(radius.index), "1");
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, radius.index, 62, kObserver), 1);
+        EXPECT_EQ(word(kSurroundUnit, radius.slot), 62);
+        EXPECT_EQ(shown(radius.index), "63");
+        ASSERT_EQ(disp->setParameter(kSurroundUnit, radius.index, 100, kObserver), 1);
+        EXPECT_EQ(word(kSurroundUnit, radius.slot), 62) << "limited to the top";
     }
 }
 

@@ -60,31 +60,27 @@ private:
 // What the library and collection accessors share: the record store at one slot of the memory's
 // libraries or collections, checked to be of the expected kind, and the lock, argument checks and
 // bookkeeping around reading and writing one record of it.
-template <class Store>
+enum class Slots { Libraries, Collections };
+
+template <class Store, Slots kSlots>
 class TRecordAccessor : public TGetSetDataInterface {
 public:
+    TRecordAccessor(IBulkDataHost& host, int memoryIndex)
+        : m_host(host)
+        , m_memoryIndex(memoryIndex)
+    {
+    }
+
     bool isItemLibrary() const override { return true; }
 
-    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    int maxDataSize(bool, int, int) override
     {
-        (void)current;
-        (void)accessorNumber;
-        (void)firstOfRow;
         BulkLock lock(m_host);
         Store* store = this->store();
         return store != nullptr && store->isInitialised() ? int(store->largestLayoutSize()) : 0;
     }
 
 protected:
-    enum class Slots { Libraries, Collections };
-
-    TRecordAccessor(IBulkDataHost& host, Slots slots, int memoryIndex)
-        : m_host(host)
-        , m_slots(slots)
-        , m_memoryIndex(memoryIndex)
-    {
-    }
-
     // Under the lock: read(store, out) into the caller's buffer; on success *length becomes the
     // record size.
     template <class Read>
@@ -132,16 +128,18 @@ protected:
             return nullptr;
         }
         const size_t index = size_t(m_memoryIndex);
-        if (m_slots == Slots::Libraries) {
+        if constexpr (kSlots == Slots::Libraries) {
             return index < memory->libraries().size() ? dynamic_cast<Store*>(memory->libraries()[index]) : nullptr;
         }
-        return index < memory->collections().size() ? dynamic_cast<Store*>(memory->collections()[index]) : nullptr;
+        else {
+            return index < memory->collections().size() ? dynamic_cast<Store*>(memory->collections()[index])
+                                                        : nullptr;
+        }
     }
 
     IBulkDataHost& m_host;
 
 private:
-    const Slots m_slots;
     const int m_memoryIndex;
 };
 
@@ -149,29 +147,22 @@ private:
 
 // A library of the memory (slot memoryIndex), checked to be of the expected kind.
 template <class Library>
-class TNCAccessor : public TRecordAccessor<Library> {
-    using Base = TRecordAccessor<Library>;
+class TNCAccessor : public TRecordAccessor<Library, Slots::Libraries> {
+    using Base = TRecordAccessor<Library, Slots::Libraries>;
     using Base::m_host;
 
 public:
-    TNCAccessor(IBulkDataHost& host, int memoryIndex)
-        : Base(host, Base::Slots::Libraries, memoryIndex)
-    {
-    }
+    using Base::Base;
 
-    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
-                bool compressed) override
+    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int, bool) override
     {
-        (void)firstOfRow;
-        (void)compressed;
         return this->readWith(buffer, length, [&](Library& library, std::span<uint8_t> out) {
             return current ? library.packCurrent(accessorNumber, index, out) : library.readRecord(accessorNumber, out);
         });
     }
 
-    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    int dataSize(bool current, int accessorNumber, int) override
     {
-        (void)firstOfRow;
         BulkLock lock(m_host);
         Library* library = this->store();
         if (library == nullptr || !library->isInitialised()) {
@@ -183,10 +174,8 @@ public:
         return library->hasData(accessorNumber) ? int(library->recordSize()) : 0;
     }
 
-    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
-                bool compressed) override
+    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length, bool) override
     {
-        (void)compressed;
         // The current data are taken as they are: no undo entry, no title change (the title follows
         // with the console's title values).
         return this->writeWith(data, length, [&](Library& library, std::span<const uint8_t> record, uint32_t marks) {
@@ -225,32 +214,22 @@ public:
 // ---- Collections -------------------------------------------------------------------------------
 
 template <class Collection>
-class TCollectionAccessor : public TRecordAccessor<Collection> {
-    using Base = TRecordAccessor<Collection>;
+class TCollectionAccessor : public TRecordAccessor<Collection, Slots::Collections> {
+    using Base = TRecordAccessor<Collection, Slots::Collections>;
     using Base::m_host;
 
 public:
-    TCollectionAccessor(IBulkDataHost& host, int memoryIndex)
-        : Base(host, Base::Slots::Collections, memoryIndex)
-    {
-    }
+    using Base::Base;
 
-    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
-                bool compressed) override
+    int getData(bool, int accessorNumber, int, uint8_t* buffer, int* length, int, bool) override
     {
-        (void)current;
-        (void)index;
-        (void)firstOfRow;
-        (void)compressed;
         return this->readWith(buffer, length, [&](Collection& collection, std::span<uint8_t> out) {
             return collection.readRecord(accessorNumber, out);
         });
     }
 
-    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    int dataSize(bool, int accessorNumber, int) override
     {
-        (void)current;
-        (void)firstOfRow;
         BulkLock lock(m_host);
         Collection* collection = this->store();
         if (collection == nullptr || !collection->isInitialised() || accessorNumber < 0
@@ -260,12 +239,8 @@ public:
         return int(collection->recordSize());
     }
 
-    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
-                bool compressed) override
+    int setData(bool, int accessorNumber, int, const uint8_t* data, int length, bool) override
     {
-        (void)current;
-        (void)index;
-        (void)compressed;
         return this->writeWith(data, length,
                                [&](Collection& collection, std::span<const uint8_t> record, uint32_t marks) {
                                    return collection.writeRecord(accessorNumber, record, marks);
@@ -273,11 +248,7 @@ public:
     }
 
     // A collection block always exists: there is nothing to erase.
-    int eraseEntry(int accessorNumber) override
-    {
-        (void)accessorNumber;
-        return kMemOk;
-    }
+    int eraseEntry(int) override { return kMemOk; }
 
     bool entryUsed(int accessorNumber) override { return dataSize(false, accessorNumber, 0) > 0; }
 };
@@ -291,131 +262,107 @@ public:
     {
     }
 
-    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
-                bool compressed) override
+    int getData(bool current, int accessorNumber, int, uint8_t* buffer, int* length, int, bool compressed) override
     {
-        (void)index;
-        (void)firstOfRow;
-        BulkLock lock(m_host);
-        CAutomixLibrary* automix = m_host.bulkAutomix();
-        if (automix == nullptr) {
-            return kMemErrNotReady;
-        }
-        if (buffer == nullptr || length == nullptr || *length < 0) {
-            return kMemErrRange;
-        }
-        const uint32_t capacity = uint32_t(*length);
-        int result = kMemOk;
-        if (current && compressed) {
-            uint32_t written = 0;
-            result = automix->compressCurrent(buffer, capacity, written);
-            if (result == kMemOk) {
-                *length = int(written);
+        return withAutomix<int>(kMemErrNotReady, [&](CAutomixLibrary& automix) -> int {
+            if (buffer == nullptr || length == nullptr || *length < 0) {
+                return kMemErrRange;
             }
-        } else if (current) {
-            result = automix->readCurrent(buffer, capacity);
-            if (result == kMemOk) {
-                *length = int(automix->currentBlobSize());
+            const uint32_t capacity = uint32_t(*length);
+            int result = kMemOk;
+            if (current && compressed) {
+                uint32_t written = 0;
+                result = automix.compressCurrent(buffer, capacity, written);
+                if (result == kMemOk) {
+                    *length = int(written);
+                }
+            } else if (current) {
+                result = automix.readCurrent(buffer, capacity);
+                if (result == kMemOk) {
+                    *length = int(automix.currentBlobSize());
+                }
+            } else {
+                result = automix.readSlot(accessorNumber, buffer, capacity);
+                if (result == kMemOk) {
+                    *length = int(automix.blobSize(accessorNumber));
+                }
             }
-        } else {
-            result = automix->readSlot(accessorNumber, buffer, capacity);
-            if (result == kMemOk) {
-                *length = int(automix->blobSize(accessorNumber));
-            }
-        }
-        return result;
+            return result;
+        });
     }
 
-    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    int dataSize(bool current, int accessorNumber, int) override
     {
-        (void)firstOfRow;
-        BulkLock lock(m_host);
-        CAutomixLibrary* automix = m_host.bulkAutomix();
-        if (automix == nullptr) {
-            return 0;
-        }
-        if (current) {
-            return clampToInt(automix->currentBlobSize());
-        }
-        return accessorNumber >= 0 && accessorNumber < CAutomixLibrary::kSlotCount && automix->hasData(accessorNumber)
-            ? clampToInt(automix->blobSize(accessorNumber))
-            : 0;
+        return withAutomix<int>(0, [&](CAutomixLibrary& automix) {
+            if (current) {
+                return clampToInt(automix.currentBlobSize());
+            }
+            return isSlot(accessorNumber) && automix.hasData(accessorNumber) ? clampToInt(automix.blobSize(accessorNumber))
+                                                                             : 0;
+        });
     }
 
     // Missing data (kMemErrNoData) count as success: an empty block clears what was there, and there
     // was nothing.
-    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
-                bool compressed) override
+    int setData(bool current, int accessorNumber, int, const uint8_t* data, int length, bool compressed) override
     {
-        (void)index;
-        BulkLock lock(m_host);
-        CAutomixLibrary* automix = m_host.bulkAutomix();
-        if (automix == nullptr) {
-            return kMemErrNotReady;
-        }
-        if (length < 0 || (length > 0 && data == nullptr)) {
-            return kMemErrRange;
-        }
-        int result = kMemOk;
-        if (current) {
-            if (length == 0) {
-                result = automix->clearCurrent();
-            } else if (compressed) {
-                result = automix->writeCurrentCompressed(data, uint32_t(length), false, false);
-            } else {
-                result = automix->writeCurrent(data, uint32_t(length), false, false);
+        return withAutomix<int>(kMemErrNotReady, [&](CAutomixLibrary& automix) -> int {
+            if (length < 0 || (length > 0 && data == nullptr)) {
+                return kMemErrRange;
             }
-        } else if (length > 0) {
-            result = automix->writeSlot(accessorNumber, data, uint32_t(length), false, true);
-        } else {
-            result = eraseSlot(*automix, accessorNumber);
-        }
-        if (result == kMemErrNoData) {
-            result = kMemOk;
-        }
-        if (result == kMemOk) {
-            m_host.bulkDataWritten();
-        }
-        return result;
+            int result = kMemOk;
+            if (current) {
+                if (length == 0) {
+                    result = automix.clearCurrent();
+                } else if (compressed) {
+                    result = automix.writeCurrentCompressed(data, uint32_t(length), false, false);
+                } else {
+                    result = automix.writeCurrent(data, uint32_t(length), false, false);
+                }
+            } else if (length > 0) {
+                result = automix.writeSlot(accessorNumber, data, uint32_t(length), false, true);
+            } else {
+                result = eraseSlot(automix, accessorNumber);
+            }
+            if (result == kMemErrNoData) {
+                result = kMemOk;
+            }
+            if (result == kMemOk) {
+                m_host.bulkDataWritten();
+            }
+            return result;
+        });
     }
 
     bool isItemLibrary() const override { return false; }
 
-    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
+    int maxDataSize(bool, int, int) override
     {
-        (void)current;
-        (void)accessorNumber;
-        (void)firstOfRow;
-        BulkLock lock(m_host);
-        CAutomixLibrary* automix = m_host.bulkAutomix();
-        return automix == nullptr
-            ? 0
-            : clampToInt(CAutomixLibrary::compressedBound(uint64_t(automix->capacity()) + CAutomixLibrary::kHeaderSize));
+        return withAutomix<int>(0, [](CAutomixLibrary& automix) {
+            return clampToInt(CAutomixLibrary::compressedBound(uint64_t(automix.capacity()) + CAutomixLibrary::kHeaderSize));
+        });
     }
 
     int eraseEntry(int accessorNumber) override
     {
-        BulkLock lock(m_host);
-        CAutomixLibrary* automix = m_host.bulkAutomix();
-        if (automix == nullptr) {
-            return kMemErrNotReady;
-        }
-        const int result = eraseSlot(*automix, accessorNumber);
-        return result == kMemErrNoData ? kMemOk : result;
+        return withAutomix<int>(kMemErrNotReady, [&](CAutomixLibrary& automix) {
+            const int result = eraseSlot(automix, accessorNumber);
+            return result == kMemErrNoData ? kMemOk : result;
+        });
     }
 
     bool entryUsed(int accessorNumber) override
     {
-        BulkLock lock(m_host);
-        CAutomixLibrary* automix = m_host.bulkAutomix();
-        return automix != nullptr && accessorNumber >= 0 && accessorNumber < CAutomixLibrary::kSlotCount
-            && automix->hasData(accessorNumber);
+        return withAutomix<bool>(
+            false, [&](CAutomixLibrary& automix) { return isSlot(accessorNumber) && automix.hasData(accessorNumber); });
     }
 
 private:
+    static bool isSlot(int number) { return number >= 0 && number < CAutomixLibrary::kSlotCount; }
+
     static int eraseSlot(CAutomixLibrary& automix, int slot)
     {
-        if (slot < 0 || slot >= CAutomixLibrary::kSlotCount) {
+        if (!isSlot(slot)) {
             return kMemErrRange;
         }
         if (!automix.hasData(slot)) {
@@ -423,6 +370,15 @@ private:
         }
         const int unprotected = automix.setProtected(slot, false);
         return unprotected == kMemOk ? automix.clear(slot) : unprotected;
+    }
+
+    // Under the host's lock: access(the automix store), or absent when the host has none.
+    template <class Result, class Access>
+    Result withAutomix(Result absent, Access access)
+    {
+        BulkLock lock(m_host);
+        CAutomixLibrary* automix = m_host.bulkAutomix();
+        return automix != nullptr ? Result(access(*automix)) : absent;
     }
 
     IBulkDataHost& m_host;
@@ -438,13 +394,8 @@ public:
     }
 
     // Without a buffer only the length is answered; other numbers give length 0.
-    int getData(bool current, int accessorNumber, int index, uint8_t* buffer, int* length, int firstOfRow,
-                bool compressed) override
+    int getData(bool, int accessorNumber, int, uint8_t* buffer, int* length, int, bool) override
     {
-        (void)current;
-        (void)index;
-        (void)firstOfRow;
-        (void)compressed;
         if (length == nullptr) {
             return kMemErrRange;
         }
@@ -465,22 +416,16 @@ public:
         return kMemOk;
     }
 
-    int dataSize(bool current, int accessorNumber, int firstOfRow) override
+    int dataSize(bool, int accessorNumber, int) override
     {
-        (void)current;
-        (void)firstOfRow;
         BulkLock lock(m_host);
         const std::vector<uint8_t>* block = m_host.pluginCardBlock(accessorNumber);
         return block != nullptr ? clampToInt(block->size()) : 0;
     }
 
     // A number other than 0-2 is ignored (answered as done).
-    int setData(bool current, int accessorNumber, int index, const uint8_t* data, int length,
-                bool compressed) override
+    int setData(bool, int accessorNumber, int, const uint8_t* data, int length, bool) override
     {
-        (void)current;
-        (void)index;
-        (void)compressed;
         if (length < 0 || length > kMaxPluginCardBytes || (length > 0 && data == nullptr)) {
             return kMemErrRange;
         }
@@ -496,13 +441,7 @@ public:
 
     bool isItemLibrary() const override { return false; }
 
-    int maxDataSize(bool current, int accessorNumber, int firstOfRow) override
-    {
-        (void)current;
-        (void)accessorNumber;
-        (void)firstOfRow;
-        return kMaxPluginCardBytes;
-    }
+    int maxDataSize(bool, int, int) override { return kMaxPluginCardBytes; }
 
     int eraseEntry(int accessorNumber) override
     {

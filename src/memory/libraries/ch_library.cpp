@@ -412,20 +412,8 @@ int CChLibrary::recallRecord(int kind, int channel, uint32_t marks, std::span<ui
 
 int CChLibrary::recall(int kind, int channel, int entry, uint32_t marks)
 {
-    if (!isInitialised()) {
-        return kMemErrNotReady;
-    }
     // The entry number is checked before any stored byte is read.
-    if (const int error = entryRangeError(entry)) {
-        return error;
-    }
-    if (const int error = selectLayoutFor(kind)) {
-        return error;
-    }
-    if (!hasData(entry)) {
-        return entry == 0 ? kMemErrNotReady : kMemErrBadData;
-    }
-    if (const int error = targetError(kind, channel)) {
+    if (const int error = recallError(kind, channel, entry)) {
         return error;
     }
     if (!isPreset(entry) && entryKind(entry) != kind) {
@@ -465,14 +453,8 @@ int CChLibrary::validateRecord(std::span<const uint8_t> record, std::span<uint8_
 int CChLibrary::entryValue(int entry, int element, int param, int channel, int& value)
 {
     value = 0;
-    if (!isInitialised()) {
-        return kMemErrNotReady;
-    }
-    if (const int error = entryRangeError(entry)) {
+    if (const int error = readableEntryError(entry)) {
         return error;
-    }
-    if (!isEntryValid(entry)) {
-        return kMemErrBadData;
     }
     if (const int error = selectLayoutFor(entryKind(entry))) {
         return error;

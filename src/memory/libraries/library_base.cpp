@@ -667,8 +667,9 @@ int CLibraryBase::packIntoEntry(int kind, int channel, int entry)
     return result;
 }
 
-int CLibraryBase::store(int kind, int channel, int entry, uint32_t marks)
+int CLibraryBase::changeError(int entry, bool& hadData)
 {
+    hadData = false;
     if (!isInitialised()) {
         return kMemErrNotReady;
     }
@@ -678,9 +679,15 @@ int CLibraryBase::store(int kind, int channel, int entry, uint32_t marks)
     if (isReadOnly(entry)) {
         return kMemErrReadOnly;
     }
-    const bool hadData = hasData(entry);
-    if (hadData && isProtected(entry)) {
-        return kMemErrProtected;
+    hadData = hasData(entry);
+    return hadData && isProtected(entry) ? kMemErrProtected : kMemOk;
+}
+
+int CLibraryBase::store(int kind, int channel, int entry, uint32_t marks)
+{
+    bool hadData = false;
+    if (const int error = changeError(entry, hadData)) {
+        return error;
     }
     // Presets are constant even while presets are writable; a bad target writes nothing.
     if (writableEntry(entry) == nullptr) {
@@ -756,7 +763,7 @@ int CLibraryBase::recallEntry(int kind, int channel, int entry, uint32_t marks)
     return unpackEntry(channel, entry, marks, true);
 }
 
-int CLibraryBase::recall(int kind, int channel, int entry, uint32_t marks)
+int CLibraryBase::recallError(int kind, int channel, int entry)
 {
     if (!isInitialised()) {
         return kMemErrNotReady;
@@ -764,14 +771,18 @@ int CLibraryBase::recall(int kind, int channel, int entry, uint32_t marks)
     if (const int error = entryRangeError(entry)) {
         return error;
     }
-    // The kind first: it decides which presets entries 1 .. presetCount are.
     if (const int error = selectLayoutFor(kind)) {
         return error;
     }
     if (!hasData(entry)) {
         return entry == 0 ? kMemErrNotReady : kMemErrBadData;
     }
-    if (const int error = targetError(kind, channel)) {
+    return targetError(kind, channel);
+}
+
+int CLibraryBase::recall(int kind, int channel, int entry, uint32_t marks)
+{
+    if (const int error = recallError(kind, channel, entry)) {
         return error;
     }
     setNowEntry(channel, entry);
@@ -802,20 +813,10 @@ int CLibraryBase::recallByNumber(int kind, int channel, int number, uint32_t mar
 
 int CLibraryBase::recallIntoImage(int kind, int channel, int entry, std::span<uint8_t> image)
 {
-    if (!isInitialised() || image.empty()) {
+    if (image.empty()) {
         return kMemErrNotReady;
     }
-    if (const int error = entryRangeError(entry)) {
-        return error;
-    }
-    // The kind first: it decides which presets entries 1 .. presetCount are.
-    if (const int error = selectLayoutFor(kind)) {
-        return error;
-    }
-    if (!hasData(entry)) {
-        return entry == 0 ? kMemErrNotReady : kMemErrBadData;
-    }
-    if (const int error = targetError(kind, channel)) {
+    if (const int error = recallError(kind, channel, entry)) {
         return error;
     }
     if (const int error = memory().redirectView(image)) {
@@ -968,18 +969,9 @@ int CLibraryBase::title(int entry, Title& out)
 
 int CLibraryBase::retitleEntry(int entry, std::string_view title, uint32_t marks)
 {
-    if (!isInitialised()) {
-        return kMemErrNotReady;
-    }
-    if (const int error = entryRangeError(entry)) {
+    bool stored = false;
+    if (const int error = changeError(entry, stored)) {
         return error;
-    }
-    if (isReadOnly(entry)) {
-        return kMemErrReadOnly;
-    }
-    const bool stored = hasData(entry);
-    if (stored && isProtected(entry)) {
-        return kMemErrProtected;
     }
     const std::span<uint8_t> record = writableEntrySpan(entry);
     if (!stored || record.empty()) {
@@ -1067,17 +1059,22 @@ int CLibraryBase::numberText(int entry, NumberText& out) const
 
 // ---- Values and bulk access ---------------------------------------------------------------------
 
-int CLibraryBase::entryValue(int entry, int element, int param, int channel, int& value)
+int CLibraryBase::readableEntryError(int entry)
 {
-    value = 0;
     if (!isInitialised()) {
         return kMemErrNotReady;
     }
     if (const int error = entryRangeError(entry)) {
         return error;
     }
-    if (!isEntryValid(entry)) {
-        return kMemErrBadData;
+    return isEntryValid(entry) ? kMemOk : kMemErrBadData;
+}
+
+int CLibraryBase::entryValue(int entry, int element, int param, int channel, int& value)
+{
+    value = 0;
+    if (const int error = readableEntryError(entry)) {
+        return error;
     }
     return recordValue(element, param, channel, value, entrySpan(entry));
 }

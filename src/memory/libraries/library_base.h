@@ -325,6 +325,18 @@ public:
 protected:
     // kMemErrRange unless 0 <= entry < entryCount.
     int entryRangeError(int entry) const;
+    // The checks before a stored entry is read: kMemErrNotReady before initialisation, the entry's
+    // range, kMemErrBadData for an entry whose record is not valid.
+    int readableEntryError(int entry);
+    // The checks before a stored entry is recalled into a target, in this order: kMemErrNotReady
+    // before initialisation, the entry's range, the layout of the kind (it decides which presets
+    // entries 1 .. presetCount are), an empty entry (kMemErrNotReady for entry 0, else
+    // kMemErrBadData), the target.
+    int recallError(int kind, int channel, int entry);
+    // The checks before an entry is changed: kMemErrNotReady before initialisation, the entry's
+    // range, kMemErrReadOnly, kMemErrProtected for a protected entry with data; hadData := whether
+    // the entry holds data.
+    int changeError(int entry, bool& hadData);
     // kMemErrRange for a kind or channel that no record of this library can be stored from or
     // recalled into; checked before anything is written.
     virtual int targetError(int kind, int channel) const;

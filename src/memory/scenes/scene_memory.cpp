@@ -191,6 +191,29 @@ void CSceneMemory::discardGlobalPaste()
     }
 }
 
+// ---- Entries and their files ---------------------------------------------------------------------
+
+int CSceneMemory::changeableFile(int entry, int& file)
+{
+    if (!validEntry(entry)) {
+        return kMemErrRange;
+    }
+    file = directoryEntry(entry);
+    return isReadOnly(file) ? kMemErrReadOnly : kMemOk;
+}
+
+int CSceneMemory::changeableHead(int entry, std::array<uint8_t, kFileHeadSize>& head)
+{
+    int file = 0;
+    const int error = changeableFile(entry, file);
+    return error != kMemOk ? error : readHead(file, head);
+}
+
+int CSceneMemory::entryHead(int entry, std::array<uint8_t, kFileHeadSize>& head)
+{
+    return validEntry(entry) ? readHead(directoryEntry(entry), head) : kMemErrRange;
+}
+
 // ---- State --------------------------------------------------------------------------------------
 
 int CSceneMemory::statusParam(int param) const
@@ -395,12 +418,9 @@ int CSceneMemory::store(int kind, int channel, int entry, uint32_t marks)
     if (!isInitialised()) {
         return kMemErrNotReady;
     }
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (isReadOnly(file)) {
-        return kMemErrReadOnly;
+    int file = 0;
+    if (const int error = changeableFile(entry, file)) {
+        return error;
     }
     const bool hadData = hasData(entry);
     if (hadData && isProtected(entry)) {
@@ -874,29 +894,22 @@ int CSceneMemory::currentOutPatchLink() const
 
 int CSceneMemory::inPatchLink(int entry, int& out)
 {
-    out = 0;
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    std::array<uint8_t, kFileHeadSize> head{};
-    if (const int error = readHead(directoryEntry(entry), head)) {
-        return error;
-    }
-    out = recordInPatchLink(head);
-    return kMemOk;
+    return patchLink(entry, out, &CSceneMemory::recordInPatchLink);
 }
 
 int CSceneMemory::outPatchLink(int entry, int& out)
 {
+    return patchLink(entry, out, &CSceneMemory::recordOutPatchLink);
+}
+
+int CSceneMemory::patchLink(int entry, int& out, PatchLinkReader read)
+{
     out = 0;
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
     std::array<uint8_t, kFileHeadSize> head{};
-    if (const int error = readHead(directoryEntry(entry), head)) {
+    if (const int error = entryHead(entry, head)) {
         return error;
     }
-    out = recordOutPatchLink(head);
+    out = read(head);
     return kMemOk;
 }
 
@@ -962,11 +975,8 @@ int CSceneMemory::recallPatchLinksOfRecord(std::span<const uint8_t> record, uint
 
 int CSceneMemory::recallPatchLinksOf(int entry, uint32_t marks)
 {
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
     std::array<uint8_t, kFileHeadSize> head{};
-    if (const int error = readHead(directoryEntry(entry), head)) {
+    if (const int error = entryHead(entry, head)) {
         return error;
     }
     return recallPatchLinksOfRecord(head, marks);
@@ -1145,12 +1155,9 @@ int CSceneMemory::setTitle(int entry, std::string_view title, uint32_t marks)
     if (!isInitialised()) {
         return kMemErrNotReady;
     }
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (isReadOnly(file)) {
-        return kMemErrReadOnly;
+    int file = 0;
+    if (const int error = changeableFile(entry, file)) {
+        return error;
     }
     if (isProtected(entry)) {
         return kMemErrProtected;
@@ -1234,15 +1241,8 @@ bool CSceneMemory::isEntryValid(int entry)
 int CSceneMemory::entryVersion(int entry, int& version)
 {
     version = -1;
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (isReadOnly(file)) {
-        return kMemErrReadOnly;
-    }
     std::array<uint8_t, kFileHeadSize> head{};
-    if (const int error = readHead(file, head)) {
+    if (const int error = changeableHead(entry, head)) {
         return error;
     }
     version = MemoryHelpers::readBE16(head.data() + kVersionOffset);
@@ -1252,15 +1252,8 @@ int CSceneMemory::entryVersion(int entry, int& version)
 int CSceneMemory::entryFlags(int entry, int& flags)
 {
     flags = 0;
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (isReadOnly(file)) {
-        return kMemErrReadOnly;
-    }
     std::array<uint8_t, kFileHeadSize> head{};
-    if (const int error = readHead(file, head)) {
+    if (const int error = changeableHead(entry, head)) {
         return error;
     }
     flags = head[kAttributeOffset] & kProtectBits;
@@ -1269,12 +1262,9 @@ int CSceneMemory::entryFlags(int entry, int& flags)
 
 int CSceneMemory::setEntryFlags(int entry, int flags)
 {
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (isReadOnly(file)) {
-        return kMemErrReadOnly;
+    int file = 0;
+    if (const int error = changeableFile(entry, file)) {
+        return error;
     }
     if (fileEmpty(file)) {
         return kMemErrNotReady;
@@ -1289,12 +1279,9 @@ int CSceneMemory::initEntry(int entry)
     if (!isInitialised()) {
         return kMemErrNotReady;
     }
-    if (!validEntry(entry)) {
-        return kMemErrRange;
-    }
-    const int file = directoryEntry(entry);
-    if (isReadOnly(file)) {
-        return kMemErrReadOnly;
+    int file = 0;
+    if (const int error = changeableFile(entry, file)) {
+        return error;
     }
     const std::span<uint8_t> record(m_work.data(), recordSize());
     if (const int error = packDefaults(0, record)) {

@@ -265,9 +265,19 @@ protected:
 private:
     // A stored file read, converted when it is of an older layout, and unpacked into the memory.
     int unpackStoredFile(int file, uint32_t marks, bool compare);
+    using PatchLinkReader = int (*)(std::span<const uint8_t> record);
     using PatchLinkWriter = void (*)(std::span<uint8_t> record, int patchEntry);
+    // Reads one of a stored scene's patch links through read.
+    int patchLink(int entry, int& out, PatchLinkReader read);
     // Writes one of a stored scene's patch links (and its secondary copy's) through put.
     int setPatchLink(int entry, int patchEntry, uint32_t marks, PatchLinkWriter put);
+    // The file of an entry that may be changed: kMemErrRange beyond the entries, kMemErrReadOnly for
+    // a read-only file.
+    int changeableFile(int entry, int& file);
+    // The head of such an entry's file (see readHead).
+    int changeableHead(int entry, std::array<uint8_t, kFileHeadSize>& head);
+    // The head of an entry's file: kMemErrRange beyond the entries (see readHead).
+    int entryHead(int entry, std::array<uint8_t, kFileHeadSize>& head);
     struct TouchedFaders {
         int count = 0;
         std::array<std::array<int, 3>, kTouchSensorCount> targets{};

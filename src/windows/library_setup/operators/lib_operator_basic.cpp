@@ -7,13 +7,16 @@
 #include "windows/library_setup/operators/library_operator_owner.h"
 #include "windows/library_setup/operators/undo_object.h"
 
-#include "link/memapi/mem_api_basic.h"
+#include "link/memapi/mem_api.h"
 #include "memory/automix/automix_library.h"
 #include "memory/base/mem_result.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/libraries/library_base.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -63,6 +66,11 @@ QString CLibOperatorBasic::noDataTitle()
     return QStringLiteral("[   No Data!   ]");
 }
 
+QString CLibOperatorBasic::titleText(const char* text, size_t capacity)
+{
+    return QString::fromLatin1(text, qsizetype(qstrnlen(text, capacity - 1)));
+}
+
 CLibOperatorBasic::CLibOperatorBasic(ILibraryOperatorOwner* owner, int libraryKind)
     : m_owner(owner)
     , m_kind(libraryKind)
@@ -70,6 +78,42 @@ CLibOperatorBasic::CLibOperatorBasic(ILibraryOperatorOwner* owner, int libraryKi
 }
 
 CLibOperatorBasic::~CLibOperatorBasic() = default;
+
+CLibOperatorBasic::Lock::Lock(TMemAPIBasic* api)
+    : m_api(api)
+{
+    if (m_api != nullptr) {
+        m_api->lock();
+    }
+}
+
+CLibOperatorBasic::Lock::~Lock()
+{
+    if (m_api != nullptr) {
+        m_api->unlock();
+    }
+}
+
+TMemAPI* CLibOperatorBasic::api() const
+{
+    return qobject_cast<TMemAPI*>(m_api);
+}
+
+CLibraryBase* CLibOperatorBasic::library() const
+{
+    TMemAPI* memoryApi = api();
+    if (memoryApi == nullptr || memoryApi->mixerMemory() == nullptr) {
+        return nullptr;
+    }
+    const std::span<CLibraryBase* const> libraries = memoryApi->mixerMemory()->libraries();
+    return m_kind >= 0 && size_t(m_kind) < libraries.size() ? libraries[size_t(m_kind)] : nullptr;
+}
+
+CAutomixLibrary* CLibOperatorBasic::automix() const
+{
+    TMemAPI* memoryApi = api();
+    return memoryApi != nullptr ? memoryApi->automixLibrary() : nullptr;
+}
 
 int CLibOperatorBasic::recallToCurrent(int entry, int marks)
 {
@@ -83,6 +127,41 @@ int CLibOperatorBasic::storeFromCurrent(int entry)
         notifyChanged(entry);
     }
     return result;
+}
+
+// ---- What only some libraries have ---------------------------------------------------------------------
+
+int CLibOperatorBasic::inputPatchLink(int)
+{
+    return 0;
+}
+
+int CLibOperatorBasic::setInputPatchLink(int, int)
+{
+    return kMemErrNotReady;
+}
+
+int CLibOperatorBasic::outputPatchLink(int)
+{
+    return 0;
+}
+
+int CLibOperatorBasic::setOutputPatchLink(int, int)
+{
+    return kMemErrNotReady;
+}
+
+int CLibOperatorBasic::indexTableSize()
+{
+    return 0;
+}
+
+void CLibOperatorBasic::indexTable(uint8_t*)
+{
+}
+
+void CLibOperatorBasic::setIndexTable(const uint8_t*)
+{
 }
 
 // ---- Checks -------------------------------------------------------------------------------------------

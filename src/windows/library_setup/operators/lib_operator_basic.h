@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+class CAutomixLibrary;
+class CLibraryBase;
 class ILibraryOperatorOwner;
 class LibraryDiskData;
+class TMemAPI;
 class TMemAPIBasic;
 class undoObject;
 
@@ -24,9 +27,9 @@ class undoObject;
 // Every change records how to undo it before it is made, and hands the record to the undo holder
 // only once the change has succeeded: a refused change leaves the undo stack as it was.
 //
-// User-interface thread only. The base takes no lock; console operators take the memory API's lock
-// around each access to the parameter memory and never hold it while they send, synchronise, emit a
-// signal or call out to the owning list.
+// User-interface thread only. The base's own operations take no lock; operators take the memory
+// API's lock (locked) around each access to the parameter memory and never hold it while they send,
+// synchronise, emit a signal or call out to the owning list.
 class CLibOperatorBasic : public QObject {
     Q_OBJECT
 
@@ -82,10 +85,12 @@ public:
     virtual int clearEntry(int entry, bool unprotectFirst) = 0;
     virtual bool isProtected(int entry) = 0;
     virtual int setProtected(int entry, bool on) = 0;
-    virtual int inputPatchLink(int entry) = 0;
-    virtual int setInputPatchLink(int entry, int link) = 0;
-    virtual int outputPatchLink(int entry) = 0;
-    virtual int setOutputPatchLink(int entry, int link) = 0;
+    // Only scenes carry patch links: every other library answers 0 and refuses a change
+    // (kMemErrNotReady).
+    virtual int inputPatchLink(int entry);
+    virtual int setInputPatchLink(int entry, int link);
+    virtual int outputPatchLink(int entry);
+    virtual int setOutputPatchLink(int entry, int link);
     // 16 characters; "[   No Data!   ]" when there is none.
     virtual QString title(int entry) = 0;
     virtual int setTitle(int entry, const QString& text) = 0;
@@ -137,10 +142,11 @@ public:
     // hands the touched entries to the console together.
     virtual void beginOperation() = 0;
     virtual void endOperation(bool commit) = 0;
-    // The scene directory or the automix slot order; 0 bytes for every other library.
-    virtual int indexTableSize() = 0;
-    virtual void indexTable(uint8_t* buffer) = 0;
-    virtual void setIndexTable(const uint8_t* data) = 0;
+    // The scene directory or the automix slot order; 0 bytes (nothing read or written) for every
+    // other library.
+    virtual int indexTableSize();
+    virtual void indexTable(uint8_t* buffer);
+    virtual void setIndexTable(const uint8_t* data);
     virtual int exchangeEntries(CLibOperatorBasic* source, int sourceEntry, int entry);
     virtual int moveBlock(int from, int to, int count);
     virtual CLibOperatorBasic* partnerOperator();
@@ -153,12 +159,41 @@ Q_SIGNALS:
     void libraryMoved(int row, int numMoved);
 
 protected:
+    // Runs access under the memory API's lock and answers its result.
+    template <class Access>
+    auto locked(Access access)
+    {
+        Lock lock(m_api);
+        return access();
+    }
+
+    // The memory API when it is the editor's own (null otherwise), and from it the parameter
+    // memory's library of the operator's kind and the automix store: null without one.
+    TMemAPI* api() const;
+    CLibraryBase* library() const;
+    CAutomixLibrary* automix() const;
+
+    // A stored title (NUL-terminated within capacity bytes) as text.
+    static QString titleText(const char* text, size_t capacity);
+
     bool anyReadOnly(int a, int b);
     bool anyProtected(int a, int b);
     // The last entry of a block move's affected span.
     static int moveSpanEnd(int from, int to, int count) { return from < to ? to - 1 : from + count - 1; }
 
 private:
+    // Takes the memory API's lock for its lifetime (nothing without a memory API).
+    class Lock {
+    public:
+        explicit Lock(TMemAPIBasic* api);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        TMemAPIBasic* m_api;
+    };
+
     ILibraryOperatorOwner* m_owner;
     int m_kind;
     TMemAPIBasic* m_api = nullptr;

@@ -5,7 +5,6 @@
 
 #include "link/memapi/mem_api.h"
 #include "memory/base/mem_result.h"
-#include "memory/elements/mixer_memory.h"
 #include "memory/libraries/library_base.h"
 
 #include <QByteArray>
@@ -18,22 +17,6 @@
 CLibOperatorFileGen::CLibOperatorFileGen(ILibraryOperatorOwner* owner, int libraryKind)
     : CLibOperatorBasic(owner, libraryKind)
 {
-}
-
-TMemAPI* CLibOperatorFileGen::api() const
-{
-    return qobject_cast<TMemAPI*>(memoryAPI());
-}
-
-CLibraryBase* CLibOperatorFileGen::recordLibrary() const
-{
-    TMemAPI* memoryApi = api();
-    if (memoryApi == nullptr || memoryApi->mixerMemory() == nullptr) {
-        return nullptr;
-    }
-    const std::span<CLibraryBase* const> libraries = memoryApi->mixerMemory()->libraries();
-    const int kind = libraryKind();
-    return kind >= 0 && size_t(kind) < libraries.size() ? libraries[size_t(kind)] : nullptr;
 }
 
 std::span<const uint8_t> CLibOperatorFileGen::entryBytes(int entry) const
@@ -59,16 +42,13 @@ int CLibOperatorFileGen::usableEntry(int entry)
 
 int CLibOperatorFileGen::checkImage(std::span<const uint8_t> bytes)
 {
-    CLibraryBase* records = recordLibrary();
+    CLibraryBase* records = library();
     if (records == nullptr || libraryKind() == kSceneKind || libraryKind() == kAutomixKind) {
         return kMemOk;
     }
     std::vector<uint8_t> scratch(std::max<size_t>(records->recordSize(), bytes.size()));
     bool converted = false;
-    memoryAPI()->lock();
-    const int result = records->validateRecord(bytes, scratch, 0, converted);
-    memoryAPI()->unlock();
-    return result;
+    return locked([&] { return records->validateRecord(bytes, scratch, 0, converted); });
 }
 
 int CLibOperatorFileGen::editEntry(int entry, const std::function<int(std::span<uint8_t>)>& edit)
@@ -87,11 +67,6 @@ int CLibOperatorFileGen::editEntry(int entry, const std::function<int(std::span<
     return kMemOk;
 }
 
-QString CLibOperatorFileGen::titleText(const char* text, size_t capacity)
-{
-    return QString::fromLatin1(text, qsizetype(qstrnlen(text, capacity - 1)));
-}
-
 // ---- Entries ------------------------------------------------------------------------------------------
 
 int CLibOperatorFileGen::clearEntry(int entry, bool)
@@ -107,46 +82,23 @@ int CLibOperatorFileGen::clearEntry(int entry, bool)
 
 bool CLibOperatorFileGen::isProtected(int entry)
 {
-    CLibraryBase* records = recordLibrary();
     const std::span<const uint8_t> bytes = entryBytes(entry);
-    return records != nullptr && !bytes.empty() && records->isRecordProtected(bytes);
+    return hasRecords() && !bytes.empty() && recordProtected(bytes);
 }
 
 int CLibOperatorFileGen::setProtected(int entry, bool on)
 {
-    CLibraryBase* records = recordLibrary();
-    if (records == nullptr || undoHolder() == nullptr) {
+    if (!hasRecords() || undoHolder() == nullptr) {
         return kMemOk;
     }
-    return editEntry(entry, [&](std::span<uint8_t> bytes) { return records->setRecordProtected(bytes, on); });
-}
-
-int CLibOperatorFileGen::inputPatchLink(int)
-{
-    return 0;
-}
-
-int CLibOperatorFileGen::setInputPatchLink(int, int)
-{
-    return kMemErrNotReady;
-}
-
-int CLibOperatorFileGen::outputPatchLink(int)
-{
-    return 0;
-}
-
-int CLibOperatorFileGen::setOutputPatchLink(int, int)
-{
-    return kMemErrNotReady;
+    return editEntry(entry, [&](std::span<uint8_t> bytes) { return putRecordProtected(bytes, on); });
 }
 
 QString CLibOperatorFileGen::title(int entry)
 {
-    CLibraryBase* records = recordLibrary();
     const std::span<const uint8_t> bytes = entryBytes(entry);
     CLibraryBase::Title text{};
-    if (records == nullptr || bytes.empty() || records->titleOfRecord(bytes, text) != kMemOk) {
+    if (!hasRecords() || bytes.empty() || recordTitle(bytes, text) != kMemOk) {
         return noDataTitle();
     }
     return titleText(text.data(), text.size());
@@ -154,18 +106,44 @@ QString CLibOperatorFileGen::title(int entry)
 
 int CLibOperatorFileGen::setTitle(int entry, const QString& text)
 {
-    CLibraryBase* records = recordLibrary();
-    if (records == nullptr || undoHolder() == nullptr) {
+    if (!hasRecords() || undoHolder() == nullptr) {
         return kMemOk;
     }
     const QByteArray latin = text.toLatin1();
     return editEntry(entry, [&](std::span<uint8_t> bytes) {
-        if (bytes.size() < size_t(CLibraryBase::kAttributeOffset + 2)) {
-            return int(kMemErrSize);
-        }
-        records->putTitle(bytes, std::string_view(latin.constData(), size_t(latin.size())));
-        return int(kMemOk);
+        return putRecordTitle(bytes, std::string_view(latin.constData(), size_t(latin.size())));
     });
+}
+
+// ---- Record functions ---------------------------------------------------------------------------------
+
+bool CLibOperatorFileGen::hasRecords()
+{
+    return library() != nullptr;
+}
+
+bool CLibOperatorFileGen::recordProtected(std::span<const uint8_t> bytes)
+{
+    return library()->isRecordProtected(bytes);
+}
+
+int CLibOperatorFileGen::putRecordProtected(std::span<uint8_t> bytes, bool on)
+{
+    return library()->setRecordProtected(bytes, on);
+}
+
+int CLibOperatorFileGen::recordTitle(std::span<const uint8_t> bytes, CLibraryBase::Title& out)
+{
+    return library()->titleOfRecord(bytes, out);
+}
+
+int CLibOperatorFileGen::putRecordTitle(std::span<uint8_t> bytes, std::string_view text)
+{
+    if (bytes.size() < size_t(CLibraryBase::kAttributeOffset + 2)) {
+        return kMemErrSize;
+    }
+    library()->putTitle(bytes, text);
+    return kMemOk;
 }
 
 bool CLibOperatorFileGen::hasData(int entry)
@@ -182,17 +160,14 @@ bool CLibOperatorFileGen::isReadOnly(int)
 int CLibOperatorFileGen::queryEntry(int& out, int entry, int element, int parameter, int channel)
 {
     out = 0;
-    CLibraryBase* records = recordLibrary();
+    CLibraryBase* records = library();
     if (records == nullptr || undoHolder() == nullptr) {
         return kMemOk;
     }
     if (const int usable = usableEntry(entry); usable != kMemOk) {
         return usable;
     }
-    memoryAPI()->lock();
-    const int result = records->recordValue(element, parameter, channel, out, entryBytes(entry));
-    memoryAPI()->unlock();
-    return result;
+    return locked([&] { return records->recordValue(element, parameter, channel, out, entryBytes(entry)); });
 }
 
 int CLibOperatorFileGen::rowToEntry(int row)
@@ -295,19 +270,6 @@ void CLibOperatorFileGen::beginOperation()
 }
 
 void CLibOperatorFileGen::endOperation(bool)
-{
-}
-
-int CLibOperatorFileGen::indexTableSize()
-{
-    return 0;
-}
-
-void CLibOperatorFileGen::indexTable(uint8_t*)
-{
-}
-
-void CLibOperatorFileGen::setIndexTable(const uint8_t*)
 {
 }
 

@@ -2,16 +2,16 @@
 
 #include "windows/library_setup/operators/lib_operator_basic.h"
 
+#include "memory/libraries/library_base.h"
+
 #include <functional>
 #include <span>
-
-class CLibraryBase;
-class TMemAPI;
+#include <string_view>
 
 // The file side of a library list for kinds 1-8: the current table of the library document. Entries
 // are byte images in the document (entry = item index = row); titles, protect flags and stored
 // values are read and written inside them with the record functions of the console's library of the
-// same kind. Nothing is sent to the console from here: recall and store go through the partner
+// same kind (library()). Nothing is sent to the console from here: recall and store go through the partner
 // list's console operator.
 //
 // Edits are made on a copy and replace the item only once they succeeded (with the document's undo
@@ -27,10 +27,6 @@ public:
     int clearEntry(int entry, bool unprotectFirst) override;
     bool isProtected(int entry) override;
     int setProtected(int entry, bool on) override;
-    int inputPatchLink(int entry) override;
-    int setInputPatchLink(int entry, int link) override;
-    int outputPatchLink(int entry) override;
-    int setOutputPatchLink(int entry, int link) override;
     QString title(int entry) override;
     int setTitle(int entry, const QString& text) override;
     bool hasData(int entry) override;
@@ -48,15 +44,9 @@ public:
     int recordSize() override;
     void beginOperation() override;
     void endOperation(bool commit) override;
-    int indexTableSize() override;
-    void indexTable(uint8_t* buffer) override;
-    void setIndexTable(const uint8_t* data) override;
     int entryCount() override;
 
 protected:
-    TMemAPI* api() const;
-    // The console's library of the operator's kind, whose record functions read and edit the images.
-    CLibraryBase* recordLibrary() const;
     // The entry's bytes, empty without data.
     std::span<const uint8_t> entryBytes(int entry) const;
     // kMemErrNoData without data, kMemErrBadData for an entry that failed the checks of its file,
@@ -69,5 +59,13 @@ protected:
     // Edits a copy of the entry; when the edit answers 0 the copy replaces the entry (undo record,
     // signal) and the row is repainted. Answers the edit's result.
     int editEntry(int entry, const std::function<int(std::span<uint8_t>)>& edit);
-    static QString titleText(const char* text, size_t capacity);
+
+    // Where titles and protect flags live in an image: the record functions of the console's library
+    // of the kind (library()), unless the kind keeps them elsewhere. Called only when hasRecords().
+    virtual bool hasRecords();
+    virtual bool recordProtected(std::span<const uint8_t> bytes);
+    virtual int putRecordProtected(std::span<uint8_t> bytes, bool on);
+    virtual int recordTitle(std::span<const uint8_t> bytes, CLibraryBase::Title& out);
+    // kMemErrSize for an image too short to hold the title.
+    virtual int putRecordTitle(std::span<uint8_t> bytes, std::string_view text);
 };

@@ -4,8 +4,6 @@
 #include "memory/libraries/library_base.h"
 #include "memory/scenes/scene_memory.h"
 
-#include <QByteArray>
-
 #include <string_view>
 
 CLibOperatorFileScene::CLibOperatorFileScene(ILibraryOperatorOwner* owner)
@@ -15,7 +13,7 @@ CLibOperatorFileScene::CLibOperatorFileScene(ILibraryOperatorOwner* owner)
 
 CSceneMemory* CLibOperatorFileScene::sceneMemory() const
 {
-    return dynamic_cast<CSceneMemory*>(recordLibrary());
+    return dynamic_cast<CSceneMemory*>(library());
 }
 
 int CLibOperatorFileScene::inputPatchLink(int entry)
@@ -62,18 +60,16 @@ int CLibOperatorFileScene::setPatchLink(int entry, int link, bool output)
     });
 }
 
-int CLibOperatorFileScene::setTitle(int entry, const QString& text)
+bool CLibOperatorFileScene::hasRecords()
 {
-    CSceneMemory* scenes = sceneMemory();
-    if (scenes == nullptr || undoHolder() == nullptr) {
-        return kMemOk;
+    return sceneMemory() != nullptr;
+}
+
+int CLibOperatorFileScene::putRecordTitle(std::span<uint8_t> bytes, std::string_view text)
+{
+    if (bytes.size() < CSceneMemory::kFileHeadSize + 2) {
+        return kMemErrSize;
     }
-    const QByteArray latin = text.toLatin1();
-    return editEntry(entry, [&](std::span<uint8_t> bytes) {
-        if (bytes.size() < CSceneMemory::kFileHeadSize + 2) {
-            return int(kMemErrSize);
-        }
-        scenes->putTitleInRecord(bytes, std::string_view(latin.constData(), size_t(latin.size())));
-        return int(kMemOk);
-    });
+    sceneMemory()->putTitleInRecord(bytes, text);
+    return kMemOk;
 }

@@ -17,9 +17,11 @@ public:
     int outputPatchLink(int entry) override;
     int setInputPatchLink(int entry, int link) override;
     int setOutputPatchLink(int entry, int link) override;
-    // A title edit goes through the document like every other edit, so that it marks the document
-    // modified and is not lost when the document is closed.
-    int setTitle(int entry, const QString& text) override;
+
+protected:
+    // Titles are written with the scene memory's record functions.
+    bool hasRecords() override;
+    int putRecordTitle(std::span<uint8_t> bytes, std::string_view text) override;
 
 private:
     CSceneMemory* sceneMemory() const;

@@ -9,29 +9,14 @@
 #include "link/memapi/mem_api.h"
 #include "link/memapi/sync_selection.h"
 #include "memory/base/mem_result.h"
-#include "memory/elements/mixer_memory.h"
 #include "memory/libraries/library_base.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
-
-CLibOperatorIntGen::Lock::Lock(TMemAPIBasic* api)
-    : m_api(api)
-{
-    if (m_api != nullptr) {
-        m_api->lock();
-    }
-}
-
-CLibOperatorIntGen::Lock::~Lock()
-{
-    if (m_api != nullptr) {
-        m_api->unlock();
-    }
-}
 
 CLibOperatorIntGen::CLibOperatorIntGen(ILibraryOperatorOwner* owner, int libraryKind)
     : CLibOperatorBasic(owner, libraryKind)
@@ -39,22 +24,6 @@ CLibOperatorIntGen::CLibOperatorIntGen(ILibraryOperatorOwner* owner, int library
 }
 
 CLibOperatorIntGen::~CLibOperatorIntGen() = default;
-
-TMemAPI* CLibOperatorIntGen::api() const
-{
-    return qobject_cast<TMemAPI*>(memoryAPI());
-}
-
-CLibraryBase* CLibOperatorIntGen::library() const
-{
-    TMemAPI* memoryApi = api();
-    if (memoryApi == nullptr || memoryApi->mixerMemory() == nullptr) {
-        return nullptr;
-    }
-    const std::span<CLibraryBase* const> libraries = memoryApi->mixerMemory()->libraries();
-    const int kind = libraryKind();
-    return kind >= 0 && size_t(kind) < libraries.size() ? libraries[size_t(kind)] : nullptr;
-}
 
 bool CLibOperatorIntGen::isOnline() const
 {
@@ -82,146 +51,171 @@ void CLibOperatorIntGen::afterEffectRecall(uint32_t target)
     }
 }
 
+int CLibOperatorIntGen::changeEntry(int entry, std::unique_ptr<undoObject> undo, const std::function<int()>& change)
+{
+    const int result = locked(change);
+    if (result == kMemOk) {
+        pushUndo(undo.release());
+        notifyChanged(entry);
+    }
+    return result;
+}
+
+// ---- The entry store -----------------------------------------------------------------------------------
+
+bool CLibOperatorIntGen::hasStore()
+{
+    return library() != nullptr;
+}
+
+bool CLibOperatorIntGen::storeHasData(int entry)
+{
+    return library()->hasData(entry);
+}
+
+bool CLibOperatorIntGen::storeIsProtected(int entry)
+{
+    return library()->isProtected(entry);
+}
+
+int CLibOperatorIntGen::storeSetProtected(int entry, bool on)
+{
+    return library()->setProtected(entry, on, kAllMarks);
+}
+
+int CLibOperatorIntGen::storeClear(int entry, bool unprotectFirst)
+{
+    if (unprotectFirst) {
+        library()->setProtected(entry, false, kAllMarks);
+    }
+    return library()->clear(entry, kAllMarks);
+}
+
+int CLibOperatorIntGen::storeTitle(int entry, CLibraryBase::Title& out)
+{
+    return library()->title(entry, out);
+}
+
+int CLibOperatorIntGen::storeSetTitle(int entry, std::string_view text)
+{
+    return library()->setTitle(entry, text, kAllMarks);
+}
+
+int CLibOperatorIntGen::storeEntrySize(int)
+{
+    return storeRecordSize();
+}
+
+int CLibOperatorIntGen::storeRecordSize()
+{
+    return int(library()->recordSize());
+}
+
+int CLibOperatorIntGen::storePackCurrent(uint32_t target, std::span<uint8_t> buffer, uint32_t& length)
+{
+    const int result = library()->packCurrent(targetKind(target), targetIndex(target), buffer);
+    length = result == kMemOk ? uint32_t(storeRecordSize()) : 0;
+    return result;
+}
+
+int CLibOperatorIntGen::storeRecallImage(uint32_t target, int marks, std::span<const uint8_t> image, bool withUndo)
+{
+    return library()->recallFromData(targetKind(target), targetIndex(target), uint32_t(marks), image, withUndo);
+}
+
+std::unique_ptr<undoObject> CLibOperatorIntGen::recallUndoRecord(uint32_t target)
+{
+    return std::make_unique<InternalRecallUndoObject>(this, target);
+}
+
+void CLibOperatorIntGen::afterImageRecall(uint32_t target, bool withUndo)
+{
+    memoryAPI()->killUndo();
+    afterEffectRecall(target);
+    if (isOnline()) {
+        memoryAPI()->synchronizeLibraryEntry(true, libraryKind(), targetKind(target), targetIndex(target), withUndo);
+    }
+}
+
+void CLibOperatorIntGen::afterTitleChange()
+{
+    memoryAPI()->wakeMemAPITask(-1, false);
+}
+
 // ---- Entries ------------------------------------------------------------------------------------------
 
 int CLibOperatorIntGen::clearEntry(int entry, bool unprotectFirst)
 {
-    CLibraryBase* target = library();
-    if (target == nullptr || !hasData(entry)) {
+    if (!hasStore() || !hasData(entry)) {
         return kMemOk;
     }
-    auto undo = std::make_unique<InternalUndoObject>(this, entry);
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        if (unprotectFirst) {
-            target->setProtected(entry, false, kAllMarks);
-        }
-        result = target->clear(entry, kAllMarks);
-    }
+    const int result = changeEntry(entry, std::make_unique<InternalUndoObject>(this, entry),
+                                   [&] { return storeClear(entry, unprotectFirst); });
     markTouched(entry);
-    if (result != kMemOk) {
-        return result;
+    if (result == kMemOk) {
+        sendOperation(0, 0, entry, kCodeClear);
     }
-    pushUndo(undo.release());
-    notifyChanged(entry);
-    sendOperation(0, 0, entry, kCodeClear);
-    return kMemOk;
+    return result;
 }
 
 bool CLibOperatorIntGen::isProtected(int entry)
 {
-    CLibraryBase* target = library();
-    if (target == nullptr) {
-        return false;
-    }
-    Lock lock(memoryAPI());
-    return target->hasData(entry) && target->isProtected(entry);
+    return hasStore() && locked([&] { return storeHasData(entry) && storeIsProtected(entry); });
 }
 
 int CLibOperatorIntGen::setProtected(int entry, bool on)
 {
-    CLibraryBase* target = library();
-    if (target == nullptr) {
+    if (!hasStore()) {
         return kMemOk;
     }
     if (!hasData(entry)) {
         return kMemErrNoData;
     }
-    auto undo = std::make_unique<LibProtectUndoObject>(this, entry);
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = target->setProtected(entry, on, kAllMarks);
+    const int result = changeEntry(entry, std::make_unique<LibProtectUndoObject>(this, entry),
+                                   [&] { return storeSetProtected(entry, on); });
+    if (result == kMemOk) {
+        sendOperation(0, 0, entry, kCodeProtect);
     }
-    if (result != kMemOk) {
-        return result;
-    }
-    pushUndo(undo.release());
-    notifyChanged(entry);
-    sendOperation(0, 0, entry, kCodeProtect);
-    return kMemOk;
-}
-
-int CLibOperatorIntGen::inputPatchLink(int)
-{
-    return 0;
-}
-
-int CLibOperatorIntGen::setInputPatchLink(int, int)
-{
-    return kMemErrNotReady;
-}
-
-int CLibOperatorIntGen::outputPatchLink(int)
-{
-    return 0;
-}
-
-int CLibOperatorIntGen::setOutputPatchLink(int, int)
-{
-    return kMemErrNotReady;
+    return result;
 }
 
 QString CLibOperatorIntGen::title(int entry)
 {
-    CLibraryBase* target = library();
-    if (target == nullptr) {
+    if (!hasStore()) {
         return noDataTitle();
     }
     CLibraryBase::Title text{};
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = target->title(entry, text);
-    }
-    if (result != kMemOk) {
+    if (locked([&] { return storeTitle(entry, text); }) != kMemOk) {
         return noDataTitle();
     }
-    return QString::fromLatin1(text.data(), qsizetype(qstrnlen(text.data(), text.size() - 1)));
+    return titleText(text.data(), text.size());
 }
 
 int CLibOperatorIntGen::setTitle(int entry, const QString& text)
 {
-    CLibraryBase* target = library();
-    if (target == nullptr) {
+    if (!hasStore()) {
         return kMemOk;
     }
-    auto undo = std::make_unique<LibTitleUndoObject>(this, entry);
     const QByteArray bytes = text.toLatin1();
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = target->setTitle(entry, std::string_view(bytes.constData(), size_t(bytes.size())), kAllMarks);
+    const int result = changeEntry(entry, std::make_unique<LibTitleUndoObject>(this, entry), [&] {
+        return storeSetTitle(entry, std::string_view(bytes.constData(), size_t(bytes.size())));
+    });
+    if (result == kMemOk) {
+        afterTitleChange();
+        sendOperation(0, 0, entry, kCodeTitle);
     }
-    if (result != kMemOk) {
-        return result;
-    }
-    pushUndo(undo.release());
-    notifyChanged(entry);
-    memoryAPI()->wakeMemAPITask(-1, false);
-    sendOperation(0, 0, entry, kCodeTitle);
-    return kMemOk;
+    return result;
 }
 
 bool CLibOperatorIntGen::hasData(int entry)
 {
-    CLibraryBase* target = library();
-    if (target == nullptr) {
-        return false;
-    }
-    Lock lock(memoryAPI());
-    return target->hasData(entry);
+    return hasStore() && locked([&] { return storeHasData(entry); });
 }
 
 bool CLibOperatorIntGen::isReadOnly(int entry)
 {
     CLibraryBase* target = library();
-    if (target == nullptr) {
-        return false;
-    }
-    Lock lock(memoryAPI());
-    return target->isReadOnly(entry);
+    return target != nullptr && locked([&] { return target->isReadOnly(entry); });
 }
 
 int CLibOperatorIntGen::queryEntry(int& out, int entry, int element, int parameter, int channel)
@@ -234,8 +228,7 @@ int CLibOperatorIntGen::queryEntry(int& out, int entry, int element, int paramet
     if (!hasData(entry)) {
         return kMemErrNoData;
     }
-    Lock lock(memoryAPI());
-    return target->entryValue(entry, element, parameter, channel, out);
+    return locked([&] { return target->entryValue(entry, element, parameter, channel, out); });
 }
 
 int CLibOperatorIntGen::rowToEntry(int row)
@@ -257,11 +250,8 @@ int CLibOperatorIntGen::recall(uint32_t target, int entry, int marks)
         return kMemOk;
     }
     auto undo = std::make_unique<InternalRecallUndoObject>(this, target);
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = lib->recall(targetKind(target), targetIndex(target), entry, uint32_t(marks));
-    }
+    const int result =
+        locked([&] { return lib->recall(targetKind(target), targetIndex(target), entry, uint32_t(marks)); });
     if (result != kMemOk) {
         return result;
     }
@@ -280,11 +270,7 @@ int CLibOperatorIntGen::store(uint32_t target, int entry)
         return kMemOk;
     }
     auto undo = std::make_unique<InternalUndoObject>(this, entry);
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = lib->store(targetKind(target), targetIndex(target), entry, kAllMarks);
-    }
+    const int result = locked([&] { return lib->store(targetKind(target), targetIndex(target), entry, kAllMarks); });
     if (result != kMemOk) {
         return result;
     }
@@ -320,70 +306,48 @@ int CLibOperatorIntGen::writeEntry(int entry, const uint8_t* data, int size, boo
 int CLibOperatorIntGen::packCurrent(uint32_t target, uint8_t* buffer, int size, int& outSize)
 {
     outSize = 0;
-    CLibraryBase* lib = library();
-    if (lib == nullptr) {
+    if (!hasStore()) {
         return kMemOk;
     }
     if (buffer == nullptr || size < 0) {
         return kMemErrRange;
     }
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = lib->packCurrent(targetKind(target), targetIndex(target), std::span<uint8_t>(buffer, size_t(size)));
-    }
-    if (result == kMemOk) {
-        outSize = recordSize();
-    }
+    uint32_t length = 0;
+    const int result =
+        locked([&] { return storePackCurrent(target, std::span<uint8_t>(buffer, size_t(size)), length); });
+    outSize = result == kMemOk ? int(length) : 0;
     return result;
 }
 
 int CLibOperatorIntGen::recallWithUndo(uint32_t target, const uint8_t* data, int size, int marks, bool withUndo)
 {
-    CLibraryBase* lib = library();
-    if (lib == nullptr) {
+    if (!hasStore()) {
         return kMemOk;
     }
     if (data == nullptr || size < 0) {
         return kMemErrRange;
     }
-    std::unique_ptr<InternalRecallUndoObject> undo;
-    if (withUndo) {
-        undo = std::make_unique<InternalRecallUndoObject>(this, target);
-    }
-    int result = kMemOk;
-    {
-        Lock lock(memoryAPI());
-        result = lib->recallFromData(targetKind(target), targetIndex(target), uint32_t(marks),
-                                     std::span<const uint8_t>(data, size_t(size)), withUndo);
-    }
+    std::unique_ptr<undoObject> undo = withUndo ? recallUndoRecord(target) : nullptr;
+    const int result = locked(
+        [&] { return storeRecallImage(target, marks, std::span<const uint8_t>(data, size_t(size)), withUndo); });
     if (result != kMemOk) {
         return result;
     }
     if (undo) {
         pushUndo(undo.release());
     }
-    memoryAPI()->killUndo();
-    afterEffectRecall(target);
-    if (isOnline()) {
-        memoryAPI()->synchronizeLibraryEntry(true, libraryKind(), targetKind(target), targetIndex(target), withUndo);
-    }
+    afterImageRecall(target, withUndo);
     return kMemOk;
 }
 
-int CLibOperatorIntGen::entrySize(int)
+int CLibOperatorIntGen::entrySize(int entry)
 {
-    return recordSize();
+    return hasStore() ? locked([&] { return storeEntrySize(entry); }) : 0;
 }
 
 int CLibOperatorIntGen::recordSize()
 {
-    CLibraryBase* lib = library();
-    if (lib == nullptr) {
-        return 0;
-    }
-    Lock lock(memoryAPI());
-    return int(lib->recordSize());
+    return hasStore() ? locked([&] { return storeRecordSize(); }) : 0;
 }
 
 // ---- Multi-entry operations ---------------------------------------------------------------------------
@@ -410,19 +374,6 @@ void CLibOperatorIntGen::endOperation(bool commit)
     memoryAPI()->synchronize(true, selection);
 }
 
-int CLibOperatorIntGen::indexTableSize()
-{
-    return 0;
-}
-
-void CLibOperatorIntGen::indexTable(uint8_t*)
-{
-}
-
-void CLibOperatorIntGen::setIndexTable(const uint8_t*)
-{
-}
-
 int CLibOperatorIntGen::moveBlock(int from, int to, int count)
 {
     if (anyProtected(std::min(from, to), moveSpanEnd(from, to, count))) {
@@ -437,8 +388,7 @@ int CLibOperatorIntGen::entryCount()
     if (lib == nullptr) {
         return 0;
     }
-    Lock lock(memoryAPI());
-    return lib->entryCount();
+    return locked([&] { return lib->entryCount(); });
 }
 
 void CLibOperatorIntGen::notifyChanged(int entry)

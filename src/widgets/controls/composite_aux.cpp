@@ -11,14 +11,8 @@
 #include <cmath>
 
 CCompositeAux::CCompositeAux(QWidget* parent, const char* name)
-    : QWidget(parent)
-    , CachedBackground(this)
+    : CCompositeControl(parent, name)
 {
-    if (name != nullptr) {
-        setObjectName(QString::fromLatin1(name));
-    }
-    setNumDefaultKind(0);
-    setUndoEnable(false);
 }
 
 // The bars go first, while the composite they redraw is still whole.
@@ -31,21 +25,6 @@ CCompositeAux::~CCompositeAux()
 QList<CAuxChild*> CCompositeAux::bars() const
 {
     return findChildren<CAuxChild*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-// The composite never resolves an address of its own; binding only keeps the memory API and shows
-// or hides the column.
-void CCompositeAux::setMemoryAPI(TMemAPIBasic* api, int index)
-{
-    TMemProxyBasic::setMemoryAPI(api, index);
-    applyConnection(index);
-}
-
-void CCompositeAux::process(const UINT8* data, int operation, UInt32 extra)
-{
-    (void)data;
-    (void)operation;
-    (void)extra;
 }
 
 void CCompositeAux::setNamedAddress(const QString& address)
@@ -64,22 +43,14 @@ void CCompositeAux::setNamedAddress(const QString& address)
         bar->switchNotifier()->setNamedAddress(
             QString(m_altNamedAddress).replace(QStringLiteral("%1"), QString::number(number)));
     }
-    TMemProxy::setNamedAddress(QString(address).replace(QStringLiteral("%1"), QStringLiteral("1")));
-    setAddress(area(), -4, -1, -2);
-    setResolvedActive(false);
+    storeOwnAddress(QString(address).replace(QStringLiteral("%1"), QStringLiteral("1")));
 }
 
 void CCompositeAux::applyConnection(int index)
 {
     (void)index;
     const QList<CAuxChild*> all = bars();
-    const CAuxChild* last = all.isEmpty() ? nullptr : all.last();
-    if ((last != nullptr && last->isActive()) || (last == nullptr && isActive())) {
-        show();
-        valueChange(0);
-    } else if (!namedAddress().isEmpty()) {
-        hide();
-    }
+    showForLastPart(all.isEmpty() ? nullptr : all.last());
 }
 
 void CCompositeAux::setPicture(EStatePicture which, const QPixmap& picture)
@@ -284,10 +255,7 @@ void CCompositeAux::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    const QPixmap background = parentBackground();
-    if (!background.isNull()) {
-        painter.drawPixmap(0, 0, background);
-    }
+    paintBackground(painter);
     for (const CAuxChild* bar : bars()) {
         const int width = barWidth(*bar);
         const QPixmap& picture = statePicture(bar->shownState());

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "link/notifiers/mem_proxy.h"
-#include "widgets/cached_background.h"
+#include "widgets/controls/composite_control.h"
 
 #include <QPixmap>
-#include <QWidget>
 
 #include <array>
 
@@ -16,9 +14,8 @@ class CAuxChild;
 // or on, before or after the fader) up to its level; dragging on a bar sets the level, and a click in
 // the zone just left of a bar (kLeftOffset wide) switches the send on or off.
 //
-// The composite itself never binds: its own named address is stored, never resolved. It is shown
-// when its last bar resolved for the window's channel and hidden otherwise.
-class CCompositeAux : public QWidget, public CachedBackground, public TMemProxy {
+// The column binds only through its bars (see CCompositeControl).
+class CCompositeAux : public CCompositeControl {
     Q_OBJECT
     Q_PROPERTY(QPixmap thumbImage READ thumbImage WRITE setThumbImage)
     Q_PROPERTY(QPixmap offPreFader READ offPreFader WRITE setOffPreFader)
@@ -30,9 +27,6 @@ class CCompositeAux : public QWidget, public CachedBackground, public TMemProxy 
     Q_PROPERTY(int separation READ separation WRITE setSeparation)
     Q_PROPERTY(int childIndexStart READ childIndexStart WRITE setChildIndexStart)
     Q_PROPERTY(QString altNamedAddress READ altNamedAddress WRITE setAltNamedAddress)
-    Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
-    Q_PROPERTY(bool undoEnable READ undoEnable WRITE setUndoEnable)
-    Q_PROPERTY(int numDefaultKind READ numDefaultKind WRITE setNumDefaultKind)
 
 public:
     // The x of every bar, and the width of the switch zone left of it.
@@ -71,22 +65,12 @@ public:
     CAuxChild* pressedChild() const { return m_pressed; }
     int zone() const { return m_zone; }
 
-    void attach() override {}
-    void setMemoryAPI(TMemAPIBasic* api, int index) override;
     void applyConnection(int index) override;
     TMemProxy* proxyAt(QMouseEvent* event) override;
 
-    using TMemProxy::namedAddress;
-    using TMemProxy::numDefaultKind;
-    using TMemProxy::undoEnable;
-
 public Q_SLOTS:
-    void process(const UINT8* data, int operation, UInt32 extra) override;
     // Derives every bar's level and switch address from the template; see the class comment.
-    void setNamedAddress(const QString& address);
-    void reloadMemoryAPIValues() { process(nullptr, procRefresh, 0); }
-    void setUndoEnable(bool on) { TMemProxy::setUndoEnable(on); }
-    void setNumDefaultKind(int kind) { TMemProxy::setNumDefaultKind(kind); }
+    void setNamedAddress(const QString& address) override;
     // Takes effect at the next setNamedAddress.
     void setAltNamedAddress(const QString& address) { m_altNamedAddress = address; }
     void setThumbImage(const QPixmap& picture);
@@ -106,12 +90,7 @@ public Q_SLOTS:
     void layout();
     // A bar's level or state changed: while a bar is dragged its value text is announced; the
     // column is redrawn.
-    void valueChange(int value);
-
-Q_SIGNALS:
-    void alternativeDisplayBegin();
-    void alternativeDisplayEnd();
-    void textualValueChange(const QString& text);
+    void valueChange(int value) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -42,14 +42,8 @@ constexpr int kBuses = 8;
 } // namespace
 
 CCompositeRouter::CCompositeRouter(QWidget* parent, const char* name)
-    : QWidget(parent)
-    , CachedBackground(this)
+    : CCompositeControl(parent, name)
 {
-    if (name != nullptr) {
-        setObjectName(QString::fromLatin1(name));
-    }
-    setNumDefaultKind(0);
-    setUndoEnable(false);
 }
 
 // The cells go first: they ask the grid for their observer key while they unbind.
@@ -80,21 +74,6 @@ QList<CRouterChild*> CCompositeRouter::cells() const
     return findChildren<CRouterChild*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// The grid never resolves an address of its own; binding only keeps the memory API, makes the
-// watchers and shows or hides the grid.
-void CCompositeRouter::setMemoryAPI(TMemAPIBasic* api, int index)
-{
-    TMemProxyBasic::setMemoryAPI(api, index);
-    applyConnection(index);
-}
-
-void CCompositeRouter::process(const UINT8* data, int operation, UInt32 extra)
-{
-    (void)data;
-    (void)operation;
-    (void)extra;
-}
-
 void CCompositeRouter::setChildNamedAddressPrefix(const QString& prefix)
 {
     m_childPrefix = prefix;
@@ -105,9 +84,7 @@ void CCompositeRouter::setNamedAddress(const QString& address)
     if (address == namedAddress()) {
         return;
     }
-    TMemProxy::setNamedAddress(address);
-    setAddress(area(), -4, -1, -2);
-    setResolvedActive(false);
+    storeOwnAddress(address);
     int number = 1;
     for (CRouterChild* cell : cells()) {
         cell->setNamedAddress(address + QString(m_childPrefix).replace(QStringLiteral("%1"), QString::number(number)));
@@ -130,19 +107,14 @@ void CCompositeRouter::createWatchers(int index)
     }
 }
 
+// Binding makes the watchers once.
 void CCompositeRouter::applyConnection(int index)
 {
     if (memoryAPI() != nullptr && m_surroundNotifier == nullptr) {
         createWatchers(index);
     }
     const QList<CRouterChild*> all = cells();
-    const CRouterChild* last = all.isEmpty() ? nullptr : all.last();
-    if ((last != nullptr && last->isActive()) || (last == nullptr && isActive())) {
-        show();
-        valueChange(0);
-    } else if (!namedAddress().isEmpty()) {
-        hide();
-    }
+    showForLastPart(all.isEmpty() ? nullptr : all.last());
 }
 
 void CCompositeRouter::setNumChildren(int count)
@@ -345,10 +317,7 @@ void CCompositeRouter::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    const QPixmap background = parentBackground();
-    if (!background.isNull()) {
-        painter.drawPixmap(0, 0, background);
-    }
+    paintBackground(painter);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     for (const CRouterChild* cell : cells()) {

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "link/notifiers/mem_proxy.h"
-#include "widgets/cached_background.h"
+#include "widgets/controls/composite_control.h"
 
 #include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <vector>
@@ -25,9 +23,8 @@ class CSimpleNotifier;
 // binding) and redraws once when any of them changes. Which picture a cell shows is worked out when
 // something changes; painting only draws it.
 //
-// The grid itself never binds: its own named address is stored, never resolved. It is shown when
-// its last cell resolved for the window's channel.
-class CCompositeRouter : public QWidget, public CachedBackground, public TMemProxy {
+// The grid binds only through its cells (see CCompositeControl).
+class CCompositeRouter : public CCompositeControl {
     Q_OBJECT
     Q_PROPERTY(int tableId READ tableId WRITE setTableId)
     Q_PROPERTY(int numChildren READ numChildren WRITE setNumChildren)
@@ -49,9 +46,6 @@ class CCompositeRouter : public QWidget, public CachedBackground, public TMemPro
     Q_PROPERTY(QString trackingImageList2 READ trackingImageList2 WRITE setTrackingImageList2)
     Q_PROPERTY(QSize childSize READ childSize WRITE setChildSize)
     Q_PROPERTY(QString childNamedAddressPrefix READ childNamedAddressPrefix WRITE setChildNamedAddressPrefix)
-    Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
-    Q_PROPERTY(bool undoEnable READ undoEnable WRITE setUndoEnable)
-    Q_PROPERTY(int numDefaultKind READ numDefaultKind WRITE setNumDefaultKind)
 
 public:
     // The picture lists: primary set first, then the second set.
@@ -115,22 +109,12 @@ public:
     // Works out every cell's picture and updates the grid.
     void rebuildDrawing();
 
-    void attach() override {}
-    void setMemoryAPI(TMemAPIBasic* api, int index) override;
     void applyConnection(int index) override;
     TMemProxy* proxyAt(QMouseEvent* event) override;
 
-    using TMemProxy::namedAddress;
-    using TMemProxy::numDefaultKind;
-    using TMemProxy::undoEnable;
-
 public Q_SLOTS:
     void setChildNamedAddressPrefix(const QString& prefix);
-    void process(const UINT8* data, int operation, UInt32 extra) override;
-    void setNamedAddress(const QString& address);
-    void reloadMemoryAPIValues() { process(nullptr, procRefresh, 0); }
-    void setUndoEnable(bool on) { TMemProxy::setUndoEnable(on); }
-    void setNumDefaultKind(int kind) { TMemProxy::setNumDefaultKind(kind); }
+    void setNamedAddress(const QString& address) override;
     void setTableId(int kind) { m_tableId = kind; }
     void setNumChildren(int count);
     void setHeaderSpace(int space);
@@ -152,13 +136,8 @@ public Q_SLOTS:
     void setChildSize(QSize size) { m_childSize = size; }
     // Places the cells row by row and fixes the grid's size.
     void layout();
-    void valueChange(int value);
+    void valueChange(int value) override;
     void handle_surroundModeChange(int value);
-
-Q_SIGNALS:
-    void alternativeDisplayBegin();
-    void alternativeDisplayEnd();
-    void textualValueChange(const QString& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -5,7 +5,6 @@
 #include "link/texts/param_value_record.h"
 #include "widgets/controls/bound_control.h"
 #include "widgets/controls/edit_slider_edit.h"
-#include "widgets/controls/sample_time_step.h"
 #include "widgets/wheel_accumulator.h"
 
 #include <QDataStream>
@@ -20,8 +19,6 @@
 
 namespace {
 
-constexpr QSize kHintSize(33, 14);
-
 int saturate(long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -30,13 +27,8 @@ int saturate(long long value)
 } // namespace
 
 CEditSlider::CEditSlider(QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , CachedBackground(this)
+    : CValueField(parent, name, flags)
 {
-    if (name != nullptr) {
-        setObjectName(QString::fromLatin1(name));
-    }
-    setFocusPolicy(Qt::ClickFocus);
     m_editForeground = palette().windowText().color();
     m_editBackground = palette().window().color();
     m_highlight = palette().windowText().color();
@@ -56,16 +48,6 @@ WheelAccumulator& CEditSlider::wheelAccumulator()
     return accumulator;
 }
 
-QSize CEditSlider::sizeHint() const
-{
-    return kHintSize;
-}
-
-QSize CEditSlider::minimumSizeHint() const
-{
-    return kHintSize;
-}
-
 // ---- Settings --------------------------------------------------------------------------------------
 
 void CEditSlider::setValueLookupFunc(TValueLookupFunc function)
@@ -74,30 +56,10 @@ void CEditSlider::setValueLookupFunc(TValueLookupFunc function)
     updateValue(true);
 }
 
-void CEditSlider::setValueLabel(const QString& label)
+// Every text setting shows at once.
+void CEditSlider::textSettingChanged(ETextSetting setting)
 {
-    if (label == m_valueLabel) {
-        return;
-    }
-    m_valueLabel = label;
-    updateValue(true);
-}
-
-void CEditSlider::setFormatLabel(const QString& format)
-{
-    if (format == m_format.text()) {
-        return;
-    }
-    m_format = ValueFormat(format);
-    updateValue(true);
-}
-
-void CEditSlider::setRangeDiv(int divisor)
-{
-    if (divisor == m_rangeDiv) {
-        return;
-    }
-    m_rangeDiv = divisor;
+    (void)setting;
     updateValue(true);
 }
 
@@ -179,7 +141,7 @@ void CEditSlider::setValue(int value)
 
 void CEditSlider::updateValue(bool repaintNow)
 {
-    m_forcedRefresh = false;
+    clearForcedRefresh();
     int shown = value();
     if (!referMode() && BoundControl::isBound(*this) && reentrancy() == 0) {
         TMemAPIBasic* api = memoryAPI();
@@ -197,19 +159,9 @@ void CEditSlider::updateValue(bool repaintNow)
             scheduleRedraw();
         }
     }
-    if (m_tracking || !m_moving) {
+    if (tracking() || !m_moving) {
         emit valueChanged(shown);
     }
-}
-
-double CEditSlider::divisor() const
-{
-    if (m_rangeDiv > 0) {
-        return m_rangeDiv;
-    }
-    const TMemAPIBasic* api = memoryAPI();
-    const double kHz = api != nullptr ? api->samplingFrequency() : 1.0;
-    return kHz > 0 ? kHz : 1.0;
 }
 
 void CEditSlider::updateValueText(int value)
@@ -221,34 +173,28 @@ void CEditSlider::updateValueText(int value)
         }
         return;
     }
-    if (m_useTableId) {
+    if (useTableId()) {
         if (TMemAPIBasic* api = memoryAPI()) {
             QString text;
             QPixmap picture;
-            api->formatValue(channel() + segmentOffset(), m_tableId, text, picture, value, 0);
+            api->formatValue(channel() + segmentOffset(), tableId(), text, picture, value, 0);
             setTexts(text, text);
         }
         return;
     }
     const float single = static_cast<float>(divisor());
     const double shown = (static_cast<double>(value) + m_rangeOffset) / static_cast<double>(single);
-    const QString number = m_format.format(shown);
-    setTexts(number + m_valueLabel, number);
+    const QString number = format().format(shown);
+    setTexts(number + valueLabel(), number);
 }
 
 // ---- Binding ---------------------------------------------------------------------------------------------
 
 void CEditSlider::attach()
 {
-    if (!BoundControl::isBound(*this)) {
-        return;
+    if (attachBound()) {
+        rebuildReferredNotifiers();
     }
-    {
-        ReentrancyGuard guard(*this);
-        BoundControl::registerObserver(*this, TObserverProxy::kDeferredDelivery);
-        updateValue(true);
-    }
-    rebuildReferredNotifiers();
 }
 
 void CEditSlider::rebuildReferredNotifiers()
@@ -276,13 +222,6 @@ void CEditSlider::setReferNamedAddressList(const QString& list)
     }
 }
 
-void CEditSlider::reloadMemoryAPIValues()
-{
-    m_forcedRefresh = true;
-    process(nullptr, procRefresh, 0);
-}
-
-// The thread is tested first: off the user-interface thread only the memory API pointer is read.
 void CEditSlider::process(const UINT8* data, int operation, UInt32 extra)
 {
     (void)extra;
@@ -310,14 +249,7 @@ void CEditSlider::process(const UINT8* data, int operation, UInt32 extra)
         }
         return;
     }
-    {
-        ReentrancyGuard guard(*this);
-        int minimum = 0;
-        int maximum = 0;
-        BoundControl::limits(*this, &minimum, &maximum);
-        setRange(minimum, maximum);
-    }
-    const int loaded = BoundControl::operationValue(*this, data, operation, BoundControl::kWithoutNominal);
+    const int loaded = loadBoundValue(data, operation);
     const bool refresh = operation == procRefresh;
     if (refresh) {
         TMemProxy::ReentrancyGuard guard(*this);
@@ -327,27 +259,13 @@ void CEditSlider::process(const UINT8* data, int operation, UInt32 extra)
         directSetValue(loaded);
         updateValue(false);
     }
-    if (m_forcedRefresh) {
-        ReentrancyGuard guard(*this);
-        updateValue(true);
-    }
+    finishForcedRefresh();
     if (m_initialised) {
         updateErasePixmap();
     }
 }
 
 // ---- Steps, keys and wheel ---------------------------------------------------------------------------------
-
-bool CEditSlider::stepSamples(int tenths)
-{
-    if (m_rangeDiv > 0) {
-        return false;
-    }
-    if (TMemAPIBasic* api = memoryAPI()) {
-        setValue(stepSampleTime(value(), tenths, api->samplingFrequency()));
-    }
-    return true;
-}
 
 long long CEditSlider::withinSubRange(long long target) const
 {
@@ -357,44 +275,17 @@ long long CEditSlider::withinSubRange(long long target) const
     return target;
 }
 
-void CEditSlider::stepTo(long long target, bool upwards)
+long long CEditSlider::stepTarget(long long target, EStepDirection direction) const
 {
     if (m_minSliderValue < m_maxSliderValue) {
-        if (upwards && target > m_maxSliderValue) {
-            target = m_maxSliderValue;
-        } else if (!upwards && target < m_minSliderValue) {
-            target = m_minSliderValue;
+        if (direction == EStepDirection::Up && target > m_maxSliderValue) {
+            return m_maxSliderValue;
+        }
+        if (direction == EStepDirection::Down && target < m_minSliderValue) {
+            return m_minSliderValue;
         }
     }
-    setValue(saturate(target));
-}
-
-void CEditSlider::addLine()
-{
-    if (!stepSamples(lineStep())) {
-        stepTo(static_cast<long long>(value()) + lineStep(), true);
-    }
-}
-
-void CEditSlider::subtractLine()
-{
-    if (!stepSamples(-lineStep())) {
-        stepTo(static_cast<long long>(value()) - lineStep(), false);
-    }
-}
-
-void CEditSlider::addPage()
-{
-    if (!stepSamples(pageStep())) {
-        stepTo(static_cast<long long>(value()) + pageStep(), true);
-    }
-}
-
-void CEditSlider::subtractPage()
-{
-    if (!stepSamples(-pageStep())) {
-        stepTo(static_cast<long long>(value()) - pageStep(), false);
-    }
+    return target;
 }
 
 void CEditSlider::keyPressEvent(QKeyEvent* event)
@@ -408,29 +299,7 @@ void CEditSlider::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Home:
-        setValue(minValue());
-        break;
-    case Qt::Key_End:
-        setValue(maxValue());
-        break;
-    case Qt::Key_Up:
-        addLine();
-        break;
-    case Qt::Key_Down:
-        subtractLine();
-        break;
-    case Qt::Key_PageUp:
-        addPage();
-        break;
-    case Qt::Key_PageDown:
-        subtractPage();
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+    CValueField::keyPressEvent(event);
 }
 
 // Shift released during a drag: the value goes back to the pointer's full distance from the press.
@@ -473,13 +342,7 @@ int CEditSlider::valueFromDrag(const QPoint& point, int hint)
     } else {
         pixels = half - m_pressReference - point.y();
     }
-    long long delta = (pixels / kPixelsPerStep) * lineStep();
-    if (hint >= 1000) {
-        const int third = width() / 3;
-        delta *= m_pressX < third ? 100 : (m_pressX < 2 * third ? 10 : 1);
-    } else if (hint >= 100) {
-        delta *= m_pressX < width() / 2 ? 10 : 1;
-    }
+    const long long delta = (pixels / kPixelsPerStep) * lineStep() * dragStepFactor(hint, m_pressX);
     m_valueSetByDrag = true;
     long long result = static_cast<long long>(m_pressValue) + delta;
     if (!m_rangeRepeat) {
@@ -520,7 +383,7 @@ void CEditSlider::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     m_lastPointer = point;
-    if (m_editing || !m_dragging || !m_tracking || (event->buttons() & Qt::LeftButton) == 0) {
+    if (m_editing || !m_dragging || !tracking() || (event->buttons() & Qt::LeftButton) == 0) {
         return;
     }
     if (m_highPrecision && (event->modifiers() & Qt::ShiftModifier) == 0) {
@@ -566,9 +429,9 @@ int CEditSlider::beginTextEdit(QPainter& painter)
 {
     const QRect area = textArea();
     int width = area.width();
-    if (!m_valueLabel.isEmpty()) {
-        const QRect label = painter.boundingRect(area, Qt::AlignRight | Qt::AlignVCenter, m_valueLabel);
-        painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, m_valueLabel);
+    if (!valueLabel().isEmpty()) {
+        const QRect label = painter.boundingRect(area, Qt::AlignRight | Qt::AlignVCenter, valueLabel());
+        painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, valueLabel());
         width = label.left() - area.left();
     }
     if (m_lineEdit == nullptr || !m_lineEdit->isHidden()) {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "link/notifiers/mem_proxy.h"
 #include "link/notifiers/simple_notifier.h"
-#include "widgets/cached_background.h"
-#include "widgets/controls/value_format.h"
-#include "widgets/range_control.h"
+#include "widgets/controls/value_field.h"
 
 #include <QColor>
 #include <QList>
@@ -23,9 +20,7 @@ class WheelAccumulator;
 //
 // The text is (value + rangeOffset) / rangeDiv in formatLabel followed by the unit valueLabel, the
 // memory API's value text of tableId (useTableId), or a window's conversion function (static mode:
-// setValueLookupFunc and setValueSetupFunc). A rangeDiv of 0 or less marks a value in samples shown
-// in milliseconds, stepped by tenths of a millisecond. The format is checked when it is set and the
-// unit is shown as it stands.
+// setValueLookupFunc and setValueSetupFunc); see CValueField for samples and formats.
 //
 // A drag moves one line step per 2 pixels (up raises the value); with highPrecision, movement made
 // while Shift is held counts magnification times, and releasing Shift puts the value back at the
@@ -36,23 +31,12 @@ class WheelAccumulator;
 // In refer mode (referNamedAddressList set) the control is the handle of a group of parameters: a
 // reset asks the window to reset the group (reset2Defaults()), a store writes one record per
 // referred parameter.
-class CEditSlider : public QWidget, public RangeControl, public CachedBackground, public TMemProxy {
+class CEditSlider : public CValueField {
     Q_OBJECT
-    Q_PROPERTY(bool tracking READ tracking WRITE setTracking)
-    Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
-    Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
     Q_PROPERTY(int minSliderValue READ minSliderValue WRITE setMinSliderValue)
     Q_PROPERTY(int maxSliderValue READ maxSliderValue WRITE setMaxSliderValue)
-    Q_PROPERTY(int lineStep READ lineStep WRITE setLineStep)
-    Q_PROPERTY(int pageStep READ pageStep WRITE setPageStep)
-    Q_PROPERTY(int value READ value WRITE setValue)
-    Q_PROPERTY(QString valueLabel READ valueLabel WRITE setValueLabel)
-    Q_PROPERTY(int rangeDiv READ rangeDiv WRITE setRangeDiv)
     Q_PROPERTY(int rangeOffset READ rangeOffset WRITE setRangeOffset)
     Q_PROPERTY(bool rangeRepeat READ rangeRepeat WRITE setRangeRepeat)
-    Q_PROPERTY(QString formatLabel READ formatLabel WRITE setFormatLabel)
-    Q_PROPERTY(int tableId READ tableId WRITE setTableId)
-    Q_PROPERTY(bool useTableId READ useTableId WRITE setUseTableId)
     Q_PROPERTY(QRect display READ display WRITE setDisplay)
     Q_PROPERTY(QColor paletteEditForegroundColor READ paletteEditForegroundColor WRITE setPaletteEditForegroundColor)
     Q_PROPERTY(QColor paletteEditBackgroundColor READ paletteEditBackgroundColor WRITE setPaletteEditBackgroundColor)
@@ -61,9 +45,6 @@ class CEditSlider : public QWidget, public RangeControl, public CachedBackground
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(bool highPrecision READ highPrecision WRITE setHighPrecision)
     Q_PROPERTY(double magnification READ magnification WRITE setMagnification)
-    Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
-    Q_PROPERTY(bool undoEnable READ undoEnable WRITE setUndoEnable)
-    Q_PROPERTY(int numDefaultKind READ numDefaultKind WRITE setNumDefaultKind)
     Q_PROPERTY(QString referNamedAddressList READ referNamedAddressList WRITE setReferNamedAddressList)
 
 public:
@@ -72,25 +53,15 @@ public:
     // (text, out value) -> whether the text gives a value; it may rewrite the text.
     using TValueSetupFunc = std::function<bool(QString& text, int& value)>;
 
-    static constexpr int kPixelsPerStep = 2;
-
     explicit CEditSlider(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
     ~CEditSlider() override;
 
-    bool tracking() const { return m_tracking; }
     int minSliderValue() const { return m_minSliderValue; }
     int maxSliderValue() const { return m_maxSliderValue; }
     void setMinSliderValue(int value) { m_minSliderValue = value; }
     void setMaxSliderValue(int value) { m_maxSliderValue = value; }
-    void setLineStep(int step) { setSteps(step, pageStep()); }
-    void setPageStep(int step) { setSteps(lineStep(), step); }
-    QString valueLabel() const { return m_valueLabel; }
-    int rangeDiv() const { return m_rangeDiv; }
     int rangeOffset() const { return m_rangeOffset; }
     bool rangeRepeat() const { return m_rangeRepeat; }
-    QString formatLabel() const { return m_format.text(); }
-    int tableId() const { return m_tableId; }
-    bool useTableId() const { return m_useTableId; }
     QRect display() const { return m_display; }
     void setDisplay(const QRect& area);
     QColor paletteEditForegroundColor() const { return m_editForeground; }
@@ -128,49 +99,23 @@ public:
     // then digits with at most one decimal point that is not last ("-" alone counts, as 0).
     static bool isDecimalNumber(QString& text);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
     void attach() override;
 
     static WheelAccumulator& wheelAccumulator();
 
-    using RangeControl::value;
-    using TMemProxy::namedAddress;
-    using TMemProxy::numDefaultKind;
-    using TMemProxy::undoEnable;
-
 public Q_SLOTS:
     void process(const UINT8* data, int operation, UInt32 extra) override;
-    void setNamedAddress(const QString& address) { TMemProxy::setNamedAddress(address); }
-    void reloadMemoryAPIValues();
-    void setUndoEnable(bool on) { TMemProxy::setUndoEnable(on); }
-    void setNumDefaultKind(int kind) { TMemProxy::setNumDefaultKind(kind); }
     void setReferNamedAddressList(const QString& list);
-    void setTableId(int kind) { m_tableId = kind; }
-    void setUseTableId(bool on) { m_useTableId = on; }
     void editLostFocus();
     void editReturnPressed();
-    virtual void setValue(int value);
-    void addLine();
-    void subtractLine();
-    void addPage();
-    void subtractPage();
+    void setValue(int value) override;
     void setValueText(const QString& text);
-    virtual void setTracking(bool on) { m_tracking = on; }
-    void setValueLabel(const QString& label);
-    void setFormatLabel(const QString& format);
-    void setRangeDiv(int divisor);
     void setRangeOffset(int offset);
     void setRangeRepeat(bool on) { m_rangeRepeat = on; }
     void setHighPrecision(bool on) { m_highPrecision = on; }
     void setMagnification(double factor) { m_magnification = factor; }
 
 Q_SIGNALS:
-    void valueChanged(int value);
-    void dialPressed();
-    void dialMoved(int value);
-    void dialReleased();
     void reset2Defaults();
 
 protected:
@@ -192,8 +137,6 @@ protected:
     QRect textArea() const;
     void setEditing(bool on) { m_editing = on; }
     void setLineEditWanted(bool on) { m_lineEditWanted = on; }
-    // The divisor of the texts: rangeDiv, or the sampling frequency in kHz for sample values.
-    double divisor() const;
     void setTexts(const QString& display, const QString& edit);
     void refreshFace();
 
@@ -211,20 +154,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void rangeChange() override;
+    void publishValue() override { updateValue(true); }
+    void textSettingChanged(ETextSetting setting) override;
+    // Steps stop at the end of the sub-range they move towards.
+    long long stepTarget(long long target, EStepDirection direction) const override;
 
 private:
     void drawBackground(QPainter& painter);
     void rebuildReferredNotifiers();
-    bool stepSamples(int tenths);
-    void stepTo(long long target, bool upwards);
     long long withinSubRange(long long target) const;
     void endTextEdit(bool takeFocus);
 
     TValueLookupFunc m_lookup;
     TValueSetupFunc m_setup;
-    int m_tableId = 5;
-    bool m_useTableId = false;
-    bool m_forcedRefresh = false;
     bool m_repaintPending = false;
     QRect m_display;
     QColor m_editForeground;
@@ -237,11 +179,8 @@ private:
     QString m_editText;
     QList<QPointer<CSimpleNotifier>> m_referred;
     QString m_referList;
-    QString m_valueLabel = QStringLiteral("ms");
-    ValueFormat m_format;
     int m_minSliderValue = 0;
     int m_maxSliderValue = -1;
-    int m_rangeDiv = 10;
     int m_rangeOffset = 0;
     double m_magnification = 0.25;
     bool m_rangeRepeat = false;
@@ -250,7 +189,6 @@ private:
     bool m_editing = false;
     bool m_lineEditWanted = true;
     // Drag state.
-    bool m_tracking = true;
     bool m_moving = false;
     bool m_dragging = false;
     bool m_valueSetByDrag = false;

@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -256,58 +254,7 @@ void CFaderImages::keyReleaseEvent(QKeyEvent* event)
     CFader::keyReleaseEvent(event);
 }
 
-void CFaderImages::keyPressEvent(QKeyEvent* event)
+WheelAccumulator& CFaderImages::familyWheelAccumulator() const
 {
-    const bool sloppy = style()->styleHint(QStyle::SH_Slider_SloppyKeyEvents, nullptr, this) != 0;
-    const bool vertical = orientation() == Qt::Vertical;
-    switch (event->key()) {
-    case Qt::Key_Home:
-        setValue(minValue());
-        return;
-    case Qt::Key_End:
-        setValue(maxValue());
-        return;
-    case Qt::Key_PageUp:
-        addPage();
-        return;
-    case Qt::Key_PageDown:
-        subtractPage();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (vertical || sloppy) {
-            event->key() == Qt::Key_Up ? addLine() : subtractLine();
-            return;
-        }
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Left:
-        if (!vertical || sloppy) {
-            event->key() == Qt::Key_Right ? addLine() : subtractLine();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    event->ignore();
-}
-
-// One unit per notch, upwards when the wheel turns away from the user; parts of a notch from
-// high-resolution wheels add up.
-void CFaderImages::wheelEvent(QWheelEvent* event)
-{
-    Qt::Orientation turned = Qt::Vertical;
-    const int delta = WheelAccumulator::eventDelta(*event, &turned);
-    if (turned != orientation() && !rect().contains(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
-    const int steps = imageWheelAccumulator().add(this, delta, 1);
-    if (steps == 0) {
-        event->ignore();
-        return;
-    }
-    setValue(static_cast<int>(std::clamp<long long>(static_cast<long long>(value()) + steps, INT_MIN, INT_MAX)));
-    event->accept();
+    return imageWheelAccumulator();
 }

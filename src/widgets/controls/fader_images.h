@@ -74,9 +74,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    // Up and Page Up raise the value; one unit per notch, upwards when the wheel turns away from
+    // the user, on the picture faders' own wheel.
+    bool upRaisesValue() const override { return true; }
+    WheelAccumulator& familyWheelAccumulator() const override;
+    int wheelUnitsPerNotch() const override { return 1; }
     void leaveEvent(QEvent* event) override;
 
     // The fader law applied to a value (when bound), as positionFromValue sees it.

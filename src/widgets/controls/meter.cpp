@@ -1,10 +1,7 @@
 #include "widgets/controls/meter.h"
 
-#include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
-#include "widgets/controls/posted_bytes_event.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -175,26 +172,14 @@ void CMeter::onlineChange(bool online)
 
 // Off the user-interface thread the bytes travel inside the posted event; nothing of the meter is
 // touched there.
-void CMeter::process(const UINT8* data, int operation, UInt32 extra)
+void CMeter::process(const UINT8* data, int operation, UInt32)
 {
-    (void)extra;
-    if (operation != procRefresh) {
-        return;
-    }
-    if (!isGuiThread()) {
-        QCoreApplication::postEvent(this, new PostedBytesEvent(data, 4));
-        return;
-    }
-    takeSample(data);
+    m_inbox.deliverRefresh(data, operation);
 }
 
 bool CMeter::event(QEvent* event)
 {
-    if (event->type() == PostedBytesEvent::eventType()) {
-        takeSample(static_cast<PostedBytesEvent*>(event)->data());
-        return true;
-    }
-    return QWidget::event(event);
+    return m_inbox.take(event) || QWidget::event(event);
 }
 
 // The peak index is recomputed only when the raw peak changed; one redraw per change of either index.

@@ -3,6 +3,7 @@
 #include "link/notifiers/mem_proxy.h"
 #include "widgets/cached_background.h"
 #include "widgets/controls/meter_subscription.h"
+#include "widgets/controls/posted_bytes_inbox.h"
 #include "widgets/range_control.h"
 
 #include <QPixmap>
@@ -131,6 +132,7 @@ private:
     int m_step = 0;
     bool m_redrawNeeded = false;
     MeterSubscription m_subscription;
+    PostedBytesInbox m_inbox{this, 4, [this](const uint8_t* bytes) { takeSample(bytes); }};
     QRect m_litRect;
     QRect m_peakRect;
     int m_redraws = 0;

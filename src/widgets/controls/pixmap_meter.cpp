@@ -1,11 +1,8 @@
 #include "widgets/controls/pixmap_meter.h"
 
-#include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
 #include "shell/utilities_pictures.h"
-#include "widgets/controls/posted_bytes_event.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -66,26 +63,14 @@ void CPixmapMeter::detach()
     setActive(false);
 }
 
-void CPixmapMeter::process(const UINT8* data, int operation, UInt32 extra)
+void CPixmapMeter::process(const UINT8* data, int operation, UInt32)
 {
-    (void)extra;
-    if (operation != procRefresh) {
-        return;
-    }
-    if (!isGuiThread()) {
-        QCoreApplication::postEvent(this, new PostedBytesEvent(data, 2));
-        return;
-    }
-    takeLevel(data);
+    m_inbox.deliverRefresh(data, operation);
 }
 
 bool CPixmapMeter::event(QEvent* event)
 {
-    if (event->type() == PostedBytesEvent::eventType()) {
-        takeLevel(static_cast<PostedBytesEvent*>(event)->data());
-        return true;
-    }
-    return QWidget::event(event);
+    return m_inbox.take(event) || QWidget::event(event);
 }
 
 void CPixmapMeter::takeLevel(const UINT8* data)

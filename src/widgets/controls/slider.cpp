@@ -229,6 +229,7 @@ void CSlider::keyPressEvent(QKeyEvent* event)
 {
     const bool sloppy = style()->styleHint(QStyle::SH_Slider_SloppyKeyEvents, nullptr, this) != 0;
     const bool vertical = m_orientation == Qt::Vertical;
+    const bool upRaises = upRaisesValue();
     switch (event->key()) {
     case Qt::Key_Home:
         setValue(minValue());
@@ -237,22 +238,22 @@ void CSlider::keyPressEvent(QKeyEvent* event)
         setValue(maxValue());
         return;
     case Qt::Key_PageUp:
-        subtractPage();
+        upRaises ? addPage() : subtractPage();
         return;
     case Qt::Key_PageDown:
-        addPage();
+        upRaises ? subtractPage() : addPage();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (vertical || sloppy) {
-            event->key() == Qt::Key_Up ? subtractLine() : addLine();
+            (event->key() == Qt::Key_Up) == upRaises ? addLine() : subtractLine();
             return;
         }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (!vertical || sloppy) {
-            event->key() == Qt::Key_Left ? subtractLine() : addLine();
+            event->key() == Qt::Key_Right ? addLine() : subtractLine();
             return;
         }
         break;
@@ -262,6 +263,8 @@ void CSlider::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
+// A turn across the travel counts only over the control; parts of a notch from high-resolution
+// wheels add up.
 void CSlider::wheelEvent(QWheelEvent* event)
 {
     Qt::Orientation turned = Qt::Vertical;
@@ -270,8 +273,7 @@ void CSlider::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    const int step = std::max(lineStep(), pageStep());
-    const int steps = wheelAccumulator().add(this, delta, -step);
+    const int steps = familyWheelAccumulator().add(this, delta, wheelUnitsPerNotch());
     if (steps == 0) {
         event->ignore();
         return;

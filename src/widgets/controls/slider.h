@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 class QTimer;
 class WheelAccumulator;
 
@@ -106,6 +108,13 @@ protected:
     void placeHandle();
     // The coordinate of a point along the travel.
     int along(const QPoint& point) const;
+    // Whether Up and Page Up raise the value (a fader drawn with its maximum at the top). Qt 3's
+    // slider, whose value grows downwards, lowers it with them.
+    virtual bool upRaisesValue() const { return false; }
+    // The wheel of the control's family and how far a notch moves the value (its sign gives the
+    // direction: Qt 3's sliders move by -max(line step, page step)).
+    virtual WheelAccumulator& familyWheelAccumulator() const { return wheelAccumulator(); }
+    virtual int wheelUnitsPerNotch() const { return -std::max(lineStep(), pageStep()); }
 
 private:
     void moveHandle(int pos);

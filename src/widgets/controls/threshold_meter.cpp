@@ -1,12 +1,9 @@
 #include "widgets/controls/threshold_meter.h"
 
-#include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
 #include "shell/utilities_pictures.h"
-#include "widgets/controls/posted_bytes_event.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -109,26 +106,14 @@ void CThresholdMeter::selectPicture(int index)
     update();
 }
 
-void CThresholdMeter::process(const UINT8* data, int operation, UInt32 extra)
+void CThresholdMeter::process(const UINT8* data, int operation, UInt32)
 {
-    (void)extra;
-    if (operation != procRefresh) {
-        return;
-    }
-    if (!isGuiThread()) {
-        QCoreApplication::postEvent(this, new PostedBytesEvent(data, 2));
-        return;
-    }
-    takeLevel(data);
+    m_inbox.deliverRefresh(data, operation);
 }
 
 bool CThresholdMeter::event(QEvent* event)
 {
-    if (event->type() == PostedBytesEvent::eventType()) {
-        takeLevel(static_cast<PostedBytesEvent*>(event)->data());
-        return true;
-    }
-    return QWidget::event(event);
+    return m_inbox.take(event) || QWidget::event(event);
 }
 
 void CThresholdMeter::takeLevel(const UINT8* data)

@@ -3,6 +3,7 @@
 #include "link/notifiers/mem_proxy.h"
 #include "widgets/cached_background.h"
 #include "widgets/controls/meter_subscription.h"
+#include "widgets/controls/posted_bytes_inbox.h"
 
 #include <QList>
 #include <QPixmap>
@@ -101,4 +102,5 @@ private:
     int m_tableId = 0;
     const quint16* m_table = nullptr;
     MeterSubscription m_subscription;
+    PostedBytesInbox m_inbox{this, 2, [this](const uint8_t* bytes) { takeLevel(bytes); }};
 };

@@ -2,10 +2,8 @@
 
 #include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
-#include "widgets/controls/posted_bytes_event.h"
 #include "widgets/interval_service.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QVariant>
@@ -98,7 +96,7 @@ void CTimeDisplay::process(const UINT8* data, int operation, UInt32 extra)
     (void)extra;
     const bool withTime = data != nullptr && operation == procRefresh;
     if (!isGuiThread()) {
-        QCoreApplication::postEvent(this, new PostedBytesEvent(withTime ? data + kTimeBytesOffset : nullptr, 5));
+        m_inbox.post(withTime ? data + kTimeBytesOffset : nullptr);
         return;
     }
     if (withTime) {
@@ -111,12 +109,7 @@ void CTimeDisplay::process(const UINT8* data, int operation, UInt32 extra)
 
 bool CTimeDisplay::event(QEvent* event)
 {
-    if (event->type() == PostedBytesEvent::eventType()) {
-        takeTime(static_cast<PostedBytesEvent*>(event)->data());
-        afterValue();
-        return true;
-    }
-    return QWidget::event(event);
+    return m_inbox.take(event) || QWidget::event(event);
 }
 
 // A repeated identical value is no new data.

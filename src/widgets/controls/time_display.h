@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/notifiers/mem_proxy.h"
+#include "widgets/controls/posted_bytes_inbox.h"
 
 #include <QPixmap>
 #include <QString>
@@ -90,6 +91,11 @@ private:
     int m_updateFrequency = kDefaultUpdateFrequency;
     int m_newData = 0;
     std::array<uint8_t, 5> m_time{};
+    // Posted time bytes are taken as the time, then shown.
+    PostedBytesInbox m_inbox{this, 5, [this](const uint8_t* bytes) {
+                                 takeTime(bytes);
+                                 afterValue();
+                             }};
     QString m_text;
     mutable QPixmap m_offscreen;
     mutable int m_dateOffset = 0;

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <vector>
+
 using namespace EditorTest;
 
 namespace {
@@ -22,59 +24,69 @@ constexpr int kTwoChannelType = 54;
 constexpr int kStereoType = 55;
 constexpr int kLink = 13;
 
-// Channel 1 of the two-channel form; channel 2 is the same 60 pixels lower with its own names and
-// parameters (checked separately).
-const std::initializer_list<FormRow> kChannel1 = {
-    {"background", "QLabel", {0, 0, 530, 60}, ""},
-    {"dbx_thresholdDial_1", "CDial", {53, 15, 39, 32}, "FEkEffect/kEffectParam1"},
-    {"dbx_attackDial_1", "CDial", {176, 15, 39, 32}, "FEkEffect/kEffectParam3"},
-    {"dbx_releaseDial_1", "CDial", {227, 15, 39, 32}, "FEkEffect/kEffectParam4"},
-    {"dbx_ratioDial_1", "CDial", {279, 15, 39, 32}, "FEkEffect/kEffectParam5"},
-    {"dbx_outputDial_1", "CDial", {327, 15, 39, 32}, "FEkEffect/kEffectParam6"},
-    {"dbx_thresholdLabel_1", "CLabelDisplay", {58, 47, 30, 8}, ""},
-    {"dbx_attackLabel_1", "CLabelDisplay", {183, 47, 25, 8}, ""},
-    {"dbx_releaseLabel_1", "CLabelDisplay", {232, 47, 30, 8}, ""},
-    {"dbx_ratioLabel_1", "CLabelDisplay", {287, 47, 25, 8}, ""},
-    {"dbx_outputLabel_1", "CLabelDisplay", {332, 47, 30, 8}, ""},
-    {"dbx_swKneeButton_1", "CToggleControl", {144, 41, 27, 16}, "FEkEffect/kEffectParam2"},
-    {"stateDisplayWidget1", "StateDisplayWidget", {141, 18, 9, 21}, "FEkEffect/kEffectParam2"},
-    {"dbx_swLinkButton_1", "COnOffButton", {108, 41, 27, 16}, "FEkEffect/kEffectParam13"},
-    {"linkLED", "StateDisplayWidget", {106, 24, 9, 9}, "FEkEffect/kEffectParam13"},
-    {"dbxGRMeter_1", "CPixmapMeter", {391, 16, 117, 7}, "FEkMeterEffectRaw/kMeterGR1"},
-    {"dbxLvlMeter_1", "CPixmapMeter", {391, 24, 117, 7}, "FEkMeterEffectRaw/kMeterVU1"},
+// One widget of the Tezla31 forms: its name in channel 1 and channel 2 of the two-channel form and in
+// the stereo form (nullptr: not in that form), its class and geometry (channel 2 lies 60 pixels lower),
+// the address of channel 1 and of the stereo form, and the address of channel 2.
+struct WidgetPlace {
+    const char* channel1;
+    const char* channel2;
+    const char* stereo;
+    const char* className;
+    QRect geometry;
+    const char* address;
+    const char* address2;
 };
 
-const std::initializer_list<FormRow> kChannel2 = {
-    {"background_2", "QLabel", {0, 0, 530, 60}, ""},
-    {"dbx_thresholdDial_2", "CDial", {53, 15, 39, 32}, "FEkEffect/kEffectParam7"},
-    {"dbx_attackDial_2", "CDial", {176, 15, 39, 32}, "FEkEffect/kEffectParam9"},
-    {"dbx_releaseDial_2", "CDial", {227, 15, 39, 32}, "FEkEffect/kEffectParam10"},
-    {"dbx_ratioDial_2", "CDial", {279, 15, 39, 32}, "FEkEffect/kEffectParam11"},
-    {"dbx_outputDial_2", "CDial", {327, 15, 39, 32}, "FEkEffect/kEffectParam12"},
-    {"dbx_outputLabel_2", "CLabelDisplay", {332, 47, 30, 8}, ""},
-    {"dbx_swKneeButton_2", "CToggleControl", {144, 41, 27, 16}, "FEkEffect/kEffectParam8"},
-    {"stateDisplayWidget2", "StateDisplayWidget", {141, 18, 9, 21}, "FEkEffect/kEffectParam8"},
-    {"dbx_swLinkButton_2", "COnOffButton", {108, 41, 27, 16}, "FEkEffect/kEffectParam13"},
-    {"linkLED_2", "StateDisplayWidget", {106, 24, 9, 9}, "FEkEffect/kEffectParam13"},
-    {"dbxGRMeter_2", "CPixmapMeter", {391, 16, 117, 7}, "FEkMeterEffectRaw/kMeterGR2"},
-    {"dbxLvlMeter_2", "CPixmapMeter", {391, 24, 117, 7}, "FEkMeterEffectRaw/kMeterVU2"},
+const WidgetPlace kPlaces[] = {
+    {"background", "background_2", "background", "QLabel", {0, 0, 530, 60}, "", ""},
+    {"dbx_thresholdDial_1", "dbx_thresholdDial_2", "dbx_thresholdDial", "CDial", {53, 15, 39, 32},
+     "FEkEffect/kEffectParam1", "FEkEffect/kEffectParam7"},
+    {"dbx_attackDial_1", "dbx_attackDial_2", "dbx_attackDial", "CDial", {176, 15, 39, 32}, "FEkEffect/kEffectParam3",
+     "FEkEffect/kEffectParam9"},
+    {"dbx_releaseDial_1", "dbx_releaseDial_2", "dbx_releaseDial", "CDial", {227, 15, 39, 32},
+     "FEkEffect/kEffectParam4", "FEkEffect/kEffectParam10"},
+    {"dbx_ratioDial_1", "dbx_ratioDial_2", "dbx_ratioDial", "CDial", {279, 15, 39, 32}, "FEkEffect/kEffectParam5",
+     "FEkEffect/kEffectParam11"},
+    {"dbx_outputDial_1", "dbx_outputDial_2", "dbx_outputDial", "CDial", {327, 15, 39, 32}, "FEkEffect/kEffectParam6",
+     "FEkEffect/kEffectParam12"},
+    {"dbx_thresholdLabel_1", nullptr, "dbx_thresholdLabel", "CLabelDisplay", {58, 47, 30, 8}, "", ""},
+    {"dbx_attackLabel_1", nullptr, nullptr, "CLabelDisplay", {183, 47, 25, 8}, "", ""},
+    {"dbx_releaseLabel_1", nullptr, nullptr, "CLabelDisplay", {232, 47, 30, 8}, "", ""},
+    {"dbx_ratioLabel_1", nullptr, "dbx_ratioLabel", "CLabelDisplay", {287, 47, 25, 8}, "", ""},
+    {"dbx_outputLabel_1", "dbx_outputLabel_2", nullptr, "CLabelDisplay", {332, 47, 30, 8}, "", ""},
+    {"dbx_swKneeButton_1", "dbx_swKneeButton_2", "dbx_swKneeButton", "CToggleControl", {144, 41, 27, 16},
+     "FEkEffect/kEffectParam2", "FEkEffect/kEffectParam8"},
+    {"stateDisplayWidget1", "stateDisplayWidget2", "stateDisplayWidget", "StateDisplayWidget", {141, 18, 9, 21},
+     "FEkEffect/kEffectParam2", "FEkEffect/kEffectParam8"},
+    {"dbx_swLinkButton_1", "dbx_swLinkButton_2", nullptr, "COnOffButton", {108, 41, 27, 16},
+     "FEkEffect/kEffectParam13", "FEkEffect/kEffectParam13"},
+    {"linkLED", "linkLED_2", nullptr, "StateDisplayWidget", {106, 24, 9, 9}, "FEkEffect/kEffectParam13",
+     "FEkEffect/kEffectParam13"},
+    {"dbxGRMeter_1", "dbxGRMeter_2", "dbxGRMeter", "CPixmapMeter", {391, 16, 117, 7}, "FEkMeterEffectRaw/kMeterGR1",
+     "FEkMeterEffectRaw/kMeterGR2"},
+    {"dbxLvlMeter_1", "dbxLvlMeter_2", "dbxLvlMeter_L", "CPixmapMeter", {391, 24, 117, 7},
+     "FEkMeterEffectRaw/kMeterVU1", "FEkMeterEffectRaw/kMeterVU2"},
+    {nullptr, nullptr, "dbxLvlMeter_R", "CPixmapMeter", {391, 32, 117, 7}, "FEkMeterEffectRaw/kMeterVU2", ""},
 };
 
-const std::initializer_list<FormRow> kStereo = {
-    {"background", "QLabel", {0, 0, 530, 60}, ""},
-    {"dbx_thresholdDial", "CDial", {53, 15, 39, 32}, "FEkEffect/kEffectParam1"},
-    {"dbx_attackDial", "CDial", {176, 15, 39, 32}, "FEkEffect/kEffectParam3"},
-    {"dbx_releaseDial", "CDial", {227, 15, 39, 32}, "FEkEffect/kEffectParam4"},
-    {"dbx_ratioDial", "CDial", {279, 15, 39, 32}, "FEkEffect/kEffectParam5"},
-    {"dbx_outputDial", "CDial", {327, 15, 39, 32}, "FEkEffect/kEffectParam6"},
-    {"dbx_thresholdLabel", "CLabelDisplay", {58, 47, 30, 8}, ""},
-    {"dbx_ratioLabel", "CLabelDisplay", {287, 47, 25, 8}, ""},
-    {"dbx_swKneeButton", "CToggleControl", {144, 41, 27, 16}, "FEkEffect/kEffectParam2"},
-    {"stateDisplayWidget", "StateDisplayWidget", {141, 18, 9, 21}, "FEkEffect/kEffectParam2"},
-    {"dbxGRMeter", "CPixmapMeter", {391, 16, 117, 7}, "FEkMeterEffectRaw/kMeterGR1"},
-    {"dbxLvlMeter_L", "CPixmapMeter", {391, 24, 117, 7}, "FEkMeterEffectRaw/kMeterVU1"},
-    {"dbxLvlMeter_R", "CPixmapMeter", {391, 32, 117, 7}, "FEkMeterEffectRaw/kMeterVU2"},
-};
+// The rows of one form: the places named in it, by the name and address that form gives them.
+template <typename Name, typename Address>
+std::vector<FormRow> formRows(Name name, Address address)
+{
+    std::vector<FormRow> rows;
+    for (const WidgetPlace& place : kPlaces) {
+        if (name(place) != nullptr)
+            rows.push_back({name(place), place.className, place.geometry, address(place)});
+    }
+    return rows;
+}
+
+const std::vector<FormRow> kChannel1 = formRows([](const WidgetPlace& p) { return p.channel1; },
+                                                [](const WidgetPlace& p) { return p.address; });
+const std::vector<FormRow> kChannel2 = formRows([](const WidgetPlace& p) { return p.channel2; },
+                                                [](const WidgetPlace& p) { return p.address2; });
+const std::vector<FormRow> kStereo = formRows([](const WidgetPlace& p) { return p.stereo; },
+                                              [](const WidgetPlace& p) { return p.address; });
 
 template <typename T>
 T* child(const QWidget* form, const char* name)
@@ -82,21 +94,37 @@ T* child(const QWidget* form, const char* name)
     return form->findChild<T*>(QString::fromLatin1(name));
 }
 
-class Tezla31Test : public EditorBindingTest {
+// A unit holding one of the two Tezla31 effects.
+template <int EffectType>
+class Tezla31Unit : public EditorBindingTest {
 protected:
-    Tezla31Test()
-        : EditorBindingTest(kTwoChannelType)
+    Tezla31Unit()
+        : EditorBindingTest(EffectType)
     {
+    }
+
+    // A readout label and what it shows once the console sets its parameter to a value.
+    struct Readout {
+        const char* label;
+        int parameter;
+        int value;
+        const char* shown;
+    };
+
+    void expectReadouts(const QWidget* editor, std::initializer_list<Readout> cases)
+    {
+        for (const auto& [name, parameter, value, shown] : cases) {
+            SCOPED_TRACE(name);
+            auto* label = child<CLabelDisplay>(editor, name);
+            setParameterAtConsole(parameter, value);
+            EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
+                << value << " shows " << label->text().toStdString();
+        }
     }
 };
 
-class Tezla31sTest : public EditorBindingTest {
-protected:
-    Tezla31sTest()
-        : EditorBindingTest(kStereoType)
-    {
-    }
-};
+using Tezla31Test = Tezla31Unit<kTwoChannelType>;
+using Tezla31sTest = Tezla31Unit<kStereoType>;
 
 } // namespace
 
@@ -303,43 +331,19 @@ TEST_F(Tezla31Test, EveryReadoutShowsTheWholeValueTheConsoleSets)
 {
     DBX160* editor = open<DBX160>();
     ASSERT_NE(editor, nullptr);
-    const struct {
-        const char* label;
-        int parameter;
-        int value;
-        const char* shown;
-    } cases[] = {{"dbx_thresholdLabel_1", 1, 150, "-30.0"}, {"dbx_thresholdLabel_1", 1, 300, "0.0"},
-                 {"dbx_attackLabel_1", 3, 150, "1.172"},    {"dbx_releaseLabel_1", 4, 300, "999.0"},
-                 {"dbx_ratioLabel_1", 5, 1, "1.05:1"},      {"dbx_outputLabel_1", 6, 150, "10.0"},
-                 {"dbx_thresholdLabel_2", 7, 50, "-50.0"},  {"dbx_attackLabel_2", 9, 283, "80.00"},
-                 {"dbx_releaseLabel_2", 10, 50, "14.6"},    {"dbx_ratioLabel_2", 11, 50, "5.00:1"},
-                 {"dbx_outputLabel_2", 12, 0, "-20.0"}};
-    for (const auto& [name, parameter, value, shown] : cases) {
-        SCOPED_TRACE(name);
-        auto* label = child<CLabelDisplay>(editor, name);
-        setParameterAtConsole(parameter, value);
-        EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
-            << value << " shows " << label->text().toStdString();
-    }
+    expectReadouts(editor, {{"dbx_thresholdLabel_1", 1, 150, "-30.0"}, {"dbx_thresholdLabel_1", 1, 300, "0.0"},
+                            {"dbx_attackLabel_1", 3, 150, "1.172"},    {"dbx_releaseLabel_1", 4, 300, "999.0"},
+                            {"dbx_ratioLabel_1", 5, 1, "1.05:1"},      {"dbx_outputLabel_1", 6, 150, "10.0"},
+                            {"dbx_thresholdLabel_2", 7, 50, "-50.0"},  {"dbx_attackLabel_2", 9, 283, "80.00"},
+                            {"dbx_releaseLabel_2", 10, 50, "14.6"},    {"dbx_ratioLabel_2", 11, 50, "5.00:1"},
+                            {"dbx_outputLabel_2", 12, 0, "-20.0"}});
 }
 
 TEST_F(Tezla31sTest, TheStereoReadoutsShowTheirOwnParameters)
 {
     DBX160s* editor = open<DBX160s>();
     ASSERT_NE(editor, nullptr);
-    const struct {
-        const char* label;
-        int parameter;
-        int value;
-        const char* shown;
-    } cases[] = {{"dbx_thresholdLabel", 1, 150, "-30.0"}, {"dbx_attackLabel", 3, 1, "0.011"},
-                 {"dbx_releaseLabel", 4, 1, "6.3"},       {"dbx_ratioLabel", 5, 120, "\u221E"},
-                 {"dbx_outputLabel", 6, 0, "-20.0"}};
-    for (const auto& [name, parameter, value, shown] : cases) {
-        SCOPED_TRACE(name);
-        auto* label = child<CLabelDisplay>(editor, name);
-        setParameterAtConsole(parameter, value);
-        EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
-            << value << " shows " << label->text().toStdString();
-    }
+    expectReadouts(editor, {{"dbx_thresholdLabel", 1, 150, "-30.0"}, {"dbx_attackLabel", 3, 1, "0.011"},
+                            {"dbx_releaseLabel", 4, 1, "6.3"},       {"dbx_ratioLabel", 5, 120, "\u221E"},
+                            {"dbx_outputLabel", 6, 0, "-20.0"}});
 }

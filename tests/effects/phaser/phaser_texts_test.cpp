@@ -8,25 +8,33 @@ namespace {
 
 using TextFunction = std::function<bool(QString&, int)>;
 
+// One value of a text function and the text it gives (nullptr: outside the table).
 struct TextCase {
-    const char* function;
-    TextFunction text;
     int value;
-    const char* expected; // nullptr: outside the table
+    const char* expected;
 };
 
-void expectTexts(std::initializer_list<TextCase> cases)
+// A text function and the cases it is checked with.
+struct FunctionCases {
+    const char* function;
+    TextFunction text;
+    std::initializer_list<TextCase> cases;
+};
+
+void expectTexts(std::initializer_list<FunctionCases> functions)
 {
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(std::string(c.function) + " at " + std::to_string(c.value));
-        QString text = QStringLiteral("untouched");
-        const bool found = c.text(text, c.value);
-        if (c.expected == nullptr) {
-            EXPECT_FALSE(found);
-            EXPECT_EQ(text, QStringLiteral("untouched"));
-        } else {
-            EXPECT_TRUE(found);
-            EXPECT_EQ(text, QString::fromLatin1(c.expected));
+    for (const FunctionCases& f : functions) {
+        for (const TextCase& c : f.cases) {
+            SCOPED_TRACE(std::string(f.function) + " at " + std::to_string(c.value));
+            QString text = QStringLiteral("untouched");
+            const bool found = f.text(text, c.value);
+            if (c.expected == nullptr) {
+                EXPECT_FALSE(found);
+                EXPECT_EQ(text, QStringLiteral("untouched"));
+            } else {
+                EXPECT_TRUE(found);
+                EXPECT_EQ(text, QString::fromLatin1(c.expected));
+            }
         }
     }
 }
@@ -44,17 +52,9 @@ double rateOf(const QString& text)
 TEST(PhaserTextsTest, SpeedTextsRunFromSyncToTenHertz)
 {
     expectTexts({
-        {"zarn40", zarn40SpeedText, 0, "SYNC ON"},
-        {"zarn40", zarn40SpeedText, 1, "0.100"},
-        {"zarn40", zarn40SpeedText, 126, "1.000"},
-        {"zarn40", zarn40SpeedText, 250, "9.817"},
-        {"zarn40", zarn40SpeedText, 251, "10.00"},
-        {"zarn40", zarn40SpeedText, 252, nullptr},
-        {"zarn40", zarn40SpeedText, -1, nullptr},
-        {"vintage", vintageSpeedText, 0, "SYNC ON"},
-        {"vintage", vintageSpeedText, 126, "1.000"},
-        {"vintage", vintageSpeedText, 251, "10.00"},
-        {"vintage", vintageSpeedText, 252, nullptr},
+        {"zarn40", zarn40SpeedText,
+         {{0, "SYNC ON"}, {1, "0.100"}, {126, "1.000"}, {250, "9.817"}, {251, "10.00"}, {252, nullptr}, {-1, nullptr}}},
+        {"vintage", vintageSpeedText, {{0, "SYNC ON"}, {126, "1.000"}, {251, "10.00"}, {252, nullptr}}},
     });
 }
 
@@ -62,42 +62,22 @@ TEST(PhaserTextsTest, SpeedTextsRunFromSyncToTenHertz)
 TEST(PhaserTextsTest, LevelAndDepthTextsPadFourCharacterEntries)
 {
     expectTexts({
-        {"vintage level", vintageLevelText, 0, " 0.00"},
-        {"vintage level", vintageLevelText, 1, " 0.04"},
-        {"vintage level", vintageLevelText, 125, " 5.00"},
-        {"vintage level", vintageLevelText, 249, " 9.96"},
-        {"vintage level", vintageLevelText, 250, "10.00"},
-        {"vintage level", vintageLevelText, 251, nullptr},
-        {"dual feedback", dualFeedbackText, 1, " 0.04"},
-        {"dual feedback", dualFeedbackText, 250, "10.00"},
-        {"dual depth", dualDepthText, 0, " 1.00"},
-        {"dual depth", dualDepthText, 1, " 1.04"},
-        {"dual depth", dualDepthText, 125, " 5.50"},
-        {"dual depth", dualDepthText, 250, "10.00"},
-        {"dual depth", dualDepthText, 251, nullptr},
+        {"vintage level", vintageLevelText,
+         {{0, " 0.00"}, {1, " 0.04"}, {125, " 5.00"}, {249, " 9.96"}, {250, "10.00"}, {251, nullptr}}},
+        {"dual feedback", dualFeedbackText, {{1, " 0.04"}, {250, "10.00"}}},
+        {"dual depth", dualDepthText,
+         {{0, " 1.00"}, {1, " 1.04"}, {125, " 5.50"}, {250, "10.00"}, {251, nullptr}}},
     });
 }
 
 TEST(PhaserTextsTest, LfoRatesPassThroughTheirMeasuredPositions)
 {
     expectTexts({
-        {"lfo1", dualLfo1RateText, 0, "SYNC ON"},
-        {"lfo1", dualLfo1RateText, 1, "0.067"},
-        {"lfo1", dualLfo1RateText, 2, "0.078"},
-        {"lfo1", dualLfo1RateText, 3, "0.085"},
-        {"lfo1", dualLfo1RateText, 10, "0.129"},
-        {"lfo1", dualLfo1RateText, 100, "1.515"},
-        {"lfo1", dualLfo1RateText, 200, "9.112"},
-        {"lfo1", dualLfo1RateText, 207, "10.19"},
-        {"lfo1", dualLfo1RateText, 250, "19.71"},
-        {"lfo1", dualLfo1RateText, 251, "20.00"},
-        {"lfo1", dualLfo1RateText, 252, nullptr},
-        {"lfo2", dualLfo2RateText, 1, "0.111"},
-        {"lfo2", dualLfo2RateText, 25, "0.345"},
-        {"lfo2", dualLfo2RateText, 175, "6.725"},
-        {"lfo2", dualLfo2RateText, 225, "13.99"},
-        {"lfo2", dualLfo2RateText, 250, "19.73"},
-        {"lfo2", dualLfo2RateText, 251, "20.00"},
+        {"lfo1", dualLfo1RateText,
+         {{0, "SYNC ON"}, {1, "0.067"}, {2, "0.078"}, {3, "0.085"}, {10, "0.129"}, {100, "1.515"}, {200, "9.112"},
+          {207, "10.19"}, {250, "19.71"}, {251, "20.00"}, {252, nullptr}}},
+        {"lfo2", dualLfo2RateText,
+         {{1, "0.111"}, {25, "0.345"}, {175, "6.725"}, {225, "13.99"}, {250, "19.73"}, {251, "20.00"}}},
     });
 }
 

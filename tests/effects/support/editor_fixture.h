@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace EditorTest {
 
@@ -127,7 +128,8 @@ struct FormRow {
 };
 
 // Every row's widget exists once in the form with its class, geometry and address.
-inline void expectForm(const QWidget& form, std::initializer_list<FormRow> rows, QPoint shift = {})
+template <typename Rows>
+void expectFormRows(const QWidget& form, const Rows& rows, QPoint shift)
 {
     for (const FormRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -138,6 +140,16 @@ inline void expectForm(const QWidget& form, std::initializer_list<FormRow> rows,
         EXPECT_EQ(widget->geometry(), row.geometry.translated(shift));
         EXPECT_EQ(widget->property("namedAddress").toString(), QString::fromLatin1(row.address));
     }
+}
+
+inline void expectForm(const QWidget& form, std::initializer_list<FormRow> rows, QPoint shift = {})
+{
+    expectFormRows(form, rows, shift);
+}
+
+inline void expectForm(const QWidget& form, const std::vector<FormRow>& rows, QPoint shift = {})
+{
+    expectFormRows(form, rows, shift);
 }
 
 } // namespace EditorTest

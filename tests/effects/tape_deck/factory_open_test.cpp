@@ -1,55 +1,5 @@
-#include "editor_fixture.h"
+#include "factory_open_test.h"
 
-#include "shell/controller/editor_controller.h"
-#include "shell/factory/window_controller.h"
-
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
-using namespace EditorTest;
-
-namespace {
-
-// The editor controller opens the dedicated editor of a unit's effect in its workspace.
-class FactoryOpenTest : public ::testing::TestWithParam<std::pair<int, const char*>> {};
-
-class FactoryUnit : public EditorBindingTest {
-public:
-    explicit FactoryUnit(int type)
-        : EditorBindingTest(type)
-    {
-        mainWindow.resize(1000, 720);
-        workspace = new QMdiArea(&mainWindow);
-        mainWindow.setCentralWidget(workspace);
-        mainWindow.show();
-        TWindowController::of(*api).setWorkspace(workspace);
-    }
-    ~FactoryUnit() override
-    {
-        for (QMdiSubWindow* sub : workspace->subWindowList())
-            delete sub;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void TestBody() override {}
-    using EditorBindingTest::api;
-
-    QMainWindow mainWindow;
-    QMdiArea* workspace = nullptr;
-};
-
-} // namespace
-
-TEST_P(FactoryOpenTest, TheControllerOpensTheUnitsEditor)
-{
-    const auto& [type, className] = GetParam();
-    FactoryUnit unit(type);
-    QWidget* editor = TEditorController::of(*unit.api).openEffectEditor(true, kUnit);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_STREQ(editor->metaObject()->className(), className);
-    EXPECT_EQ(editor->property("effectUnitId"), QVariant(kUnit));
-    EXPECT_TRUE(editor->windowTitle().contains(QStringLiteral("[Unit 2]"))) << editor->windowTitle().toStdString();
-    EXPECT_EQ(TEditorController::of(*unit.api).openEffectEditor(true, kUnit), editor) << "one editor per unit";
-}
+using EditorTest::FactoryOpenTest;
 
 INSTANTIATE_TEST_SUITE_P(TapeDeck, FactoryOpenTest, ::testing::Values(std::pair{57, "Dravo"}));

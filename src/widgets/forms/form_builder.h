@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
 class QWidget;
 
 // One widget of a form table: class, object name, parent (empty: the form itself), box in the
-// parent, and whether the box also fixes the widget's size.
+// parent, whether the box also fixes the widget's size, and whether the box's size is the widget's
+// minimum size (a frame that may grow, never shrink).
 struct FormWidgetRow {
     const char* className;
     const char* name;
@@ -19,6 +21,7 @@ struct FormWidgetRow {
     int width;
     int height;
     bool fixed;
+    bool minimum = false;
 };
 
 // One property write of a form table: object name, property, value as text.
@@ -35,13 +38,24 @@ struct FormWidgetMaker {
     QWidget* (*create)(QWidget* parent, const char* name);
 };
 
+// The maker of a class whose constructor takes (parent, name), for a form's table of makers:
+// {"CDial", makeFormWidget<CDial>}.
+template <class T>
+QWidget* makeFormWidget(QWidget* parent, const char* name)
+{
+    return new T(parent, name);
+}
+
 // Builds a form from its tables in one pass: every widget in table order (a parent always comes
 // before its children), then the property rows. Values are converted to the property's type:
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles
 // "x,y,w,h". Beyond the widgets' own properties the tables may use foreground and background (palette
-// colours), backgroundPicture (the picture children are drawn over; empty clears it), alignment
-// (centred), fontFamily and fontPointSize, maximumSize ("WxH") and maxValue (range controls). Refused writes are kept, so that a test can show that
-// every row reaches its widget.
+// colours), backgroundPicture (the picture children are drawn over; empty clears it),
+// backgroundOrigin (a holder shows the part of its nearest pictured ancestor's picture that lies
+// under it, so the picture runs on unbroken behind the holder's controls), alignment (labels and
+// line edits centred), fontFamily, fontPointSize and fontBold, maximumSize ("WxH") and maxValue
+// (faders and dials). Refused writes are kept, so that a test can show that every row reaches its
+// widget.
 class TFormBuilder {
 public:
     // The form's own makers are asked first, so a form may also replace one of the builder's classes.
@@ -53,6 +67,8 @@ public:
     // go back into the form's box).
     void applyGeometry(std::span<const FormWidgetRow> rows) const;
     void apply(std::span<const FormPropertyRow> rows);
+    // The same with every value passed through translate first (the form's tr()).
+    void apply(std::span<const FormPropertyRow> rows, const std::function<QString(const char*)>& translate);
     void applyProperty(QWidget* widget, const char* property, const QString& value);
 
     QWidget* widget(const QString& name) const { return m_widgets.value(name); }
@@ -71,6 +87,7 @@ public:
 
 private:
     bool applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text);
+    void continueAncestorPicture(QWidget* holder) const;
 
     QWidget* m_form;
     std::span<const FormWidgetMaker> m_ownMakers;

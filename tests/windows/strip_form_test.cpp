@@ -2,6 +2,7 @@
 
 #include "shell/utilities_pictures.h"
 #include "support/form_table.h"
+#include "widgets/controls/dial.h"
 
 #include <QLayout>
 #include <QRegularExpression>
@@ -71,6 +72,7 @@ TEST_F(StripFormTest, EveryPropertyOfTheTablesReachesItsWidget)
     EXPECT_EQ(strip.formWidget(QStringLiteral("CompositeAux2"))->property("childIndexStart").toInt(), 5);
     EXPECT_EQ(strip.formWidget(QStringLiteral("CompositeAux3"))->property("childIndexStart").toInt(), 9);
     EXPECT_TRUE(strip.formWidget(QStringLiteral("select"))->property("selectMode").toBool());
+    EXPECT_EQ(strip.formWidget<CDial>(QStringLiteral("pan"))->RangeControl::maxValue(), 127);
 }
 
 struct PictureRow {

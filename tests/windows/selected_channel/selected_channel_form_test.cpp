@@ -149,12 +149,39 @@ TEST_F(SelectedChannelFormTest, EveryPropertyOfTheTablesReachesItsWidget)
     EXPECT_FALSE(form.formWidget<COnOffButton>(QStringLiteral("cs_libraryButton"))->isCheckable());
     EXPECT_TRUE(form.formWidget<COnOffButton>(QStringLiteral("onButton"))->isCheckable());
     EXPECT_EQ(form.formWidget<CNameEditor>(QStringLiteral("customname_display"))->maxLength(), 16);
+    EXPECT_TRUE(form.formWidget(QStringLiteral("customname_display"))->font().bold());
+    EXPECT_EQ(form.formWidget<CNameEditor>(QStringLiteral("customname_display"))->alignment(), Qt::AlignCenter);
     EXPECT_EQ(form.formWidget(QStringLiteral("auxDial7"))->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(form.formWidget(QStringLiteral("auxDial7"))->property("numDefaultKind").toInt(), 2);
     EXPECT_EQ(form.formWidget(QStringLiteral("g_low"))->property("altAddress").toInt(), 4);
     EXPECT_EQ(form.formWidget(QStringLiteral("g_high"))->property("altAddress").toInt(), 14);
     EXPECT_EQ(form.formWidget(QStringLiteral("sc_radio_type2"))->property("onValue").toInt(), 1);
     EXPECT_FALSE(form.formWidget(QStringLiteral("radioK"))->property("undoEnable").toBool());
+}
+
+// A holder frame shows the part of its nearest pictured ancestor's picture that lies under it.
+TEST_F(SelectedChannelFormTest, HolderFramesContinueTheirAncestorsPicture)
+{
+    for (const char* name : {"groupI2P", "pairBlank01", "pairBlank"}) {
+        SCOPED_TRACE(name);
+        QWidget* holder = form.formWidget(QString::fromLatin1(name));
+        ASSERT_NE(holder, nullptr);
+        QPoint offset = holder->pos();
+        QWidget* ancestor = holder->parentWidget();
+        while (ancestor != &form && CachedBackground::backgroundPictureOf(ancestor).isNull()) {
+            offset += ancestor->pos();
+            ancestor = ancestor->parentWidget();
+        }
+        ASSERT_NE(ancestor, &form);
+        const QImage under = CachedBackground::backgroundPictureOf(ancestor).toImage();
+        const QImage shown = CachedBackground::backgroundPictureOf(holder).toImage();
+        ASSERT_EQ(shown.size(), holder->size());
+        // Where the holder reaches beyond the ancestor's picture it is transparent.
+        for (const QPoint& at : {QPoint(2, 4), QPoint(holder->width() / 2, holder->height() / 2)}) {
+            ASSERT_TRUE(under.valid(at + offset)) << at.x() << "," << at.y();
+            EXPECT_EQ(shown.pixelColor(at), under.pixelColor(at + offset)) << at.x() << "," << at.y();
+        }
+    }
 }
 
 // The chooser labels are the console's patch points in entry order (entry n is label n).

@@ -1,6 +1,8 @@
 #include "windows/mixer/surround_editor/surround_editor.h"
 
 #include "support/form_table.h"
+#include "widgets/chrome/name_editor.h"
+#include "widgets/controls/dial.h"
 
 #include <QLabel>
 
@@ -50,6 +52,10 @@ TEST(SurroundEditorForm, TheWindowIsFixedTitledAndTakesEveryPropertyOfItsTables)
     EXPECT_EQ(editor.formWidget(QStringLiteral("chName_display"))->property("maxLength").toInt(), 16);
     EXPECT_FALSE(editor.formWidget(QStringLiteral("se_div_link"))->property("undoEnable").toBool());
     EXPECT_EQ(editor.formWidget(QStringLiteral("textLabel1"))->property("text").toString(), QStringLiteral("C C"));
+    EXPECT_EQ(editor.formWidget<QLabel>("txt_LFE")->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(editor.formWidget<CNameEditor>("chName_display")->alignment(), Qt::AlignCenter);
+    for (const char* dial : {"se_div_dial", "se_divr_dial", "se_lfe_dial"})
+        EXPECT_EQ(editor.formWidget<CDial>(dial)->RangeControl::maxValue(), 63) << dial;
     EXPECT_EQ(SurroundEditor(nullptr, "other").objectName(), QStringLiteral("other"));
 }
 

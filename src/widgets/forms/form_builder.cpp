@@ -31,12 +31,15 @@
 #include "widgets/controls/time_display.h"
 #include "widgets/controls/toggle_control.h"
 #include "widgets/menus/combo_box_images.h"
+#include "widgets/qt3_dial.h"
 #include "widgets/range_control.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMetaProperty>
+#include <QPainter>
 #include <QStackedWidget>
 
 Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.widgets.forms")
@@ -219,10 +222,17 @@ void TFormBuilder::applyGeometry(std::span<const FormWidgetRow> rows) const
         widget->setGeometry(area);
         if (row.fixed)
             widget->setFixedSize(area.size());
+        else if (row.minimum)
+            widget->setMinimumSize(area.size());
     }
 }
 
 void TFormBuilder::apply(std::span<const FormPropertyRow> rows)
+{
+    apply(rows, [](const char* value) { return QString::fromUtf8(value); });
+}
+
+void TFormBuilder::apply(std::span<const FormPropertyRow> rows, const std::function<QString(const char*)>& translate)
 {
     for (const FormPropertyRow& row : rows) {
         QWidget* target = m_widgets.value(QString::fromLatin1(row.name));
@@ -232,7 +242,7 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows)
             m_refused.append(QString::fromLatin1(row.name) + QLatin1Char('.') + QString::fromLatin1(row.property));
             continue;
         }
-        applyProperty(target, row.property, QString::fromUtf8(row.value));
+        applyProperty(target, row.property, translate(row.value));
     }
 }
 
@@ -262,19 +272,27 @@ bool TFormBuilder::applyFormProperty(QWidget* widget, const QByteArray& key, con
         setPaletteColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
     } else if (key == "backgroundPicture") {
         CachedBackground::setWindowPicture(widget, text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text));
+    } else if (key == "backgroundOrigin") {
+        continueAncestorPicture(widget);
     } else if (key == "alignment") {
         if (auto* label = qobject_cast<QLabel*>(widget))
             label->setAlignment(Qt::AlignCenter);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setAlignment(Qt::AlignCenter);
     } else if (key == "maxValue" && qobject_cast<CFader*>(widget) != nullptr) {
         qobject_cast<CFader*>(widget)->setMaxValue(text.toInt());
+    } else if (key == "maxValue" && qobject_cast<Qt3Dial*>(widget) != nullptr) {
+        qobject_cast<Qt3Dial*>(widget)->RangeControl::setMaxValue(text.toInt());
     } else if (key == "range") {
         return applyRange(widget, text);
-    } else if (key == "fontFamily" || key == "fontPointSize") {
+    } else if (key == "fontFamily" || key == "fontPointSize" || key == "fontBold") {
         QFont changed = widget->font();
         if (key == "fontFamily")
             changed.setFamily(text);
-        else
+        else if (key == "fontPointSize")
             changed.setPointSize(text.toInt());
+        else
+            changed.setBold(text == QLatin1String("true"));
         widget->setFont(changed);
     } else if (key == "maximumSize") {
         widget->setMaximumSize(parseSize(text));
@@ -282,4 +300,23 @@ bool TFormBuilder::applyFormProperty(QWidget* widget, const QByteArray& key, con
         return false;
     }
     return true;
+}
+
+void TFormBuilder::continueAncestorPicture(QWidget* holder) const
+{
+    QPoint offset = holder->pos();
+    for (QWidget* ancestor = holder->parentWidget(); ancestor != nullptr && ancestor != m_form;
+         ancestor = ancestor->parentWidget()) {
+        const QPixmap picture = CachedBackground::backgroundPictureOf(ancestor);
+        if (!picture.isNull()) {
+            QPixmap slice(holder->size());
+            slice.fill(Qt::transparent);
+            QPainter painter(&slice);
+            painter.drawPixmap(-offset, picture);
+            painter.end();
+            CachedBackground::setWindowPicture(holder, slice);
+            return;
+        }
+        offset += ancestor->pos();
+    }
 }

@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
 class QWidget;
 
 // One widget of a form table: class, object name, parent (empty: the form itself), box in the
-// parent, and whether the box also fixes the widget's size.
+// parent, whether the box also fixes the widget's size, and whether the box's size is the widget's
+// minimum size (a frame that may grow, never shrink).
 struct FormWidgetRow {
     const char* className;
     const char* name;
@@ -19,6 +21,7 @@ struct FormWidgetRow {
     int width;
     int height;
     bool fixed;
+    bool minimum = false;
 };
 
 // One property write of a form table: object name, property, value as text.
@@ -35,7 +38,8 @@ struct FormWidgetMaker {
     QWidget* (*create)(QWidget* parent, const char* name);
 };
 
-// The create function of a class constructed from its parent and object name.
+// The maker of a class whose constructor takes (parent, name), for a form's table of makers:
+// {"CDial", makeFormWidget<CDial>}.
 template <class T>
 QWidget* makeFormWidget(QWidget* parent, const char* name)
 {
@@ -50,10 +54,13 @@ using FormPropertyWriter = bool (*)(QWidget* widget, const QByteArray& property,
 // before its children), then the property rows. Values are converted to the property's type:
 // pictures are loaded by file name through the image server, sizes are "WxH", rectangles
 // "x,y,w,h". Beyond the widgets' own properties the tables may use foreground and background (palette
-// colours), backgroundPicture (the picture children are drawn over; empty clears it), alignment
-// (centred), fontFamily and fontPointSize, maximumSize ("WxH"), maxValue (faders by their range;
-// other widgets by their own property) and range ("minimum,maximum", both bounds of a range control
-// at once). Refused writes are kept, so that a test can show that every row reaches its widget.
+// colours), backgroundPicture (the picture children are drawn over; empty clears it),
+// backgroundOrigin (a holder shows the part of its nearest pictured ancestor's picture that lies
+// under it, so the picture runs on unbroken behind the holder's controls), alignment (labels and
+// line edits centred), fontFamily, fontPointSize and fontBold, maximumSize ("WxH"), maxValue
+// (faders and dials by their range, other widgets by their own property) and range
+// ("minimum,maximum", both bounds of a range control at once). Refused writes are kept, so that a
+// test can show that every row reaches its widget.
 class TFormBuilder {
 public:
     // The form's own makers are asked first, so a form may also replace one of the builder's classes;
@@ -67,6 +74,8 @@ public:
     // go back into the form's box).
     void applyGeometry(std::span<const FormWidgetRow> rows) const;
     void apply(std::span<const FormPropertyRow> rows);
+    // The same with every value passed through translate first (the form's tr()).
+    void apply(std::span<const FormPropertyRow> rows, const std::function<QString(const char*)>& translate);
     void applyProperty(QWidget* widget, const char* property, const QString& value);
 
     QWidget* widget(const QString& name) const { return m_widgets.value(name); }
@@ -85,6 +94,7 @@ public:
 
 private:
     bool applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text);
+    void continueAncestorPicture(QWidget* holder) const;
 
     QWidget* m_form;
     std::span<const FormWidgetMaker> m_ownMakers;

@@ -1,7 +1,5 @@
 #include "windows/mixer/channel_strip_form.h"
 
-#include "shell/utilities_pictures.h"
-#include "widgets/cached_background.h"
 #include "widgets/chrome/name_editor.h"
 #include "widgets/controls/aux.h"
 #include "widgets/controls/comp_curve.h"
@@ -11,125 +9,48 @@
 #include "widgets/controls/eq_curve.h"
 #include "widgets/controls/fader.h"
 #include "widgets/controls/label_display.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/state_display_widget.h"
 #include "widgets/controls/surround.h"
 #include "widgets/controls/text_slider.h"
 #include "widgets/controls/threshold_meter.h"
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QLabel>
-#include <QLoggingCategory>
-#include <QMetaProperty>
-
-Q_LOGGING_CATEGORY(lcStripForm, "calvan.windows.mixer.form")
 
 namespace {
 
-struct WidgetRow {
-    const char* className;
-    const char* name;
-    const char* parent;
-    int x;
-    int y;
-    int width;
-    int height;
-    bool fixed;
-};
-
-struct PropertyRow {
-    const char* name;
-    const char* property;
-    const char* value;
-};
-
-constexpr WidgetRow kWidgets[] = {
+constexpr FormWidgetRow kWidgets[] = {
 #include "windows/mixer/channel_strip_widgets.inc"
 };
 
-constexpr PropertyRow kProperties[] = {
+constexpr FormPropertyRow kProperties[] = {
 #include "windows/mixer/channel_strip_properties.inc"
 };
 
-constexpr PropertyRow kBindings[] = {
+constexpr FormPropertyRow kBindings[] = {
 #include "windows/mixer/channel_strip_bindings.inc"
 };
 
+// The strip's classes beyond the form builder's own.
+constexpr FormWidgetMaker kStripMakers[] = {
+    {"CAux", makeFormWidget<CAux>},
+    {"CCompCurve", makeFormWidget<CCompCurve>},
+    {"CCompositeAux", makeFormWidget<CCompositeAux>},
+    {"CCompositeRouter", makeFormWidget<CCompositeRouter>},
+    {"CDial", makeFormWidget<CDial>},
+    {"CEqCurve", makeFormWidget<CEqCurve>},
+    {"CNameEditor", makeFormWidget<CNameEditor>},
+    {"CSurround", makeFormWidget<CSurround>},
+    {"CTextSlider", makeFormWidget<CTextSlider>},
+    {"CThresholdMeter", makeFormWidget<CThresholdMeter>},
+};
+
 const char* const kFont = "Ostrel Dot Font 1";
-
-QWidget* createWidget(const QByteArray& className, QWidget* parent, const char* name)
-{
-    if (className == "StateDisplayWidget")
-        return new StateDisplayWidget(parent, name);
-    if (className == "CPopup")
-        return new CPopup(parent, name);
-    if (className == "CCompositeAux")
-        return new CCompositeAux(parent, name);
-    if (className == "CLabelDisplay")
-        return new CLabelDisplay(parent, name);
-    if (className == "COnOffButton")
-        return new COnOffButton(parent, name);
-    if (className == "CEqCurve")
-        return new CEqCurve(parent, name);
-    if (className == "CTextSlider")
-        return new CTextSlider(parent, name);
-    if (className == "CCompositeRouter")
-        return new CCompositeRouter(parent, name);
-    if (className == "CCompCurve")
-        return new CCompCurve(parent, name);
-    if (className == "CThresholdMeter")
-        return new CThresholdMeter(parent, name);
-    if (className == "CDial")
-        return new CDial(parent, name);
-    if (className == "CSurround")
-        return new CSurround(parent, name);
-    if (className == "CAux")
-        return new CAux(parent, name);
-    if (className == "CMeter")
-        return new CMeter(parent, name);
-    if (className == "CNameEditor")
-        return new CNameEditor(parent, name);
-    if (className == "CFader")
-        return new CFader(parent, name);
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    return frame;
-}
-
-void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    if (role == QPalette::WindowText) {
-        palette.setColor(QPalette::Text, colour);
-        palette.setColor(QPalette::ButtonText, colour);
-    } else {
-        palette.setColor(QPalette::Base, colour);
-        palette.setColor(QPalette::Button, colour);
-        // The labels are erased with their background colour, as the form's readouts were; the
-        // controls paint their whole face themselves.
-        if (qobject_cast<QLabel*>(widget) != nullptr)
-            widget->setAutoFillBackground(true);
-    }
-    widget->setPalette(palette);
-}
-
-// "44x15" as a size; an invalid size for any other text.
-QSize parseSize(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 2)
-        return {};
-    return {parts[0].toInt(), parts[1].toInt()};
-}
 
 } // namespace
 
 ChannelStripForm::ChannelStripForm(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
+    , m_form(this, kStripMakers)
 {
     setObjectName(name != nullptr ? QString::fromLatin1(name) : QStringLiteral("ChannelStrip"));
     setForegroundRole(QPalette::WindowText);
@@ -142,95 +63,35 @@ ChannelStripForm::ChannelStripForm(QWidget* parent, const char* name, Qt::Window
     m_layout->setObjectName(QStringLiteral("ChannelStripLayout"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->addWidget(m_widgets.value(QStringLiteral("wholeStrip")), 0, 0);
+    m_layout->addWidget(formWidget(QStringLiteral("wholeStrip")), 0, 0);
     languageChange();
-    applyGeometry();
+    // Controls that size themselves from their pictures go back into the form's boxes, so nothing
+    // grows out of its section.
+    m_form.applyGeometry(kWidgets);
     resize(QSize(kDesignedWidth, kDesignedHeight).expandedTo(minimumSizeHint()));
     connectDisplays();
 }
 
 void ChannelStripForm::buildWidgets()
 {
-    for (const WidgetRow& row : kWidgets) {
-        QWidget* parent = row.parent[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.parent));
-        QWidget* widget = createWidget(QByteArray(row.className), parent, row.name);
-        m_widgets.insert(QString::fromLatin1(row.name), widget);
-    }
-    applyGeometry();
-    auto* frame = qobject_cast<QFrame*>(m_widgets.value(QStringLiteral("wholeStrip")));
-    frame->setFrameShape(QFrame::NoFrame);
+    m_form.build(kWidgets);
+    auto* frame = formWidget<QFrame>(QStringLiteral("wholeStrip"));
     frame->setMinimumSize(37, 0);
     frame->setMaximumSize(37, QWIDGETSIZE_MAX);
-    for (QWidget* widget : std::as_const(m_widgets)) {
+    // Every panel of the strip is frameless, the readouts and the strip's own controls included.
+    for (QWidget* widget : m_form.widgets()) {
         if (auto* panel = qobject_cast<QFrame*>(widget))
             panel->setFrameShape(QFrame::NoFrame);
     }
-    auto* name = formWidget<CNameEditor>(QStringLiteral("chName_display"));
-    name->setAlignment(Qt::AlignCenter);
+    formWidget<CNameEditor>(QStringLiteral("chName_display"))->setAlignment(Qt::AlignCenter);
     formWidget<CFader>(QStringLiteral("fader"))->setCursor(Qt::ArrowCursor);
-}
-
-// Controls that size themselves from their pictures are put back into the form's boxes, so nothing
-// grows out of its section.
-void ChannelStripForm::applyGeometry()
-{
-    for (const WidgetRow& row : kWidgets) {
-        QWidget* widget = m_widgets.value(QString::fromLatin1(row.name));
-        const QRect area(row.x, row.y, row.width, row.height);
-        widget->setGeometry(area);
-        if (row.fixed)
-            widget->setFixedSize(area.size());
-    }
 }
 
 void ChannelStripForm::languageChange()
 {
     setWindowTitle(tr("Mixer"));
-    for (const PropertyRow& row : kProperties)
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, tr(row.value).toUtf8().constData());
-    for (const PropertyRow& row : kBindings)
-        applyProperty(m_widgets.value(QString::fromLatin1(row.name)), row.property, row.value);
-}
-
-// Writes one table value, converted to the property's type; pictures are loaded by file name.
-// Refused writes are kept so a test can show that every row of the tables reaches its widget.
-void ChannelStripForm::applyProperty(QWidget* widget, const char* property, const char* value)
-{
-    const QString text = QString::fromUtf8(value);
-    const QByteArray key(property);
-    if (key == "foreground" || key == "background") {
-        setPaletteColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
-        return;
-    }
-    if (key == "backgroundPicture") {
-        CachedBackground::setWindowPicture(widget, NS_Utilities::loadPixmap(text));
-        return;
-    }
-    if (key == "maxValue") {
-        if (auto* dial = qobject_cast<CDial*>(widget))
-            dial->RangeControl::setMaxValue(text.toInt());
-        else if (auto* fader = qobject_cast<CFader*>(widget))
-            fader->setMaxValue(text.toInt());
-        return;
-    }
-    const QMetaObject* meta = widget->metaObject();
-    const int index = meta->indexOfProperty(property);
-    bool written = false;
-    if (index >= 0) {
-        const QMetaProperty metaProperty = meta->property(index);
-        QVariant converted;
-        if (metaProperty.metaType() == QMetaType::fromType<QPixmap>())
-            converted = NS_Utilities::loadPixmap(text);
-        else if (metaProperty.metaType() == QMetaType::fromType<QSize>())
-            converted = parseSize(text);
-        else
-            converted = text;
-        written = metaProperty.write(widget, converted);
-    }
-    if (!written) {
-        m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
-        qCWarning(lcStripForm) << "property not set:" << widget->objectName() << property << text;
-    }
+    m_form.apply(kProperties, [](const char* text) { return tr(text); });
+    m_form.apply(kBindings);
 }
 
 void ChannelStripForm::connectDisplays()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "widgets/forms/form_builder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,26 +22,23 @@ public:
     explicit ChannelStripForm(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
 
     // A widget of the form by object name; null for a name the form does not have.
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* formWidget(const QString& name) const { return m_form.widget(name); }
     template <class T>
     T* formWidget(const QString& name) const
     {
-        return qobject_cast<T*>(m_widgets.value(name));
+        return m_form.widget<T>(name);
     }
     // Property writes of the tables that the widgets refused (an unknown property or a value of the
     // wrong type): empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
+    const QStringList& refusedProperties() const { return m_form.refused(); }
 
 public Q_SLOTS:
     virtual void languageChange();
 
 private:
     void buildWidgets();
-    void applyGeometry();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
     void connectDisplays();
 
-    QHash<QString, QWidget*> m_widgets;
+    TFormBuilder m_form;
     QGridLayout* m_layout = nullptr;
-    QStringList m_refused;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "widgets/forms/form_builder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -32,15 +33,15 @@ public:
     ~SelectedChannelForm() override;
 
     // A widget of the form by object name; null for a name the form does not have.
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* formWidget(const QString& name) const { return m_form.widget(name); }
     template <class T>
     T* formWidget(const QString& name) const
     {
-        return qobject_cast<T*>(m_widgets.value(name));
+        return m_form.widget<T>(name);
     }
     // Property writes of the tables that the widgets refused (an unknown property or a value of the
     // wrong type): empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
+    const QStringList& refusedProperties() const { return m_form.refused(); }
     // The window's timer: no parent, not started by the form.
     QTimer* timer() const { return m_timer.get(); }
 
@@ -71,16 +72,10 @@ public Q_SLOTS:
 
 private:
     void buildWidgets();
-    void applyGeometry();
-    void applyProperties();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
-    bool applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text);
-    void continueAncestorPicture(QWidget* holder);
     void connectDisplays();
     void connectActions();
 
-    QHash<QString, QWidget*> m_widgets;
-    QStringList m_refused;
+    TFormBuilder m_form;
     std::unique_ptr<QTimer> m_timer;
     int m_channel = -1;
 };

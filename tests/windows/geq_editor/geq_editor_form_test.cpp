@@ -2,31 +2,25 @@
 
 #include "widgets/controls/fader.h"
 
-#include "form_table.h"
+#include "support/form_table.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
-
-using namespace MixerTest;
 
 namespace {
 
 TEST(GEQEditorForm, EveryWidgetHasTheClassParentGeometryAndAddressOfTheTable)
 {
     GEQCurve window;
-    const QList<FormRow> rows = readFormTable(QStringLiteral(CALVAN_GEQ_EDITOR_TEST_DATA "/geq_curve_form.tsv"));
+    const QList<FormTable::Row> rows = FormTable::read(QStringLiteral(CALVAN_GEQ_EDITOR_TEST_DATA "/geq_curve_form.tsv"), 5);
     ASSERT_EQ(rows.size(), 115);
-    for (const FormRow& row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
-        QWidget* widget = window.formWidget(row.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
-        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
-        for (const auto& [property, address] : row.addresses)
-            EXPECT_EQ(widget->property(property.toLatin1().constData()).toString(), address);
-    }
+    FormTable::Check check;
+    check.widget = [&window](const QString& name) { return window.formWidget(name); };
+    check.more = [](const FormTable::Row& row, QWidget& widget) {
+        FormTable::expectProperties(widget, FormTable::assignments(row.more.value(0)));
+    };
+    FormTable::expectFormMatches(rows, check);
 }
 
 TEST(GEQEditorForm, EveryPropertyReachesItsWidgetAndTheWindowCannotBeResized)

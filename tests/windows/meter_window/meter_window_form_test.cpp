@@ -3,35 +3,30 @@
 #include "widgets/controls/meter.h"
 #include "widgets/controls/pixmap_switcher.h"
 
-#include "form_table.h"
+#include "support/form_table.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
-using namespace MixerTest;
-
 namespace {
 
 TEST(MeterWindowForm, EveryWidgetHasTheClassParentGeometryAndAddressOfTheTable)
 {
     CLVNMeterWindow window;
-    const QList<FormRow> rows = readFormTable(QStringLiteral(CALVAN_METER_WINDOW_TEST_DATA "/meter_window_form.tsv"));
+    const QList<FormTable::Row> rows = FormTable::read(QStringLiteral(CALVAN_METER_WINDOW_TEST_DATA "/meter_window_form.tsv"), 5);
     ASSERT_EQ(rows.size(), 47);
-    for (const FormRow& row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
-        QWidget* widget = window.formWidget(row.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
-        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
-        // The pages are laid out by the stack.
-        if (row.parent != QLatin1String("meterWidgetStack")) {
-            EXPECT_EQ(widget->geometry(), row.geometry);
-        }
-        for (const auto& [property, address] : row.addresses)
-            EXPECT_EQ(widget->property(property.toLatin1().constData()).toString(), address);
-    }
+    FormTable::Check check;
+    check.widget = [&window](const QString& name) { return window.formWidget(name); };
+    // The pages are laid out by the stack.
+    check.box = [](const FormTable::Row& row) {
+        return row.parent == QLatin1String("meterWidgetStack") ? FormTable::Box::None : FormTable::Box::Whole;
+    };
+    check.more = [](const FormTable::Row& row, QWidget& widget) {
+        FormTable::expectProperties(widget, FormTable::assignments(row.more.value(0)));
+    };
+    FormTable::expectFormMatches(rows, check);
 }
 
 TEST(MeterWindowForm, TheWindowIsAFixedStackOfFivePagesWithTheirTemplates)

@@ -10,61 +10,22 @@
 #include "widgets/controls/on_off_button.h"
 #include "widgets/controls/popup.h"
 #include "widgets/controls/state_display_widget.h"
+#include "support/form_table.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMap>
-#include <QTextStream>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// One row of the form's reference table: what a widget is, where it sits, how it is sized, which
-// value-text table it uses, what it binds to and which pictures it shows.
-struct FormRow {
-    QString name;
-    QString className;
-    QString parent;
-    QRect geometry;
-    int sizeRule = 0;
-    QString tableId;
-    QList<QPair<QString, QString>> addresses;
-    QList<QPair<QString, QString>> pictures;
-};
-
-QList<QPair<QString, QString>> splitAssignments(const QString& field)
+// The form's reference table: name, class, parent, box, then the size rule (0 free, 1 fixed,
+// 2 minimum), the value-text table, the addresses and the pictures.
+QList<FormTable::Row> readFormTable()
 {
-    QList<QPair<QString, QString>> result;
-    for (const QString& item : field.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype equals = item.indexOf(QLatin1Char('='));
-        result.append({item.left(equals), item.mid(equals + 1)});
-    }
-    return result;
-}
-
-QList<FormRow> readFormTable()
-{
-    QFile file(QStringLiteral(CALVAN_SELECTED_CHANNEL_TEST_DATA "/selected_channel_form.tsv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QList<FormRow> rows;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        EXPECT_EQ(fields.size(), 8) << line.toStdString();
-        if (fields.size() != 8)
-            continue;
-        const QStringList box = fields[3].split(QLatin1Char(','));
-        rows.append({fields[0], fields[1], fields[2],
-                     QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()), fields[4].toInt(),
-                     fields[5], splitAssignments(fields[6]), splitAssignments(fields[7])});
-    }
-    return rows;
+    return FormTable::read(QStringLiteral(CALVAN_SELECTED_CHANNEL_TEST_DATA "/selected_channel_form.tsv"), 8);
 }
 
 bool samePicture(const QPixmap& shown, const QString& name)
@@ -77,6 +38,31 @@ bool selfSizing(const QString& className)
 {
     return className == QLatin1String("COnOffButton") || className == QLatin1String("CRadioButton") ||
            className == QLatin1String("CCompositeRouter");
+}
+
+// 1: the box is the widget's fixed size; 2: its minimum size.
+void expectSizeRule(const QWidget& widget, int sizeRule, const QSize& box)
+{
+    if (sizeRule == 1) {
+        EXPECT_EQ(widget.minimumSize(), box);
+        EXPECT_EQ(widget.maximumSize(), box);
+    } else if (sizeRule == 2) {
+        EXPECT_EQ(widget.minimumSize(), box);
+    }
+}
+
+// The picture under the children, a picture property, or the file names a property holds.
+void expectPictures(const QWidget& widget, const QList<QPair<QString, QString>>& pictures)
+{
+    for (const auto& [property, picture] : pictures) {
+        const QByteArray key = property.toLatin1();
+        if (key == "backgroundPicture")
+            EXPECT_TRUE(samePicture(CachedBackground::backgroundPictureOf(&widget), picture)) << picture.toStdString();
+        else if (widget.property(key.constData()).metaType() == QMetaType::fromType<QPixmap>())
+            EXPECT_TRUE(samePicture(widget.property(key.constData()).value<QPixmap>(), picture)) << key.constData();
+        else
+            EXPECT_EQ(widget.property(key.constData()).toString(), picture) << key.constData();
+    }
 }
 
 class SelectedChannelFormTest : public ::testing::Test {
@@ -98,7 +84,7 @@ TEST_F(SelectedChannelFormTest, HasTheControlsOfEachClassThatTheWindowNeeds)
         {QStringLiteral("CNameEditor"), 1}, {QStringLiteral("CCompositeRouter"), 1},
         {QStringLiteral("CFader"), 1}};
     QMap<QString, int> counted;
-    for (const FormRow& row : readFormTable()) {
+    for (const FormTable::Row& row : readFormTable()) {
         QWidget* widget = form.formWidget(row.name);
         ASSERT_NE(widget, nullptr) << row.name.toStdString();
         ++counted[QString::fromLatin1(widget->metaObject()->className())];
@@ -108,47 +94,28 @@ TEST_F(SelectedChannelFormTest, HasTheControlsOfEachClassThatTheWindowNeeds)
 
 TEST_F(SelectedChannelFormTest, EveryWidgetHasTheClassParentGeometryTableAddressesAndPicturesOfTheTable)
 {
-    const QList<FormRow> rows = readFormTable();
+    const QList<FormTable::Row> rows = readFormTable();
     ASSERT_EQ(rows.size(), 323);
-    for (const FormRow& row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
-        QWidget* widget = form.formWidget(row.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget, form.findChild<QWidget*>(row.name));
-        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
-        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
-        // Buttons take the size of their pictures and the routing grid the size of its cells; they
-        // keep their place and stay inside their box.
-        if (selfSizing(row.className)) {
-            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
-            EXPECT_TRUE(row.geometry.contains(widget->geometry())) << widget->width() << "x" << widget->height();
-        } else {
-            EXPECT_EQ(widget->geometry(), row.geometry);
+    FormTable::Check check;
+    check.widget = [this](const QString& name) { return form.formWidget(name); };
+    check.root = &form;
+    // Buttons take the size of their pictures and the routing grid the size of its cells; they keep
+    // their place and stay inside their box.
+    check.box = [](const FormTable::Row& row) {
+        return selfSizing(row.className) ? FormTable::Box::PlaceInside : FormTable::Box::Whole;
+    };
+    check.more = [](const FormTable::Row& row, QWidget& widget) {
+        expectSizeRule(widget, row.more.value(0).toInt(), row.geometry.size());
+        const QString tableId = row.more.value(1);
+        if (!tableId.isEmpty()) {
+            EXPECT_EQ(widget.property("tableId").toInt(), tableId.toInt());
         }
-        if (row.sizeRule == 1) {
-            EXPECT_EQ(widget->minimumSize(), row.geometry.size());
-            EXPECT_EQ(widget->maximumSize(), row.geometry.size());
-        } else if (row.sizeRule == 2) {
-            EXPECT_EQ(widget->minimumSize(), row.geometry.size());
-        }
-        if (!row.tableId.isEmpty()) {
-            EXPECT_EQ(widget->property("tableId").toInt(), row.tableId.toInt());
-        }
-        for (const auto& [property, address] : row.addresses)
-            EXPECT_EQ(widget->property(property.toLatin1().constData()).toString(), address) << property.toStdString();
-        if (row.addresses.isEmpty() && widget->metaObject()->indexOfProperty("namedAddress") >= 0) {
-            EXPECT_TRUE(widget->property("namedAddress").toString().isEmpty());
-        }
-        for (const auto& [property, picture] : row.pictures) {
-            const QByteArray key = property.toLatin1();
-            if (key == "backgroundPicture")
-                EXPECT_TRUE(samePicture(CachedBackground::backgroundPictureOf(widget), picture)) << picture.toStdString();
-            else if (widget->property(key.constData()).metaType() == QMetaType::fromType<QPixmap>())
-                EXPECT_TRUE(samePicture(widget->property(key.constData()).value<QPixmap>(), picture)) << key.constData();
-            else
-                EXPECT_EQ(widget->property(key.constData()).toString(), picture) << key.constData();
-        }
-    }
+        const QList<QPair<QString, QString>> addresses = FormTable::assignments(row.more.value(2));
+        FormTable::expectProperties(widget, addresses);
+        FormTable::expectUnboundWithoutAddresses(widget, addresses);
+        expectPictures(widget, FormTable::assignments(row.more.value(3)));
+    };
+    FormTable::expectFormMatches(rows, check);
 }
 
 TEST_F(SelectedChannelFormTest, TheWindowHasItsNameCaptionFontSizeAndTimer)
@@ -182,12 +149,39 @@ TEST_F(SelectedChannelFormTest, EveryPropertyOfTheTablesReachesItsWidget)
     EXPECT_FALSE(form.formWidget<COnOffButton>(QStringLiteral("cs_libraryButton"))->isCheckable());
     EXPECT_TRUE(form.formWidget<COnOffButton>(QStringLiteral("onButton"))->isCheckable());
     EXPECT_EQ(form.formWidget<CNameEditor>(QStringLiteral("customname_display"))->maxLength(), 16);
+    EXPECT_TRUE(form.formWidget(QStringLiteral("customname_display"))->font().bold());
+    EXPECT_EQ(form.formWidget<CNameEditor>(QStringLiteral("customname_display"))->alignment(), Qt::AlignCenter);
     EXPECT_EQ(form.formWidget(QStringLiteral("auxDial7"))->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(form.formWidget(QStringLiteral("auxDial7"))->property("numDefaultKind").toInt(), 2);
     EXPECT_EQ(form.formWidget(QStringLiteral("g_low"))->property("altAddress").toInt(), 4);
     EXPECT_EQ(form.formWidget(QStringLiteral("g_high"))->property("altAddress").toInt(), 14);
     EXPECT_EQ(form.formWidget(QStringLiteral("sc_radio_type2"))->property("onValue").toInt(), 1);
     EXPECT_FALSE(form.formWidget(QStringLiteral("radioK"))->property("undoEnable").toBool());
+}
+
+// A holder frame shows the part of its nearest pictured ancestor's picture that lies under it.
+TEST_F(SelectedChannelFormTest, HolderFramesContinueTheirAncestorsPicture)
+{
+    for (const char* name : {"groupI2P", "pairBlank01", "pairBlank"}) {
+        SCOPED_TRACE(name);
+        QWidget* holder = form.formWidget(QString::fromLatin1(name));
+        ASSERT_NE(holder, nullptr);
+        QPoint offset = holder->pos();
+        QWidget* ancestor = holder->parentWidget();
+        while (ancestor != &form && CachedBackground::backgroundPictureOf(ancestor).isNull()) {
+            offset += ancestor->pos();
+            ancestor = ancestor->parentWidget();
+        }
+        ASSERT_NE(ancestor, &form);
+        const QImage under = CachedBackground::backgroundPictureOf(ancestor).toImage();
+        const QImage shown = CachedBackground::backgroundPictureOf(holder).toImage();
+        ASSERT_EQ(shown.size(), holder->size());
+        // Where the holder reaches beyond the ancestor's picture it is transparent.
+        for (const QPoint& at : {QPoint(2, 4), QPoint(holder->width() / 2, holder->height() / 2)}) {
+            ASSERT_TRUE(under.valid(at + offset)) << at.x() << "," << at.y();
+            EXPECT_EQ(shown.pixelColor(at), under.pixelColor(at + offset)) << at.x() << "," << at.y();
+        }
+    }
 }
 
 // The chooser labels are the console's patch points in entry order (entry n is label n).

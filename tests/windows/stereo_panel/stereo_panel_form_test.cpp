@@ -3,33 +3,26 @@
 #include "shell/utilities_pictures.h"
 #include "widgets/controls/meter.h"
 
-#include "form_table.h"
+#include "support/form_table.h"
 
 #include <gtest/gtest.h>
-
-using namespace MixerTest;
 
 namespace {
 
 TEST(StereoPanelForm, EveryWidgetHasTheClassParentGeometryAndAddressOfTheTable)
 {
     StereoPanel panel;
-    const QList<FormRow> rows = readFormTable(QStringLiteral(CALVAN_STEREO_PANEL_TEST_DATA "/stereo_panel_form.tsv"));
+    const QList<FormTable::Row> rows = FormTable::read(QStringLiteral(CALVAN_STEREO_PANEL_TEST_DATA "/stereo_panel_form.tsv"), 5);
     ASSERT_EQ(rows.size(), 47);
-    for (const FormRow& row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
-        QWidget* widget = panel.formWidget(row.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget, panel.findChild<QWidget*>(row.name));
-        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
-        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
-        for (const auto& [property, address] : row.addresses)
-            EXPECT_EQ(widget->property(property.toLatin1().constData()).toString(), address);
-        if (row.addresses.isEmpty() && widget->metaObject()->indexOfProperty("namedAddress") >= 0) {
-            EXPECT_TRUE(widget->property("namedAddress").toString().isEmpty());
-        }
-    }
+    FormTable::Check check;
+    check.widget = [&panel](const QString& name) { return panel.formWidget(name); };
+    check.root = &panel;
+    check.more = [](const FormTable::Row& row, QWidget& widget) {
+        const QList<QPair<QString, QString>> addresses = FormTable::assignments(row.more.value(0));
+        FormTable::expectProperties(widget, addresses);
+        FormTable::expectUnboundWithoutAddresses(widget, addresses);
+    };
+    FormTable::expectFormMatches(rows, check);
 }
 
 TEST(StereoPanelForm, EveryPropertyReachesItsWidgetAndThePanelHasItsDesignedSize)

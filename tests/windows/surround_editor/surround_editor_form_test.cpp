@@ -1,64 +1,36 @@
 #include "windows/mixer/surround_editor/surround_editor.h"
 
-#include <QFile>
+#include "support/form_table.h"
+#include "widgets/chrome/name_editor.h"
+#include "widgets/controls/dial.h"
+
 #include <QLabel>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// One row of the form's reference table: what a widget is, where it sits and what it binds to.
-struct FormRow {
-    QString name;
-    QString className;
-    QString parent;
-    QRect geometry;
-    QString address;
-};
-
-QList<FormRow> readFormTable()
-{
-    QFile file(QStringLiteral(CALVAN_SURROUND_EDITOR_TEST_DATA "/surround_editor_form.tsv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QList<FormRow> rows;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        EXPECT_EQ(fields.size(), 5) << line.toStdString();
-        if (fields.size() != 5)
-            continue;
-        const QStringList box = fields[3].split(QLatin1Char(','));
-        rows.append({fields[0], fields[1], fields[2],
-                     QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()), fields[4]});
-    }
-    return rows;
-}
-
 TEST(SurroundEditorForm, EveryWidgetHasTheClassParentGeometryAndAddressOfTheTable)
 {
     SurroundEditor editor;
-    const QList<FormRow> rows = readFormTable();
+    const QList<FormTable::Row> rows =
+        FormTable::read(QStringLiteral(CALVAN_SURROUND_EDITOR_TEST_DATA "/surround_editor_form.tsv"), 5);
     ASSERT_FALSE(rows.isEmpty());
     QStringList built;
     for (QWidget* child : editor.findChildren<QWidget*>())
         built.append(child->objectName());
-    for (const FormRow& row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
+    FormTable::Check check;
+    check.widget = [&editor](const QString& name) { return editor.formWidget(name); };
+    // The last column is the named address, empty for a widget that cannot bind.
+    check.more = [&built](const FormTable::Row& row, QWidget& widget) {
         built.removeAll(row.name);
-        QWidget* widget = editor.formWidget(row.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
-        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
-        if (widget->metaObject()->indexOfProperty("namedAddress") >= 0)
-            EXPECT_EQ(widget->property("namedAddress").toString(), row.address);
+        const QString address = row.more.value(0);
+        if (widget.metaObject()->indexOfProperty("namedAddress") >= 0)
+            EXPECT_EQ(widget.property("namedAddress").toString(), address);
         else
-            EXPECT_TRUE(row.address.isEmpty());
-    }
+            EXPECT_TRUE(address.isEmpty());
+    };
+    FormTable::expectFormMatches(rows, check);
     // Only the widgets' own inner parts (a line edit's, a button's) are not in the table.
     for (const QString& name : built)
         EXPECT_TRUE(name.isEmpty() || name.startsWith(QLatin1String("qt_"))) << name.toStdString();
@@ -80,6 +52,10 @@ TEST(SurroundEditorForm, TheWindowIsFixedTitledAndTakesEveryPropertyOfItsTables)
     EXPECT_EQ(editor.formWidget(QStringLiteral("chName_display"))->property("maxLength").toInt(), 16);
     EXPECT_FALSE(editor.formWidget(QStringLiteral("se_div_link"))->property("undoEnable").toBool());
     EXPECT_EQ(editor.formWidget(QStringLiteral("textLabel1"))->property("text").toString(), QStringLiteral("C C"));
+    EXPECT_EQ(editor.formWidget<QLabel>("txt_LFE")->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(editor.formWidget<CNameEditor>("chName_display")->alignment(), Qt::AlignCenter);
+    for (const char* dial : {"se_div_dial", "se_divr_dial", "se_lfe_dial"})
+        EXPECT_EQ(editor.formWidget<CDial>(dial)->RangeControl::maxValue(), 63) << dial;
     EXPECT_EQ(SurroundEditor(nullptr, "other").objectName(), QStringLiteral("other"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "widgets/forms/form_builder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,22 +20,20 @@ public:
     SurroundEditorForm(QWidget* parent, const char* name, Qt::WindowFlags flags);
 
     // A widget of the form by object name; null for a name the form does not have.
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* formWidget(const QString& name) const { return m_form.widget(name); }
     template <class T>
     T* formWidget(const char* name) const
     {
-        return qobject_cast<T*>(m_widgets.value(QString::fromLatin1(name)));
+        return m_form.widget<T>(QString::fromLatin1(name));
     }
     // Property writes of the tables that the widgets refused: empty for a sound form.
-    const QStringList& refusedProperties() const { return m_refused; }
+    const QStringList& refusedProperties() const { return m_form.refused(); }
 
 public Q_SLOTS:
     virtual void languageChange();
 
 private:
     void buildWidgets();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
 
-    QHash<QString, QWidget*> m_widgets;
-    QStringList m_refused;
+    TFormBuilder m_form;
 };

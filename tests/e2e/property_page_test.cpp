@@ -2,6 +2,7 @@
 // window, calls from other threads are carried to the user-interface thread, and the page reports
 // and follows the size the host gives it.
 #include "e2e_fixture.h"
+#include "menu_path.h"
 
 #include "link/memapi/editor_settings.h"
 #include "link/memapi/mem_api_basic.h"
@@ -9,6 +10,7 @@
 #include "platform/task_memory.h"
 #include "support/screenshot.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -62,6 +64,37 @@ protected:
 
     HWND windowHandle() { return HWND(window.winId()); }
 
+    // The editor in a main window: the workspace in its middle, the editor's menus in its menu bar,
+    // and the master section, opened from the Windows menu, docked at its right as "Master".
+    static void expectEditorIn(QMainWindow& mainWindow)
+    {
+        auto* workspace = qobject_cast<QMdiArea*>(mainWindow.centralWidget());
+        ASSERT_NE(workspace, nullptr);
+        EXPECT_EQ(workspace->objectName(), QStringLiteral("Calvan"));
+        QStringList menus;
+        for (QAction* action : mainWindow.menuBar()->actions())
+            menus.append(action->text());
+        EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Windows", "&Synchronization", "&View", "Help"}));
+        QString error;
+        ASSERT_TRUE(triggerMenuPath(*mainWindow.menuBar(), QStringLiteral("Windows/Master"), &error))
+            << qPrintable(error);
+        auto* dock = mainWindow.findChild<QDockWidget*>(QStringLiteral("Stereo Dock Window"));
+        ASSERT_NE(dock, nullptr) << "the master section docks in the editor's main window";
+        EXPECT_EQ(dock->windowTitle(), QStringLiteral("Master"));
+        EXPECT_EQ(mainWindow.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        EXPECT_TRUE(dock->isVisible());
+    }
+
+    // The main window the editor made inside a host frame.
+    static QMainWindow* wrapperIn(QWidget& frame)
+    {
+        for (auto* window : frame.findChildren<QMainWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QByteArray(window->metaObject()->className()) == "CForeignWindowWrapper")
+                return window;
+        }
+        return nullptr;
+    }
+
     QMainWindow window;
     IPropertyPage* page = nullptr;
     const RECT rect{0, 0, 800, 600};
@@ -89,6 +122,55 @@ TEST_F(PropertyPageTest, ActivationPlacesTheEditorsWorkspaceInTheHostWindow)
 
     EXPECT_EQ(page->Deactivate(), S_OK);
     EXPECT_FALSE(window.isVisible()) << "the main window is closed";
+}
+
+TEST_F(PropertyPageTest, TheHostsOwnMainWindowHoldsTheEditorAndTheMasterDock)
+{
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    expectEditorIn(window);
+    EXPECT_EQ(wrapperIn(window), nullptr) << "a main window of the host is used as it is";
+}
+
+TEST_F(PropertyPageTest, AHostFrameIsWrappedAndTheWrapperHoldsTheEditorAndTheMasterDock)
+{
+    window.hide();
+    window.setWindowTitle(QStringLiteral("Ostrel - Calvan"));
+    window.resize(1024, 768);
+    auto* frame = new QWidget;
+    window.setCentralWidget(frame);
+    window.show();
+    const RECT place{0, 0, frame->width(), frame->height()};
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(HWND(frame->winId()), &place, FALSE), S_OK);
+    QPointer<QMainWindow> wrapper = wrapperIn(*frame);
+    ASSERT_FALSE(wrapper.isNull()) << "a frame is no main window: the editor wraps it";
+    EXPECT_EQ(wrapper->geometry(), frame->rect()) << "the wrapper fills the frame";
+    EXPECT_TRUE(wrapper->isVisible());
+    expectEditorIn(*wrapper);
+    EXPECT_TRUE(window.menuBar()->actions().isEmpty()) << "the host's own menu bar is left alone";
+
+    settle();
+    const Screenshot shot = Screenshot::of(window, QStringLiteral("host_editor_wrapped_master"));
+    ASSERT_TRUE(shot.saved());
+    auto* dock = wrapper->findChild<QDockWidget*>(QStringLiteral("Stereo Dock Window"));
+    ASSERT_NE(dock, nullptr);
+    const QRect dockArea(dock->mapTo(&window, QPoint(0, 0)), dock->size());
+    EXPECT_FALSE(shot.isBlank(dockArea));
+    EXPECT_GT(shot.distinctColours(dockArea), 4);
+
+    const RECT smaller{0, 0, 900, 700};
+    ASSERT_EQ(page->Move(&smaller), S_OK);
+    EXPECT_EQ(wrapper->geometry(), QRect(0, 0, 900, 700));
+
+    EXPECT_EQ(page->Deactivate(), S_OK);
+    ASSERT_FALSE(wrapper.isNull());
+    EXPECT_FALSE(wrapper->isVisible());
+    EXPECT_EQ(wrapper->parentWidget(), nullptr) << "taken out of the host's frame at once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wrapper.isNull()) << "closed: the wrapper deletes itself";
+    EXPECT_TRUE(frame->isVisible()) << "the host's frame and window stay";
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
@@ -150,6 +232,40 @@ TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThe
     EXPECT_EQ(patchEditors(), 1) << "exactly one path reacts to the request";
     request(1);
     EXPECT_TRUE(waitUntil([&] { return patchEditors() == 0; })) << "the same request again closes it";
+}
+
+TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesRequest)
+{
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return memAPI()->hasHeartbeat(); }));
+    memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
+
+    constexpr int kOstrlWindow = 414;
+    constexpr int kOstrlWinTime = 4;
+    const auto timeDisplays = [workspace] {
+        QList<QMdiSubWindow*> frames;
+        for (QMdiSubWindow* frame : workspace->subWindowList()) {
+            if (frame->widget() != nullptr && frame->widget()->objectName() == QStringLiteral("Calvan;27"))
+                frames.append(frame);
+        }
+        return frames;
+    };
+    ports->console().setParameter(kOstrlWindow, kOstrlWinTime, 0, 1);
+    ports->console().reportParameter(kOstrlWindow, kOstrlWinTime, 0);
+    ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
+    QMdiSubWindow* frame = timeDisplays().first();
+    const auto request = [this] { return memAPI()->getValue(kOstrlWindow, kOstrlWinTime, 0); };
+
+    frame->hide();
+    EXPECT_EQ(request(), 0) << "hidden";
+    frame->show();
+    EXPECT_EQ(request(), 1) << "shown";
+    settle();
+    EXPECT_EQ(timeDisplays().size(), 1) << "the state written opened and closed no window";
+    EXPECT_EQ(request(), 1);
 }
 
 TEST_F(PropertyPageTest, WithoutAnEditorNothingIsBuilt)

@@ -73,3 +73,17 @@ QString CForeignWindowWrapper::foreignCaption()
     const QString caption = windowTitle();
     return caption.isEmpty() ? QStringLiteral("?") + QStringLiteral("Calvan") : caption;
 }
+
+QMainWindow* mainWindowAbove(QWidget* widget)
+{
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* window = qobject_cast<QMainWindow*>(w))
+            return window;
+    }
+    return nullptr;
+}
+
+CForeignWindowWrapper* foreignWindowWrapperAbove(QWidget* widget)
+{
+    return qobject_cast<CForeignWindowWrapper*>(mainWindowAbove(widget));
+}

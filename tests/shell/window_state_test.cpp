@@ -110,6 +110,27 @@ TEST_F(WindowStateReportTest, FocusShowAndHideGoIntoTheRequestAddressAndToggleNo
     }
 }
 
+TEST_F(WindowStateReportTest, AReportWhileTheTransmitThreadIsDownTogglesNothingWhenItComesBack)
+{
+    // The thread, started again, takes what is marked for it and announces it to the menu bar's
+    // notifiers, by then with window requests no longer blocked.
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    QPointer<QWidget> patch = commands().editor_patch();
+    ASSERT_FALSE(patch.isNull());
+    QMdiSubWindow* frame = WindowFactory::subWindowOf(patch);
+    settle();
+    api.stopMemAPITask();
+    ASSERT_FALSE(api.hasMemAPITask());
+
+    frame->hide();
+    ASSERT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api.hasMemAPITask() && api.completedMemAPITaskRounds() > 0; }));
+    settle();
+    ASSERT_FALSE(patch.isNull()) << "the late announcement closed the patch editor";
+    EXPECT_FALSE(frame->isVisible()) << "the late announcement raised the patch editor";
+    EXPECT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), 0);
+}
+
 TEST_F(WindowStateReportTest, OnlyTheWatchedObjectsOwnNotifierReportsAndOnlyForTheFourEvents)
 {
     QWidget window;
@@ -125,8 +146,6 @@ TEST_F(WindowStateReportTest, OnlyTheWatchedObjectsOwnNotifierReportsAndOnlyForT
     EXPECT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), 5) << "other events report nothing";
     TWindowStateNotifier::report(controller(), &window, &show);
     EXPECT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), 1);
-    EXPECT_FALSE(api.testMark(kOstrlWindow, kOstrlWinPatch, 0, api.transmitMark(), false))
-        << "the state is never queued for the console";
 
     TWindowStateNotifier::install(&window, controller(), QStringLiteral("00kOstrlWindow/kOstrlWinTime"));
     EXPECT_EQ(stateNotifiers(&window).size(), 1) << "a window keeps its one notifier";

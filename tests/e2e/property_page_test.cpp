@@ -85,6 +85,39 @@ protected:
         EXPECT_TRUE(dock->isVisible());
     }
 
+    static constexpr int kOstrlWindow = 414;
+
+    // The page active in the host window, the console online and window control from the console on;
+    // answers the workspace.
+    QMdiArea* activateForConsoleRequests()
+    {
+        giveConnectedEditor();
+        if (page->Activate(windowHandle(), &rect, FALSE) != S_OK)
+            return nullptr;
+        if (!waitUntil([this] { return memAPI()->hasHeartbeat(); }))
+            return nullptr;
+        memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
+        return qobject_cast<QMdiArea*>(window.centralWidget());
+    }
+
+    // The console asks for a window: it writes one of its window-request parameters and reports it.
+    void consoleRequest(int parameter, int value)
+    {
+        ports->console().setParameter(kOstrlWindow, parameter, 0, value);
+        ports->console().reportParameter(kOstrlWindow, parameter, 0);
+    }
+
+    // The workspace's frames that hold an editor window of the name ("Calvan;<kind>").
+    static QList<QMdiSubWindow*> framesOf(QMdiArea& workspace, const QString& name)
+    {
+        QList<QMdiSubWindow*> frames;
+        for (QMdiSubWindow* frame : workspace.subWindowList()) {
+            if (frame->widget() != nullptr && frame->widget()->objectName() == name)
+                frames.append(frame);
+        }
+        return frames;
+    }
+
     // The main window the editor made inside a host frame.
     static QMainWindow* wrapperIn(QWidget& frame)
     {
@@ -203,58 +236,30 @@ TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
 
 TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThePatchEditor)
 {
-    giveConnectedEditor();
-    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    QMdiArea* workspace = activateForConsoleRequests();
+    ASSERT_NE(workspace, nullptr);
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
         menus.append(action->text());
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Windows", "&Synchronization", "&View", "Help"}));
-    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
-    ASSERT_NE(workspace, nullptr);
-    ASSERT_TRUE(waitUntil([this] { return memAPI()->hasHeartbeat(); }));
-    memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
 
-    constexpr int kOstrlWindow = 414;
     constexpr int kOstrlWinPatch = 2;
-    const auto patchEditors = [workspace] {
-        int count = 0;
-        for (QMdiSubWindow* frame : workspace->subWindowList())
-            count += frame->widget() != nullptr && frame->widget()->objectName() == QStringLiteral("Calvan;25");
-        return count;
-    };
-    const auto request = [this](int value) {
-        ports->console().setParameter(kOstrlWindow, kOstrlWinPatch, 0, value);
-        ports->console().reportParameter(kOstrlWindow, kOstrlWinPatch, 0);
-    };
-    request(1);
+    const auto patchEditors = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;25")).size(); };
+    consoleRequest(kOstrlWinPatch, 1);
     ASSERT_TRUE(waitUntil([&] { return patchEditors() == 1; })) << "the console's request opens the window";
     settle();
     EXPECT_EQ(patchEditors(), 1) << "exactly one path reacts to the request";
-    request(1);
+    consoleRequest(kOstrlWinPatch, 1);
     EXPECT_TRUE(waitUntil([&] { return patchEditors() == 0; })) << "the same request again closes it";
 }
 
 TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesRequest)
 {
-    giveConnectedEditor();
-    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
-    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
+    QMdiArea* workspace = activateForConsoleRequests();
     ASSERT_NE(workspace, nullptr);
-    ASSERT_TRUE(waitUntil([this] { return memAPI()->hasHeartbeat(); }));
-    memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
-
-    constexpr int kOstrlWindow = 414;
     constexpr int kOstrlWinTime = 4;
-    const auto timeDisplays = [workspace] {
-        QList<QMdiSubWindow*> frames;
-        for (QMdiSubWindow* frame : workspace->subWindowList()) {
-            if (frame->widget() != nullptr && frame->widget()->objectName() == QStringLiteral("Calvan;27"))
-                frames.append(frame);
-        }
-        return frames;
-    };
-    ports->console().setParameter(kOstrlWindow, kOstrlWinTime, 0, 1);
-    ports->console().reportParameter(kOstrlWindow, kOstrlWinTime, 0);
+    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
+    consoleRequest(kOstrlWinTime, 1);
     ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
     QMdiSubWindow* frame = timeDisplays().first();
     const auto request = [this] { return memAPI()->getValue(kOstrlWindow, kOstrlWinTime, 0); };

@@ -10,7 +10,8 @@
 #include "platform/specify_property_pages.h"
 #include "platform/task_memory.h"
 
-#include <QMainWindow>
+#include <QRect>
+#include <QWidget>
 
 namespace {
 
@@ -77,7 +78,7 @@ HRESULT TEditorHost::disconnect()
     return m_editor ? m_editor->MPDisconnect() : S_OK;
 }
 
-HRESULT TEditorHost::showPage(QMainWindow* window)
+HRESULT TEditorHost::showPage(QWidget* window)
 {
     if (!m_editor || !window)
         return E_UNEXPECTED;
@@ -108,6 +109,14 @@ HRESULT TEditorHost::showPage(QMainWindow* window)
     if (SUCCEEDED(result))
         result = m_page->Show(SW_SHOW);
     return result;
+}
+
+HRESULT TEditorHost::movePage(const QRect& area)
+{
+    if (!m_page)
+        return E_UNEXPECTED;
+    const RECT rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    return m_page->Move(&rect);
 }
 
 void TEditorHost::closePage()

@@ -6,7 +6,8 @@
 
 #include <QByteArray>
 
-class QMainWindow;
+class QRect;
+class QWidget;
 class THostObject;
 class TPluginModule;
 
@@ -27,8 +28,12 @@ public:
     // the flags the editor left set.
     HRESULT connect();
     HRESULT disconnect();
-    // Creates the editor's property page and activates it in window, at the window's size.
-    HRESULT showPage(QMainWindow* window);
+    // Creates the editor's property page and activates it in window, at the window's size: the host's
+    // main window, which the editor fills, or a frame of the host's, which the editor wraps.
+    HRESULT showPage(QWidget* window);
+    // Tells the page the place and size the host gives it now (IPropertyPage::Move); E_UNEXPECTED
+    // without a page.
+    HRESULT movePage(const QRect& area);
     // Deactivates and releases the page.
     void closePage();
     // Disconnects and releases everything.

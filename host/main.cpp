@@ -7,6 +7,7 @@
 #include "host_object.h"
 #include "host_window.h"
 #include "menu_path.h"
+#include "page_frame.h"
 #include "plugin_module.h"
 
 #include <QApplication>
@@ -60,7 +61,11 @@ int main(int argc, char** argv)
         QStringLiteral("menu"),
         QStringLiteral("Choose a menu item (\"Menu/Item\", repeatable, in order) once the console is online."),
         QStringLiteral("path"));
-    parser.addOptions({pluginOption, screenshotOption, documentOption, menuOption});
+    const QCommandLineOption frameOption(
+        QStringLiteral("frame"),
+        QStringLiteral("Show the editor in a frame inside the main window, which the editor wraps, instead of in the "
+                       "main window itself."));
+    parser.addOptions({pluginOption, screenshotOption, documentOption, menuOption, frameOption});
     parser.process(app);
 
     TPluginModule module;
@@ -94,8 +99,13 @@ int main(int argc, char** argv)
 
     THostWindow window([&editor] { return editor.consoleOnline(); });
     window.resize(1024, 768);
+    QWidget* pageWindow = &window;
+    if (parser.isSet(frameOption)) {
+        pageWindow = new THostPageFrame([&editor](const QRect& area) { editor.movePage(area); });
+        window.setCentralWidget(pageWindow);
+    }
     window.show();
-    if (FAILED(editor.showPage(&window))) {
+    if (FAILED(editor.showPage(pageWindow))) {
         fail(QStringLiteral("the editor's page could not be shown"));
         return 1;
     }
@@ -141,9 +151,11 @@ int main(int argc, char** argv)
     const auto chooseMenus = [&] {
         if (std::exchange(menusChosen, true))
             return;
+        // In a frame the editor's menus are in the menu bar of the main window it made there.
+        QMenuBar* menuBar = pageWindow == &window ? window.menuBar() : pageWindow->findChild<QMenuBar*>();
         for (const QString& path : menuPaths) {
-            QString error;
-            if (!triggerMenuPath(*window.menuBar(), path, &error)) {
+            QString error = QStringLiteral("the editor's menu bar is missing");
+            if (menuBar == nullptr || !triggerMenuPath(*menuBar, path, &error)) {
                 fail(error);
                 exitCode = 1;
             }

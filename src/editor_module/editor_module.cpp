@@ -1,14 +1,16 @@
 // The entry points of the plug-in module. The loader's attach notification stores the module's handle
 // (so registration finds the module's own file) and hands the property page the activation of a new
 // workspace: the editor's session is made (once per memory API) and the controller builds the menu bar
-// and restores the session's windows, and the page's removal the capture of the open windows; the
-// editor's connect hands the controller's preloading; the four exports are the component server's.
+// and restores the session's windows, the page's removal the capture of the open windows, and the
+// wrapper around a host window that is no main window of this process; the editor's connect hands the
+// controller's preloading; the four exports are the component server's.
 #include "link/component/comp_initialise.h"
 #include "link/component/comp_property_page.h"
 #include "link/component/comp_server.h"
 #include "link/memapi/mem_api.h"
 #include "shell/controller/editor_controller.h"
 #include "shell/document/editor_session.h"
+#include "shell/embedding/host_window_handle.h"
 
 #define CALVAN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -20,6 +22,7 @@ __attribute__((constructor)) void attachModule()
                         CompServer::kProcessAttach, nullptr);
     CompIPropertyPage::setWorkspaceHook(&TEditorSession::activate);
     CompIPropertyPage::setDeactivationHook(&TEditorSession::deactivate);
+    CompIPropertyPage::setHostWindowWrapping({&CHostWindowHandle::wrap, &CHostWindowHandle::detach});
     CompIMPInitialise::setConnectHook(&TEditorController::postPreload);
 }
 

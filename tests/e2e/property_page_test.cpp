@@ -2,6 +2,7 @@
 // window, calls from other threads are carried to the user-interface thread, and the page reports
 // and follows the size the host gives it.
 #include "e2e_fixture.h"
+#include "menu_path.h"
 
 #include "link/memapi/editor_settings.h"
 #include "link/memapi/mem_api_basic.h"
@@ -9,6 +10,7 @@
 #include "platform/task_memory.h"
 #include "support/screenshot.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -62,6 +64,70 @@ protected:
 
     HWND windowHandle() { return HWND(window.winId()); }
 
+    // The editor in a main window: the workspace in its middle, the editor's menus in its menu bar,
+    // and the master section, opened from the Windows menu, docked at its right as "Master".
+    static void expectEditorIn(QMainWindow& mainWindow)
+    {
+        auto* workspace = qobject_cast<QMdiArea*>(mainWindow.centralWidget());
+        ASSERT_NE(workspace, nullptr);
+        EXPECT_EQ(workspace->objectName(), QStringLiteral("Calvan"));
+        QStringList menus;
+        for (QAction* action : mainWindow.menuBar()->actions())
+            menus.append(action->text());
+        EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Windows", "&Synchronization", "&View", "Help"}));
+        QString error;
+        ASSERT_TRUE(triggerMenuPath(*mainWindow.menuBar(), QStringLiteral("Windows/Master"), &error))
+            << qPrintable(error);
+        auto* dock = mainWindow.findChild<QDockWidget*>(QStringLiteral("Stereo Dock Window"));
+        ASSERT_NE(dock, nullptr) << "the master section docks in the editor's main window";
+        EXPECT_EQ(dock->windowTitle(), QStringLiteral("Master"));
+        EXPECT_EQ(mainWindow.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        EXPECT_TRUE(dock->isVisible());
+    }
+
+    static constexpr int kOstrlWindow = 414;
+
+    // The page active in the host window, the console online and window control from the console on;
+    // answers the workspace.
+    QMdiArea* activateForConsoleRequests()
+    {
+        giveConnectedEditor();
+        if (page->Activate(windowHandle(), &rect, FALSE) != S_OK)
+            return nullptr;
+        if (!waitUntil([this] { return memAPI()->hasHeartbeat(); }))
+            return nullptr;
+        memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
+        return qobject_cast<QMdiArea*>(window.centralWidget());
+    }
+
+    // The console asks for a window: it writes one of its window-request parameters and reports it.
+    void consoleRequest(int parameter, int value)
+    {
+        ports->console().setParameter(kOstrlWindow, parameter, 0, value);
+        ports->console().reportParameter(kOstrlWindow, parameter, 0);
+    }
+
+    // The workspace's frames that hold an editor window of the name ("Calvan;<kind>").
+    static QList<QMdiSubWindow*> framesOf(QMdiArea& workspace, const QString& name)
+    {
+        QList<QMdiSubWindow*> frames;
+        for (QMdiSubWindow* frame : workspace.subWindowList()) {
+            if (frame->widget() != nullptr && frame->widget()->objectName() == name)
+                frames.append(frame);
+        }
+        return frames;
+    }
+
+    // The main window the editor made inside a host frame.
+    static QMainWindow* wrapperIn(QWidget& frame)
+    {
+        for (auto* window : frame.findChildren<QMainWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QByteArray(window->metaObject()->className()) == "CForeignWindowWrapper")
+                return window;
+        }
+        return nullptr;
+    }
+
     QMainWindow window;
     IPropertyPage* page = nullptr;
     const RECT rect{0, 0, 800, 600};
@@ -89,6 +155,55 @@ TEST_F(PropertyPageTest, ActivationPlacesTheEditorsWorkspaceInTheHostWindow)
 
     EXPECT_EQ(page->Deactivate(), S_OK);
     EXPECT_FALSE(window.isVisible()) << "the main window is closed";
+}
+
+TEST_F(PropertyPageTest, TheHostsOwnMainWindowHoldsTheEditorAndTheMasterDock)
+{
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    expectEditorIn(window);
+    EXPECT_EQ(wrapperIn(window), nullptr) << "a main window of the host is used as it is";
+}
+
+TEST_F(PropertyPageTest, AHostFrameIsWrappedAndTheWrapperHoldsTheEditorAndTheMasterDock)
+{
+    window.hide();
+    window.setWindowTitle(QStringLiteral("Ostrel - Calvan"));
+    window.resize(1024, 768);
+    auto* frame = new QWidget;
+    window.setCentralWidget(frame);
+    window.show();
+    const RECT place{0, 0, frame->width(), frame->height()};
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(HWND(frame->winId()), &place, FALSE), S_OK);
+    QPointer<QMainWindow> wrapper = wrapperIn(*frame);
+    ASSERT_FALSE(wrapper.isNull()) << "a frame is no main window: the editor wraps it";
+    EXPECT_EQ(wrapper->geometry(), frame->rect()) << "the wrapper fills the frame";
+    EXPECT_TRUE(wrapper->isVisible());
+    expectEditorIn(*wrapper);
+    EXPECT_TRUE(window.menuBar()->actions().isEmpty()) << "the host's own menu bar is left alone";
+
+    settle();
+    const Screenshot shot = Screenshot::of(window, QStringLiteral("host_editor_wrapped_master"));
+    ASSERT_TRUE(shot.saved());
+    auto* dock = wrapper->findChild<QDockWidget*>(QStringLiteral("Stereo Dock Window"));
+    ASSERT_NE(dock, nullptr);
+    const QRect dockArea(dock->mapTo(&window, QPoint(0, 0)), dock->size());
+    EXPECT_FALSE(shot.isBlank(dockArea));
+    EXPECT_GT(shot.distinctColours(dockArea), 4);
+
+    const RECT smaller{0, 0, 900, 700};
+    ASSERT_EQ(page->Move(&smaller), S_OK);
+    EXPECT_EQ(wrapper->geometry(), QRect(0, 0, 900, 700));
+
+    EXPECT_EQ(page->Deactivate(), S_OK);
+    ASSERT_FALSE(wrapper.isNull());
+    EXPECT_FALSE(wrapper->isVisible());
+    EXPECT_EQ(wrapper->parentWidget(), nullptr) << "taken out of the host's frame at once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wrapper.isNull()) << "closed: the wrapper deletes itself";
+    EXPECT_TRUE(frame->isVisible()) << "the host's frame and window stay";
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
@@ -121,35 +236,41 @@ TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
 
 TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThePatchEditor)
 {
-    giveConnectedEditor();
-    ASSERT_EQ(page->Activate(windowHandle(), &rect, FALSE), S_OK);
+    QMdiArea* workspace = activateForConsoleRequests();
+    ASSERT_NE(workspace, nullptr);
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
         menus.append(action->text());
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Windows", "&Synchronization", "&View", "Help"}));
-    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
-    ASSERT_NE(workspace, nullptr);
-    ASSERT_TRUE(waitUntil([this] { return memAPI()->hasHeartbeat(); }));
-    memAPI()->settings().setValue(TEditorSettings::WindowControlFromConsole, true);
 
-    constexpr int kOstrlWindow = 414;
     constexpr int kOstrlWinPatch = 2;
-    const auto patchEditors = [workspace] {
-        int count = 0;
-        for (QMdiSubWindow* frame : workspace->subWindowList())
-            count += frame->widget() != nullptr && frame->widget()->objectName() == QStringLiteral("Calvan;25");
-        return count;
-    };
-    const auto request = [this](int value) {
-        ports->console().setParameter(kOstrlWindow, kOstrlWinPatch, 0, value);
-        ports->console().reportParameter(kOstrlWindow, kOstrlWinPatch, 0);
-    };
-    request(1);
+    const auto patchEditors = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;25")).size(); };
+    consoleRequest(kOstrlWinPatch, 1);
     ASSERT_TRUE(waitUntil([&] { return patchEditors() == 1; })) << "the console's request opens the window";
     settle();
     EXPECT_EQ(patchEditors(), 1) << "exactly one path reacts to the request";
-    request(1);
+    consoleRequest(kOstrlWinPatch, 1);
     EXPECT_TRUE(waitUntil([&] { return patchEditors() == 0; })) << "the same request again closes it";
+}
+
+TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesRequest)
+{
+    QMdiArea* workspace = activateForConsoleRequests();
+    ASSERT_NE(workspace, nullptr);
+    constexpr int kOstrlWinTime = 4;
+    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
+    consoleRequest(kOstrlWinTime, 1);
+    ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
+    QMdiSubWindow* frame = timeDisplays().first();
+    const auto request = [this] { return memAPI()->getValue(kOstrlWindow, kOstrlWinTime, 0); };
+
+    frame->hide();
+    EXPECT_EQ(request(), 0) << "hidden";
+    frame->show();
+    EXPECT_EQ(request(), 1) << "shown";
+    settle();
+    EXPECT_EQ(timeDisplays().size(), 1) << "the state written opened and closed no window";
+    EXPECT_EQ(request(), 1);
 }
 
 TEST_F(PropertyPageTest, WithoutAnEditorNothingIsBuilt)

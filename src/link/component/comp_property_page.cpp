@@ -86,15 +86,12 @@ QMainWindow* CompIPropertyPage::findMainWindow(HWND parent, const RECT& rect)
 {
     if (QMainWindow* window = m_mainWindow.data())
         return window;
-    if (auto* window = qobject_cast<QMainWindow*>(QWidget::find(static_cast<WId>(parent)))) {
-        m_mainWindow = window;
-        return window;
+    QMainWindow* window = qobject_cast<QMainWindow*>(QWidget::find(static_cast<WId>(parent)));
+    if (window == nullptr && s_wrapping.wrap != nullptr) {
+        window = s_wrapping.wrap(parent, rect.right - rect.left, rect.bottom - rect.top);
+        if (window != nullptr)
+            window->move(rect.left, rect.top);
     }
-    // A window of another toolkit: the editor shows in a window of its own at the host's place.
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(rect.right - rect.left, rect.bottom - rect.top);
-    window->move(rect.left, rect.top);
     m_mainWindow = window;
     return window;
 }
@@ -109,6 +106,8 @@ HRESULT CompIPropertyPage::Activate(HWND parent, const RECT* rect, BOOL modal)
     CompIMPInitialise* editor = editorWithMemAPI();
     if (rect && editor && !m_workspace) {
         QMainWindow* window = findMainWindow(parent, *rect);
+        if (window == nullptr)
+            return E_UNEXPECTED;
         auto* workspace = new QMdiArea(window);
         workspace->setObjectName(QStringLiteral("Calvan"));
         workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -231,6 +230,12 @@ void CompIPropertyPage::removeUI()
             s_deactivationHook(*editor->memAPI());
         editor->closeAllEditorWindows();
     }
-    if (QMainWindow* window = m_mainWindow.data())
-        window->close();
+    QPointer<QMainWindow> window = m_mainWindow;
+    if (window.isNull())
+        return;
+    window->close();
+    // A wrapper, closed and deleted later, leaves the host's window at once: the host may destroy its
+    // window as soon as the page is down.
+    if (!window.isNull() && s_wrapping.detach != nullptr)
+        s_wrapping.detach(window);
 }

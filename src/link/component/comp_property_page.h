@@ -34,10 +34,11 @@ public:
 
     // S_OK; the site is not kept.
     HRESULT SetPageSite(IPropertyPageSite* site) override;
-    // Builds the workspace in the main window named by parent (a new top-level window stands in
-    // when parent names no main window of this process) once the page holds an editor object with a
-    // memory API. A null rectangle does nothing. S_OK when the workspace exists afterwards, else
-    // E_UNEXPECTED; S_OK at once off the user-interface thread.
+    // Builds the workspace in the main window once the page holds an editor object with a memory
+    // API. The main window is the one of the last activation while it lives; else the host's window
+    // named by parent when that is a main window of this process; else the shell's wrapper around the
+    // host window, at the rectangle's place and size. A null rectangle does nothing. S_OK when the
+    // workspace exists afterwards, else E_UNEXPECTED; S_OK at once off the user-interface thread.
     HRESULT Activate(HWND parent, const RECT* rect, BOOL modal) override;
     // Captures the windows' state and takes the user interface down; S_OK.
     HRESULT Deactivate() override;
@@ -57,8 +58,8 @@ public:
     HRESULT Help(LPCOLESTR helpDirectory) override;
     HRESULT TranslateAccelerator(MSG* message) override;
 
-    // Closes every editor window and the main window (user-interface thread); from another thread it
-    // is carried there.
+    // Closes every editor window and the main window (user-interface thread); a wrapper is then
+    // also taken out of the host window (hidden, detached). From another thread it is carried there.
     void removeUI();
 
     // The shell's set-up of a new workspace (its windows and menus), called by Activate once the
@@ -73,6 +74,16 @@ public:
     using DeactivationHook = void (*)(TMemAPIBasic& api);
     static void setDeactivationHook(DeactivationHook hook) { s_deactivationHook = hook; }
 
+    // The shell's main window for a host window that is no main window of this process: wrap makes
+    // it around the host window (handle, width, height), detach takes a window that wrap made out of
+    // its host window again and leaves any other window alone. Set once by the plug-in module; without
+    // it such a host window gets no workspace.
+    struct HostWindowWrapping {
+        QMainWindow* (*wrap)(HWND parent, int width, int height);
+        void (*detach)(QMainWindow* window);
+    };
+    static void setHostWindowWrapping(HostWindowWrapping wrapping) { s_wrapping = wrapping; }
+
     QMdiArea* workspace() const { return m_workspace.data(); }
     QMainWindow* mainWindow() const { return m_mainWindow.data(); }
     CompIMPInitialise* editor() const { return m_editor; }
@@ -82,10 +93,13 @@ private:
 
     // The editor object when it has a memory API.
     CompIMPInitialise* editorWithMemAPI() const;
+    // The main window for an activation (it becomes the guarded one); null when parent names no main
+    // window and no wrapper is made.
     QMainWindow* findMainWindow(HWND parent, const RECT& rect);
 
     static inline WorkspaceHook s_workspaceHook = nullptr;
     static inline DeactivationHook s_deactivationHook = nullptr;
+    static inline HostWindowWrapping s_wrapping{nullptr, nullptr};
 
     std::atomic<LONG> m_refCount{1};
     IUnknown* const m_outer;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QContextMenuEvent;
+class QEvent;
 class QObject;
 class QWidget;
 
@@ -36,5 +37,13 @@ public:
         (void)watched;
         (void)event;
         return false;
+    }
+    // A focus-in, focus-out, show or hide event of an editor window (a watched object that is no
+    // bound control): the window reports its state through its window-request notifier. The event
+    // goes on whatever happens here. User-interface thread.
+    virtual void windowStateEvent(QObject* watched, QEvent* event)
+    {
+        (void)watched;
+        (void)event;
     }
 };

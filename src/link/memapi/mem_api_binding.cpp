@@ -17,6 +17,19 @@ namespace {
 
 using Locker = QMutexLocker<TRecursiveLock>;
 
+bool isWindowStateEvent(QEvent::Type type)
+{
+    return type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::Show || type == QEvent::Hide;
+}
+
+// A bound control with a complete address; status displays are never taken as controls.
+bool isCountingControl(QObject* watched)
+{
+    auto* proxy = dynamic_cast<TMemProxy*>(watched);
+    return proxy != nullptr && !watched->inherits("StateDisplayWidget") && proxy->isValidAddress()
+        && !proxy->namedAddress().isEmpty();
+}
+
 } // namespace
 
 // Children go first, so that a composite control is bound after the controls it holds. The list of
@@ -95,6 +108,12 @@ bool TMemAPIBasic::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ContextMenu) {
         IEditorShell* shell = editorShell();
         return shell != nullptr && shell->channelContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+    }
+    if (isWindowStateEvent(event->type()) && watched != nullptr && !isCountingControl(watched)) {
+        if (IEditorShell* shell = editorShell()) {
+            shell->windowStateEvent(watched, event);
+        }
+        return false;
     }
     if (m_editorEventFilter == nullptr) {
         m_editorEventFilter = new TEditorEventFilter(*this);

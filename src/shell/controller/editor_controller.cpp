@@ -8,6 +8,7 @@
 #include "link/port/input_output.h"
 #include "memory/tables/element_numbers.h"
 #include "platform/module_file_name.h"
+#include "shell/embedding/foreign_window_wrapper.h"
 #include "shell/event_filter/channel_context_menu.h"
 #include "shell/event_filter/pairing_command.h"
 #include "shell/factory/shell_startup.h"
@@ -36,6 +37,9 @@
 namespace {
 
 const QString kAutomixSuffix = QStringLiteral(" - [Automix Is Running]");
+// Every generic editor, also one fixed to a unit, reports its state into the console's request for
+// the effect editor.
+constexpr const char* kEffectRequest = "kOstrlWinEffect";
 
 TEditorController::LayoutRestorer& layoutRestorer()
 {
@@ -97,7 +101,7 @@ void TEditorController::activate(TMemAPIBasic& api, QMdiArea* workspace)
         controller.m_automixRunning = false;
     }
     if (workspace != nullptr) {
-        if (auto* mainWindow = qobject_cast<QMainWindow*>(workspace->window()))
+        if (QMainWindow* mainWindow = mainWindowAbove(workspace))
             controller.buildMenuBar(workspace, mainWindow->menuBar());
     }
     const LayoutRestorer& restore = layoutRestorer();
@@ -121,14 +125,17 @@ void TEditorController::postPreload(TMemAPIBasic&)
 // ---- Openers ---------------------------------------------------------------------------------------------
 
 template <class T>
-T* TEditorController::open(int kind, int mode, const int* id)
+T* TEditorController::open(int kind, int mode, const int* id, const char* requestKey, const char* requestSlot)
 {
-    return WindowFactory::openWindow<T>(id, kind, mode, &m_api, nullptr, nullptr, nullptr);
+    if (requestKey == nullptr)
+        return WindowFactory::openWindow<T>(id, kind, mode, &m_api, nullptr, nullptr, nullptr);
+    const QString address = QStringLiteral("00kOstrlWindow/") + QLatin1String(requestKey);
+    return WindowFactory::openWindow<T>(id, kind, mode, &m_api, nullptr, &address, requestSlot);
 }
 
 QWidget* TEditorController::editor_mixer(int mode)
 {
-    return open<MainMixerLayerWindow>(MixerLayer, mode, nullptr);
+    return open<MainMixerLayerWindow>(MixerLayer, mode, nullptr, "kOstrlWinLayer", SLOT(editor_mixer(int)));
 }
 
 QWidget* TEditorController::editor_mixer_additionalView()
@@ -146,7 +153,8 @@ QWidget* TEditorController::editor_mixer_additionalView()
 
 QWidget* TEditorController::editor_selectedChannel(int mode)
 {
-    return open<SelectedChannel>(SelectedChannelWindow, mode, nullptr);
+    return open<SelectedChannel>(SelectedChannelWindow, mode, nullptr, "kOstrlWinSelCh",
+                                 SLOT(editor_selectedChannel(int)));
 }
 
 QWidget* TEditorController::editor_selectedChannel_additionalView()
@@ -165,12 +173,13 @@ QWidget* TEditorController::openSelectedChannel(int channel)
 
 QWidget* TEditorController::editor_stereo(int mode)
 {
-    return open<StereoTool>(MasterSection, mode, nullptr);
+    return open<StereoTool>(MasterSection, mode, nullptr, "kOstrlWinMasterSection", SLOT(editor_stereo(int)));
 }
 
 QWidget* TEditorController::editor_patch(int mode)
 {
-    PatchMatrixHelper* window = open<PatchMatrixHelper>(PatchEditor, mode, nullptr);
+    PatchMatrixHelper* window =
+        open<PatchMatrixHelper>(PatchEditor, mode, nullptr, "kOstrlWinPatch", SLOT(editor_patch(int)));
     if (window != nullptr)
         window->setViewState(0);
     return window;
@@ -178,12 +187,13 @@ QWidget* TEditorController::editor_patch(int mode)
 
 QWidget* TEditorController::editor_surround(int mode)
 {
-    return open<SurroundEditor>(SurroundEditorWindow, mode, nullptr);
+    return open<SurroundEditor>(SurroundEditorWindow, mode, nullptr, "kOstrlWinSurround", SLOT(editor_surround(int)));
 }
 
 QWidget* TEditorController::editor_timecode(int mode)
 {
-    TimeDisplay* window = open<TimeDisplay>(TimecodeCounter, mode, nullptr);
+    TimeDisplay* window =
+        open<TimeDisplay>(TimecodeCounter, mode, nullptr, "kOstrlWinTime", SLOT(editor_timecode(int)));
     if (window != nullptr)
         m_timeDisplay = window;
     return window;
@@ -191,18 +201,20 @@ QWidget* TEditorController::editor_timecode(int mode)
 
 QWidget* TEditorController::editor_geq(int mode)
 {
-    return open<GEQCurve>(GEQEditor, mode, nullptr);
+    return open<GEQCurve>(GEQEditor, mode, nullptr, "kOstrlWinGEQ", SLOT(editor_geq(int)));
 }
 
 QWidget* TEditorController::editor_meterWindow(int mode)
 {
-    return open<MeterWindowHelper>(MeterWindow, mode, nullptr);
+    return open<MeterWindowHelper>(MeterWindow, mode, nullptr, "kOstrlWinMeter", SLOT(editor_meterWindow(int)));
 }
 
 // The library window is one window; each kind switches it to its own tab (kind - 1).
 QWidget* TEditorController::openLibrary(int kind, int mode)
 {
-    LibraryHelper* window = open<LibraryHelper>(kind, mode, nullptr);
+    LibraryHelper* window = kind == SceneLibrary
+        ? open<LibraryHelper>(kind, mode, nullptr, "kOstrlWinLibrary", SLOT(editor_SceneLibrary(int)))
+        : open<LibraryHelper>(kind, mode, nullptr);
     if (window != nullptr)
         window->setViewState(kind - SceneLibrary);
     return window;
@@ -296,15 +308,16 @@ QWidget* TEditorController::editor_reverb_plate() { return openDedicatedEditor(R
 QWidget* TEditorController::editor_generic(int mode, int unit)
 {
     if (mode != -1)
-        return open<genericEditor>(GenericEffect, mode, nullptr);
+        return open<genericEditor>(GenericEffect, mode, nullptr, kEffectRequest, SLOT(editor_generic(int)));
     if (unit >= 0) {
         const int id = ~qMin(unit, kUnitCount - 1);
-        return open<genericEditor>(GenericEffect, -1, &id);
+        return open<genericEditor>(GenericEffect, -1, &id, kEffectRequest, SLOT(editor_generic(int)));
     }
     // The main editor follows the console; without a current unit it opens without one, never as a
     // window fixed to a unit.
     const int current = m_api.currentEffectUnit();
-    return open<genericEditor>(GenericEffect, -1, current >= 0 ? &current : nullptr);
+    return open<genericEditor>(GenericEffect, -1, current >= 0 ? &current : nullptr, kEffectRequest,
+                               SLOT(editor_generic(int)));
 }
 
 QWidget* TEditorController::openEffectEditor(bool dedicatedOnly, int unit)
@@ -457,22 +470,33 @@ void TEditorController::toggleAutomixOnOffState()
         return;
     m_automixRunning = running;
     QMdiArea* workspace = m_windows.workspace();
-    QWidget* top = workspace != nullptr ? workspace->window() : nullptr;
-    if (top == nullptr || top->windowTitle().isEmpty())
+    if (workspace == nullptr)
         return;
-    QString caption = top->windowTitle();
+    // A wrapper keeps the host window's caption: it is read from and written to the host window.
+    CForeignWindowWrapper* wrapper = foreignWindowWrapperAbove(workspace);
+    QWidget* top = workspace->window();
+    QString caption = wrapper != nullptr ? wrapper->foreignCaption() : top->windowTitle();
+    if (caption.isEmpty())
+        return;
     const QString suffix = tr(kAutomixSuffix.toUtf8().constData());
     if (running)
         caption += suffix;
     else
         caption.remove(suffix);
-    top->setWindowTitle(caption);
+    if (wrapper != nullptr)
+        wrapper->setForeignCaption(caption);
+    else
+        top->setWindowTitle(caption);
 }
 
 QString TEditorController::mainCaption() const
 {
     QMdiArea* workspace = m_windows.workspace();
-    const QString caption = workspace != nullptr ? workspace->window()->windowTitle() : QString();
+    QString caption;
+    if (CForeignWindowWrapper* wrapper = foreignWindowWrapperAbove(workspace))
+        caption = wrapper->foreignCaption();
+    else if (workspace != nullptr)
+        caption = workspace->window()->windowTitle();
     return caption.isEmpty() ? QStringLiteral("Calvan") : caption;
 }
 
@@ -594,6 +618,11 @@ bool TEditorController::channelContextMenu(QObject* watched, QContextMenuEvent* 
     const bool consumed = contextMenu().handle(watched, event);
     m_api.trackModalDialog(true);
     return consumed;
+}
+
+void TEditorController::windowStateEvent(QObject* watched, QEvent* event)
+{
+    TWindowStateNotifier::report(m_windows, watched, event);
 }
 
 void TEditorController::sessionCommand(ESessionCommand command)

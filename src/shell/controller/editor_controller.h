@@ -94,6 +94,8 @@ public:
     void openMixerWindow() override { editor_mixer(); }
     // The channel context menu of the editor's windows and bound controls.
     bool channelContextMenu(QObject* watched, QContextMenuEvent* event) override;
+    // An editor window's focus, show or hide: its state goes into its window-request address.
+    void windowStateEvent(QObject* watched, QEvent* event) override;
     TChannelContextMenu& contextMenu();
     // The widget of the workspace's active window; null without one.
     QWidget* activeWindow() const;
@@ -214,8 +216,10 @@ public Q_SLOTS:
 
 private:
     explicit TEditorController(TMemAPIBasic& api, TWindowController& windows);
+    // Opens through the factory; a window with a console window request gets its parameter key of
+    // kOstrlWindow and the slot that serves the request (the window reports its state there).
     template <class T>
-    T* open(int kind, int mode, const int* id);
+    T* open(int kind, int mode, const int* id, const char* requestKey = nullptr, const char* requestSlot = nullptr);
     QWidget* openLibrary(int kind, int mode);
     int effectUnit(int unit) const;
     static void handOverTapeAnimationPath(Dravo& editor);

@@ -30,8 +30,9 @@ void CForeignWindowWrapper::setForeignParent(IForeignWindow* host, int width, in
         raise();
     const int w = width < 0 ? this->width() : width;
     const int h = height < 0 ? this->height() : height;
+    // The toolkit paints through a back buffer, so the page is never seen erased before it is painted;
+    // the wrapper keeps its background, which the dock's title bar and the separators show.
     setGeometry(0, 0, w, h);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CForeignWindowWrapper::keyPressEvent(QKeyEvent* event)
@@ -72,4 +73,18 @@ QString CForeignWindowWrapper::foreignCaption()
     reloadForeignWindowTitle();
     const QString caption = windowTitle();
     return caption.isEmpty() ? QStringLiteral("?") + QStringLiteral("Calvan") : caption;
+}
+
+QMainWindow* mainWindowAbove(QWidget* widget)
+{
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* window = qobject_cast<QMainWindow*>(w))
+            return window;
+    }
+    return nullptr;
+}
+
+CForeignWindowWrapper* foreignWindowWrapperAbove(QWidget* widget)
+{
+    return qobject_cast<CForeignWindowWrapper*>(mainWindowAbove(widget));
 }

@@ -44,3 +44,11 @@ protected:
 private:
     IForeignWindow* m_host = nullptr;
 };
+
+// The editor's main window around a widget: the first main window from the widget up its parents
+// (the widget itself included), the host's own or a wrapper; null when there is none.
+QMainWindow* mainWindowAbove(QWidget* widget);
+
+// The wrapper that is the editor's main window around a widget; null when that main window is the
+// host's own (or there is none).
+CForeignWindowWrapper* foreignWindowWrapperAbove(QWidget* widget);

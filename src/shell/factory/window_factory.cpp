@@ -1,17 +1,10 @@
 #include "shell/factory/window_factory.h"
 
 #include <QDockWidget>
-#include <QMetaObject>
 
 #include <algorithm>
 
 namespace WindowFactory {
-
-namespace {
-
-const QString kRequestNotifierName = QStringLiteral("Ostrl Notifier Object");
-
-} // namespace
 
 Qt::WindowFlags toolWindowFlags()
 {
@@ -106,24 +99,6 @@ void showWindow(QWidget* window)
     if (sub != nullptr && sub->mdiArea() != nullptr)
         sub->mdiArea()->setActiveSubWindow(sub);
     window->setFocus();
-}
-
-void installRequestNotifier(QWidget* window, TWindowController& controller, const QString& requestAddress,
-                            const char* requestSlot)
-{
-    if (window->findChild<CSimpleNotifier*>(kRequestNotifierName) != nullptr)
-        return;
-    TMemAPIBasic& api = controller.memoryAPI();
-    CSimpleNotifier* notifier = createNotifier(&api, window, requestAddress, -1, nullptr);
-    if (notifier == nullptr)
-        return;
-    notifier->setObjectName(kRequestNotifierName);
-    const QByteArray slot = QMetaObject::normalizedSignature(requestSlot);
-    if (api.metaObject()->indexOfSlot(slot.constData()) >= 0)
-        QObject::connect(notifier, SIGNAL(valueChanged(int)), &api, QByteArray("1" + slot).constData());
-    controller.blockWindowRequests();
-    bindNotifier(&api, notifier, 0);
-    controller.unblockWindowRequests();
 }
 
 } // namespace WindowFactory

@@ -19,6 +19,7 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
 #include "shell/factory/window_controller.h"
+#include "shell/factory/window_state_notifier.h"
 #include "shell/utilities.h"
 #include "shell/windows/main_mixer_layer_window.h"
 #include "shell/windows/stereo_tool.h"
@@ -66,12 +67,6 @@ void keepInsideWorkspace(QWidget* window);
 void closeWindow(QWidget* window);
 // Shows a window, restores it from minimised or maximised, makes it the active one and focuses it.
 void showWindow(QWidget* window);
-// The console window-request notifier of a window: at most one per window ("Ostrl Notifier Object"),
-// bound to the request address on channel 0 with window requests blocked and connected to the
-// controller's request slot when the controller has it.
-void installRequestNotifier(QWidget* window, TWindowController& controller, const QString& requestAddress,
-                            const char* requestSlot);
-
 // The first window of the list whose class is T or derives from it (a dynamic type test).
 template <class T>
 T* findWindow(const QWidgetList& list)
@@ -118,7 +113,8 @@ T* createWindow(TWindowController& controller, QWidget* parent, bool slave)
 }
 
 // The opener. Answers the window open afterwards, or null (refused, closed, not made, or refused by
-// the window limit).
+// the window limit). A window opened with both the console's request address of its kind and the
+// request slot gets its state notifier on that address (TWindowStateNotifier).
 template <class T>
 T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* parent,
               const QString* requestAddress, const char* requestSlot)
@@ -217,7 +213,7 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
             keepInsideWorkspace(window);
     }
     if (requestAddress != nullptr && requestSlot != nullptr)
-        installRequestNotifier(window, controller, *requestAddress, requestSlot);
+        TWindowStateNotifier::install(window, controller, *requestAddress);
     return window;
 }
 

@@ -218,6 +218,28 @@ void MemAPITask::run()
 // dropped (a stop comes before a reset or the shut-down, which clear the marks anyway).
 void MemAPITask::scanElement(int element)
 {
+    if (element < 0) {
+        return;
+    }
+    std::atomic<uint8_t>& claim = m_scanClaims[static_cast<size_t>(element) % kScanClaims];
+    // Claiming, or leaving a note for the claimer, is one step: a note is never left after the
+    // claimer has let go.
+    uint8_t seen = claim.load(std::memory_order_acquire);
+    uint8_t next = 0;
+    do {
+        next = (seen & kClaimed) != 0 ? static_cast<uint8_t>(seen | kPassedBy) : kClaimed;
+    } while (!claim.compare_exchange_weak(seen, next, std::memory_order_acq_rel, std::memory_order_acquire));
+    if ((seen & kClaimed) != 0) {
+        return;
+    }
+    scanClaimedElement(element);
+    if ((claim.exchange(0, std::memory_order_acq_rel) & kPassedBy) != 0) {
+        wake();
+    }
+}
+
+void MemAPITask::scanClaimedElement(int element)
+{
     TMemAPIBasic* api = memoryAPI();
     if (api == nullptr || isStopRequested()) {
         return;

@@ -4,8 +4,10 @@
 
 #include <QObject>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +24,10 @@ class TMemAPIBasic;
 // looks at the element's per-kind summary (an element without marks costs that one look), and when
 // marks are present walks the two bitmaps, reads the marked values and clears the marks before it
 // lets go. It notifies and sends after releasing the lock, in parameter-then-channel order.
+//
+// One thread at a time takes and hands on an element's marks, so that the values of one parameter
+// reach the console in the order they were written: a scanner that finds the element claimed leaves
+// its marks to the next scan and has the claiming scanner wake the thread when it lets go.
 //
 // A wake-up is never lost: the wake flag is set under the sleep mutex and the thread sleeps only
 // while it is clear. A wake-up during a scan makes the thread run two more passes. The stop flag
@@ -64,6 +70,15 @@ public:
 
 private:
     void run();
+    // Scans a claimed element.
+    void scanClaimedElement(int element);
+
+    // Claims of the elements being scanned; elements beyond the table share claims, which at most
+    // delays one of them to the next round.
+    static constexpr size_t kScanClaims = 1024;
+    static constexpr uint8_t kClaimed = 1;
+    static constexpr uint8_t kPassedBy = 2;
+    std::array<std::atomic<uint8_t>, kScanClaims> m_scanClaims{};
 
     // Sleeps until a wake-up or the stop request; clears the wake flag.
     void sleepUntilWoken();

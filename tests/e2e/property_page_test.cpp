@@ -301,6 +301,10 @@ TEST_F(PropertyPageTest, PageSizeFollowsTheHostOnceTheEditorHasAMemoryApi)
     const RECT moved{10, 20, 1210, 820};
     ASSERT_EQ(page->Move(&moved), S_OK);
     EXPECT_EQ(pageSize(), QSize(1200, 800));
+    const RECT inverted{10, 20, 0, 820};
+    ASSERT_EQ(page->Move(&inverted), S_OK);
+    EXPECT_EQ(pageSize(), QSize(996, 716)) << "a rectangle of negative width";
+    ASSERT_EQ(page->Move(&moved), S_OK);
 
     // Two objects are ignored: the page keeps its editor.
     IUnknown* two[] = {editor.editor(), editor.editor()};

@@ -69,7 +69,8 @@ public:
     void setWorkspace(QMdiArea* workspace) { m_workspace = workspace; }
     QMdiArea* workspace() const { return m_workspace.data(); }
     // The page size the host last gave (Move), else the default.
-    QSize pageSize() const { return m_pageSize; }
+    // The size the host last gave the page; the default size while a side of it is negative.
+    QSize pageSize() const { return m_pageSize.width() < 0 || m_pageSize.height() < 0 ? kDefaultPageSize : m_pageSize; }
     void setPageSize(int width, int height) { m_pageSize = QSize(width, height); }
     // Closes every window of the workspace (the page is being taken down).
     void closeAllEditorWindows();

@@ -7,56 +7,30 @@
 #include "widgets/controls/radio_button_images.h"
 #include "widgets/range_control.h"
 
-#include <QFile>
-#include <QTextStream>
+#include "support/form_table.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct FormRow {
-    QString name;
-    QString className;
-    QString parent;
-    QRect geometry;
-    QString address;
-};
-
-QList<FormRow> readFormTable()
+QList<FormTable::Row> readFormTable()
 {
-    QFile file(QStringLiteral(CALVAN_ROOM_ER_TEST_DATA "/room_er_form.tsv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QList<FormRow> rows;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        EXPECT_EQ(fields.size(), 5) << line.toStdString();
-        if (fields.size() != 5)
-            continue;
-        const QStringList box = fields[3].split(QLatin1Char(','));
-        rows.append({fields[0], fields[1], fields[2],
-                     QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()), fields[4]});
-    }
-    return rows;
+    return FormTable::read(QStringLiteral(CALVAN_ROOM_ER_TEST_DATA "/room_er_form.tsv"), 5);
 }
 
+// The table's own column is the widget's named address (empty: none).
 TEST(RoomErForm, EveryWidgetHasTheClassParentGeometryAndAddressOfTheTable)
 {
     RoomER editor;
-    const QList<FormRow> rows = readFormTable();
+    const QList<FormTable::Row> rows = readFormTable();
     ASSERT_FALSE(rows.isEmpty());
-    for (const FormRow& row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
-        QWidget* widget = editor.formWidget(row.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), row.className.toLatin1().constData());
-        EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
-        EXPECT_EQ(widget->property("namedAddress").toString(), row.address);
-    }
+    FormTable::Check check;
+    check.widget = [&editor](const QString& name) { return editor.formWidget(name); };
+    check.root = &editor;
+    check.more = [](const FormTable::Row& row, QWidget& widget) {
+        EXPECT_EQ(widget.property("namedAddress").toString(), row.more.value(0));
+    };
+    FormTable::expectFormMatches(rows, check);
     EXPECT_TRUE(editor.refusedProperties().isEmpty()) << editor.refusedProperties().join(QLatin1Char(' ')).toStdString();
 }
 

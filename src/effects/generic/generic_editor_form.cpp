@@ -5,47 +5,48 @@
 #include "widgets/cached_background.h"
 #include "widgets/chrome/name_editor.h"
 #include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/radio_button.h"
 #include "widgets/controls/surround.h"
-#include "widgets/controls/toggle_control.h"
 #include "widgets/host_fonts.h"
 
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
-#include <QLoggingCategory>
-#include <QMetaProperty>
 #include <QProgressBar>
 
-Q_LOGGING_CATEGORY(lcGenericForm, "calvan.effects.generic.form", QtWarningMsg)
+#include <vector>
 
 namespace {
 
-struct WidgetRow {
-    const char* className;
-    const char* name;
-    const char* parent;
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-struct PropertyRow {
-    const char* name;
-    const char* property;
-    const char* value;
-};
-
-constexpr WidgetRow kWidgets[] = {
+constexpr FormWidgetRow kWidgets[] = {
 #include "effects/generic/generic_editor_widgets.inc"
 };
 
-constexpr PropertyRow kProperties[] = {
+constexpr FormPropertyRow kProperties[] = {
 #include "effects/generic/generic_editor_properties.inc"
+};
+
+// A frame that draws no frame line: panels and unit selectors only hold their controls.
+template <class T>
+QWidget* makeBareFrame(QWidget* parent, const char*)
+{
+    auto* frame = new T(parent);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setLineWidth(0);
+    return frame;
+}
+
+QWidget* makeProgressBar(QWidget* parent, const char*)
+{
+    return new QProgressBar(parent);
+}
+
+// The classes of the form that the builder does not make itself, and its frames.
+constexpr FormWidgetMaker kMakers[] = {
+    {"QFrame", makeBareFrame<QFrame>},
+    {"ButtonGroup", makeBareFrame<ButtonGroup>},
+    {"CSurround", makeFormWidget<CSurround>},
+    {"CNameEditor", makeFormWidget<CNameEditor>},
+    {"QProgressBar", makeProgressBar},
 };
 
 constexpr int kGroupsPerBank = 16;
@@ -84,6 +85,7 @@ QLabel* readout(QLabel* label, const QColor& text, const QColor& background)
 
 CGenericEditorForm::CGenericEditorForm(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
+    , m_builder(this, kMakers)
 {
     setObjectName(name != nullptr ? QString::fromLatin1(name) : QStringLiteral("genericEditor"));
     setMinimumSize(kWidth, kHeight);
@@ -97,50 +99,9 @@ CGenericEditorForm::CGenericEditorForm(QWidget* parent, const char* name, Qt::Wi
 // Every widget is a child of the form: Qt deletes them.
 CGenericEditorForm::~CGenericEditorForm() = default;
 
-QWidget* CGenericEditorForm::makeWidget(const QByteArray& className, QWidget* parent, const QString& name)
-{
-    const QByteArray latin = name.toLatin1();
-    QWidget* widget = nullptr;
-    if (className == "CRadioButton")
-        widget = new CRadioButton(parent, latin.constData());
-    else if (className == "COnOffButton")
-        widget = new COnOffButton(parent, latin.constData());
-    else if (className == "CToggleControl")
-        widget = new CToggleControl(parent, latin.constData());
-    else if (className == "CMeter")
-        widget = new CMeter(parent, latin.constData());
-    else if (className == "CSurround")
-        widget = new CSurround(parent, latin.constData());
-    else if (className == "CDial")
-        widget = new CDial(parent, latin.constData());
-    else if (className == "CLabelDisplay")
-        widget = new CLabelDisplay(parent, latin.constData());
-    else if (className == "CNameEditor")
-        widget = new CNameEditor(parent, latin.constData());
-    else if (className == "QLabel")
-        widget = new QLabel(parent);
-    else if (className == "QProgressBar")
-        widget = new QProgressBar(parent);
-    else if (className == "ButtonGroup")
-        widget = new ButtonGroup(parent);
-    else
-        widget = new QFrame(parent);
-    widget->setObjectName(name);
-    if (auto* frame = qobject_cast<QFrame*>(widget); frame != nullptr && qobject_cast<QLabel*>(widget) == nullptr) {
-        frame->setFrameShape(QFrame::NoFrame);
-        frame->setLineWidth(0);
-    }
-    m_widgets.insert(name, widget);
-    return widget;
-}
-
 void CGenericEditorForm::buildTableWidgets()
 {
-    for (const WidgetRow& row : kWidgets) {
-        QWidget* parent = row.parent[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.parent));
-        QWidget* widget = makeWidget(QByteArray(row.className), parent, QString::fromLatin1(row.name));
-        widget->setGeometry(row.x, row.y, row.width, row.height);
-    }
+    m_builder.build(kWidgets);
 }
 
 QString CGenericEditorForm::dialName(int number)
@@ -155,23 +116,28 @@ QString CGenericEditorForm::dialName(int number)
     return name;
 }
 
+// Each group is a frame in its bank's grid holding its text, its value readout and its dial.
 void CGenericEditorForm::buildDialGroups()
 {
-    QWidget* banks[] = {m_widgets.value(QStringLiteral("leftDialBank")), m_widgets.value(QStringLiteral("rightDialBank"))};
+    std::vector<QByteArray> names;
+    names.reserve(4 * kDialGroups);
+    const auto keep = [&names](const QString& name) { return names.emplace_back(name.toLatin1()).constData(); };
+    std::vector<FormWidgetRow> rows;
     for (int number = 1; number <= kDialGroups; ++number) {
         const int k = (number - 1) % kGroupsPerBank;
-        QWidget* bank = banks[(number - 1) / kGroupsPerBank];
+        const char* bank = number <= kGroupsPerBank ? "leftDialBank" : "rightDialBank";
         const QString suffix = QString::number(number);
-        QWidget* group = makeWidget("QFrame", bank, QStringLiteral("dialGroup_") + suffix);
-        group->setGeometry(QRect(QPoint(kGroupColumns[k % 4], kGroupRows[k / 4]), kGroupSize));
-        auto* text = static_cast<QLabel*>(makeWidget("QLabel", group, QStringLiteral("textLabel_") + suffix));
-        text->setGeometry(1, 1, 44, 13);
-        readout(text, Qt::white, Qt::black);
-        auto* value = static_cast<QLabel*>(makeWidget("CLabelDisplay", group, QStringLiteral("valueLabel_") + suffix));
-        value->setGeometry(1, 15, 44, 13);
-        readout(value, kValueText, kValueBackground);
-        auto* dial = static_cast<CDial*>(makeWidget("CDial", group, dialName(number)));
-        dial->setGeometry(4, 32, 37, 37);
+        const char* group = keep(QStringLiteral("dialGroup_") + suffix);
+        rows.push_back({"QFrame", group, bank, kGroupColumns[k % 4], kGroupRows[k / 4], kGroupSize.width(),
+                        kGroupSize.height(), false});
+        rows.push_back({"QLabel", keep(QStringLiteral("textLabel_") + suffix), group, 1, 1, 44, 13, false});
+        rows.push_back({"CLabelDisplay", keep(QStringLiteral("valueLabel_") + suffix), group, 1, 15, 44, 13, false});
+        rows.push_back({"CDial", keep(dialName(number)), group, 4, 32, 37, 37, false});
+    }
+    m_builder.build(rows);
+    for (int number = 1; number <= kDialGroups; ++number) {
+        readout(formWidget<QLabel>(QStringLiteral("textLabel_%1").arg(number)), Qt::white, Qt::black);
+        readout(formWidget<QLabel>(QStringLiteral("valueLabel_%1").arg(number)), kValueText, kValueBackground);
     }
 }
 
@@ -243,50 +209,20 @@ void CGenericEditorForm::languageChange()
         dial->setPathPrefix(kImages);
         dial->setImageList(QStringLiteral("CH_19_strip.png"));
     }
-    for (QWidget* widget : std::as_const(m_widgets)) {
+    for (QWidget* widget : m_builder.widgets()) {
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             button->setText(QString());
     }
-    m_refused.clear();
-    for (const PropertyRow& row : kProperties) {
-        QWidget* widget = row.name[0] == '\0' ? this : m_widgets.value(QString::fromLatin1(row.name));
-        applyProperty(widget, row.property, row.value);
-    }
-}
-
-// Writes one table value, converted to the property's type; pictures are loaded by file name. Rows
-// that reach no widget or property are kept, so that a test shows every row arriving.
-void CGenericEditorForm::applyProperty(QWidget* widget, const char* property, const char* value)
-{
-    const QString text = QString::fromLatin1(value);
-    const QByteArray key(property);
-    bool written = false;
-    if (widget != nullptr && key == "backgroundPicture") {
-        CachedBackground::setWindowPicture(widget, NS_Utilities::loadPixmap(text));
-        written = true;
-    } else if (widget != nullptr) {
-        const QMetaObject* meta = widget->metaObject();
-        const int index = meta->indexOfProperty(property);
-        if (index >= 0) {
-            const QMetaProperty metaProperty = meta->property(index);
-            const QVariant converted = metaProperty.metaType() == QMetaType::fromType<QPixmap>()
-                                           ? QVariant(NS_Utilities::loadPixmap(text))
-                                           : QVariant(text);
-            written = metaProperty.write(widget, converted);
-        }
-    }
-    if (!written) {
-        const QString name = widget != nullptr ? widget->objectName() : QString::fromLatin1("?");
-        m_refused.append(name + QLatin1Char('.') + QString::fromLatin1(property));
-        qCWarning(lcGenericForm) << "property not set:" << name << property << text;
-    }
+    const qsizetype refusedBefore = m_builder.refused().size();
+    m_builder.apply(kProperties);
+    m_refused = m_builder.refused().mid(refusedBefore);
 }
 
 void CGenericEditorForm::hideAll()
 {
     for (const char* name : {"plyRecGroup", "triggerGroup", "soloGroup", "GR", "tempoGroup", "GR_51", "rev51Group",
                              "NEXOR5Group", "FRotGroup"}) {
-        m_widgets.value(QString::fromLatin1(name))->hide();
+        formWidget(QString::fromLatin1(name))->hide();
     }
 }
 

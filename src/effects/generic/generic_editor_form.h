@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "widgets/forms/form_builder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,8 +14,8 @@ class QFrame;
 // the special groups (mix balance and bypass, tempo, freeze, 5.1 reverb positions, auto-pan
 // triggers, band solo, gain reduction, equaliser, field rotation), the unit's meters with their
 // source switch, the two unit selectors and the title area. The widgets come from the form's tables
-// (generic_editor_widgets.inc, generic_editor_properties.inc) in one pass; the dial groups follow
-// their naming and placing rule.
+// (generic_editor_widgets.inc, generic_editor_properties.inc) through the form builder; the dial
+// groups follow their naming and placing rule.
 //
 // What is shown, bound and labelled for an effect unit is decided by the editor built on this form
 // (genericEditor); the form only makes the widgets and gives them their static settings.
@@ -33,9 +34,9 @@ public:
     template <class T>
     T* formWidget(const QString& name) const
     {
-        return qobject_cast<T*>(m_widgets.value(name));
+        return m_builder.widget<T>(name);
     }
-    QWidget* formWidget(const QString& name) const { return m_widgets.value(name); }
+    QWidget* formWidget(const QString& name) const { return m_builder.widget(name); }
 
     // The dial group N (1-32) and its dial; null outside 1-32.
     QFrame* dialGroup(int number) const;
@@ -67,10 +68,8 @@ private:
     void buildTableWidgets();
     void buildDialGroups();
     void setStaticSettings();
-    void applyProperty(QWidget* widget, const char* property, const char* value);
-    QWidget* makeWidget(const QByteArray& className, QWidget* parent, const QString& name);
 
-    QHash<QString, QWidget*> m_widgets;
+    TFormBuilder m_builder;
     QStringList m_refused;
     ButtonGroup* m_currentUnitGroup = nullptr;
 };

@@ -236,7 +236,7 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows, const std::funct
 {
     for (const FormPropertyRow& row : rows) {
         QWidget* target = m_widgets.value(QString::fromLatin1(row.name));
-        if (target == nullptr && m_form->objectName() == QLatin1String(row.name))
+        if (target == nullptr && (row.name[0] == '\0' || m_form->objectName() == QLatin1String(row.name)))
             target = m_form;
         if (target == nullptr) {
             m_refused.append(QString::fromLatin1(row.name) + QLatin1Char('.') + QString::fromLatin1(row.property));

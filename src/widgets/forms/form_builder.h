@@ -24,7 +24,8 @@ struct FormWidgetRow {
     bool minimum = false;
 };
 
-// One property write of a form table: object name, property, value as text.
+// One property write of a form table: object name (the form's own or empty: the form itself),
+// property, value as text.
 struct FormPropertyRow {
     const char* name;
     const char* property;

@@ -91,18 +91,13 @@ CGenericEditorForm::CGenericEditorForm(QWidget* parent, const char* name, Qt::Wi
     setMinimumSize(kWidth, kHeight);
     setMaximumSize(kWidth, kHeight);
     setFont(QFont(HostFonts::kDotFont1, 8));
-    buildTableWidgets();
+    m_builder.build(kWidgets);
     buildDialGroups();
     setStaticSettings();
 }
 
 // Every widget is a child of the form: Qt deletes them.
 CGenericEditorForm::~CGenericEditorForm() = default;
-
-void CGenericEditorForm::buildTableWidgets()
-{
-    m_builder.build(kWidgets);
-}
 
 QString CGenericEditorForm::dialName(int number)
 {

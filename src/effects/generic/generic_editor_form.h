@@ -65,7 +65,6 @@ protected:
     ButtonGroup* currentUnitGroup() const { return m_currentUnitGroup; }
 
 private:
-    void buildTableWidgets();
     void buildDialGroups();
     void setStaticSettings();
 

@@ -8,6 +8,7 @@
 #include "link/notifiers/meter_observer_proxy.h"
 #include "link/sysex/sysex_protocol.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <memory>
@@ -64,7 +65,11 @@ public:
     }
     void setPeakHold(bool on)
     {
+        // The hub hears of the setting through the value's notification, which may come from the
+        // transmit thread: wait for it (a value that does not change is not announced).
+        QSignalSpy announced(api->meterHub(), &TMeterObserverProxy::peakHoldChanged);
         api->setValue(kSetupMeterSetup, kMeterSetupPeakHold, 0, on ? 1 : 0, api->localMarks(), 0);
+        LinkTest::waitUntil([&] { return !announced.isEmpty(); }, 2000);
         LinkTest::settle(30);
     }
 

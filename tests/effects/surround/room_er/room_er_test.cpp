@@ -249,6 +249,8 @@ TEST_F(RoomErTest, CaptureKeysWorkOnlyOnlineAndOutsideTimeReferenceTwo)
 TEST_F(RoomErTest, PackedPointsAreShownAndWrittenWhole)
 {
     open();
+    // Opening sends a request and two writes; the cable may still carry them.
+    ASSERT_TRUE(waitUntil([&] { return cable.atConsole.size() >= 3; }));
     const size_t before = cable.atConsole.size();
     changeOnConsole(kEffect, effectParameter(30), 0, 8097);
     ASSERT_TRUE(waitUntil([&] { return pan("StartLR")->value() == 63 && pan("StartFR")->value() == 96; }));

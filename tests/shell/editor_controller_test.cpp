@@ -14,6 +14,7 @@
 #include "widgets/controls/movie_widget.h"
 #include "windows/library_setup/setup/system_setup.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -117,6 +118,62 @@ TEST_F(ControllerTest, CloseAllRequestClosesEveryEditorWindowAndTheMasterSection
 }
 
 // ---- Openers --------------------------------------------------------------------------------------------
+
+// Every LIBRARY button of a window opens the library window on the tab of its own library, or
+// brings it forward there.
+TEST_F(ControllerTest, LibraryButtonsOpenTheLibraryWindowOnTheirTab)
+{
+    const auto patchPage = [this](int page) {
+        return [this, page] {
+            auto* editor = dynamic_cast<PatchMatrixHelper*>(commands().editor_patch());
+            if (editor != nullptr)
+                editor->setViewState(page);
+            return static_cast<QWidget*>(editor);
+        };
+    };
+    const struct {
+        const char* window;
+        std::function<QWidget*()> open;
+        const char* button;
+        int tab;
+    } cases[] = {
+        {"GEQ editor", [this] { return commands().editor_geq(); }, "geq_libraryButton", 8},
+        {"generic effect editor", [this] { return commands().editor_generic(); }, "ge_libraryButton", 7},
+        {"patch editor, input page", patchPage(0), "cOnOffButton3", 5},
+        {"patch editor, output page", patchPage(1), "cOnOffButton6", 6},
+        {"patch editor, insert page in", patchPage(2), "io_open_inpatch_library", 5},
+        {"patch editor, insert page out", patchPage(2), "io_open_outpatch_library", 6},
+        {"patch editor, effect page", patchPage(3), "open_effect_library_button", 7},
+        {"patch editor, direct out page", patchPage(4), "cOnOffButton9", 6},
+        {"selected channel", [this] { return commands().editor_selectedChannel(); }, "cs_libraryButton", 1},
+        {"selected channel gate", [this] { return commands().editor_selectedChannel(); }, "gate_libraryButton", 2},
+        {"selected channel compressor", [this] { return commands().editor_selectedChannel(); }, "comp_libraryButton", 3},
+        {"selected channel equaliser", [this] { return commands().editor_selectedChannel(); }, "eq_libraryButton", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        for (const char* before : {"closed", "open on another tab"}) {
+            SCOPED_TRACE(before);
+            if (QByteArray(before) != "closed")
+                commands().editor_SceneLibrary();
+            QWidget* window = c.open();
+            ASSERT_NE(window, nullptr);
+            settle();
+            auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            settle();
+            auto* library = WindowFactory::findWindow<LibraryHelper>(controller().editorList());
+            ASSERT_NE(library, nullptr);
+            EXPECT_EQ(library->currentTab(), c.tab);
+            EXPECT_EQ(workspace->currentSubWindow(), WindowFactory::subWindowOf(library));
+            EXPECT_EQ(openCount<LibraryHelper>(), 1);
+            commands().doCloseAllWindows();
+            settle();
+        }
+    }
+}
 
 TEST_F(ControllerTest, CloseWithoutLibraryKeepsOnlyTheLibrary)
 {

@@ -387,26 +387,22 @@ void PatchMatrix::autoSetup(EPatch patch)
     }
 }
 
-void PatchMatrix::openLibrary(const char* slot)
-{
-    if (m_api != nullptr && m_api->ownedObject() != nullptr) {
-        QMetaObject::invokeMethod(m_api->ownedObject(), slot);
-    }
-}
-
 void PatchMatrix::doLibOpen_Effects()
 {
-    openLibrary("editor_EffectLibrary");
+    if (m_api != nullptr)
+        m_api->editor_EffectLibrary(-1);
 }
 
 void PatchMatrix::doLibOpen_InputPatch()
 {
-    openLibrary("editor_InPatchLibrary");
+    if (m_api != nullptr)
+        m_api->editor_InPatchLibrary(-1);
 }
 
 void PatchMatrix::doLibOpen_OutputPatch()
 {
-    openLibrary("editor_OutPatchLibrary");
+    if (m_api != nullptr)
+        m_api->editor_OutPatchLibrary(-1);
 }
 
 // ---- Tabs and pages -----------------------------------------------------------------------------------

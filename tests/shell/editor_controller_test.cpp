@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,6 +29,8 @@ namespace {
 using namespace ShellTest;
 
 constexpr int kOstrlWinPatch = 2;
+constexpr int kOstrlWinLayer = 8;
+constexpr int kOstrlWinClose = 10;
 constexpr int kOstrlWinCloseAll = 11;
 
 class ControllerTest : public WorkspaceTest {
@@ -39,10 +42,15 @@ protected:
     // The console writes a window-request parameter (area 5, element 0, channel 0).
     void consoleRequest(int parameter, int value)
     {
+        receiveRequest(parameter, value);
+        settle();
+    }
+    // The request arrives; what it asks for happens when the event loop next runs.
+    void receiveRequest(int parameter, int value)
+    {
         const std::vector<UINT8> message = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x05, 0x01, UINT8(parameter), 0x00,
                                             0x00, 0x00, 0x00, UINT8(value), 0xF7};
         api.receiveMessage(int(message.size()), message.data());
-        settle();
     }
 
     template <class T>
@@ -115,6 +123,25 @@ TEST_F(ControllerTest, CloseAllRequestClosesEveryEditorWindowAndTheMasterSection
     consoleRequest(kOstrlWinCloseAll, 1);
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(controller().slaveList().isEmpty());
+}
+
+// The console's Close and Layer requests taken in one pass of the event loop: the layer window that
+// is closing is not found again, and a new one opens in its place.
+TEST_F(ControllerTest, CloseAndLayerRequestsInOnePassLeaveANewLayerWindowOpen)
+{
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    QPointer<QWidget> closed = commands().editor_mixer();
+    ASSERT_NE(closed, nullptr);
+    settle();
+    ASSERT_EQ(workspace->currentSubWindow(), WindowFactory::subWindowOf(closed));
+    receiveRequest(kOstrlWinClose, 1);
+    receiveRequest(kOstrlWinLayer, 1);
+    settle();
+    EXPECT_TRUE(closed.isNull()) << "the window the Close request closed went";
+    ASSERT_EQ(openCount<MainMixerLayerWindow>(), 1);
+    QWidget* layer = controller().editorList().first();
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(workspace->subWindowList(), QList<QMdiSubWindow*>{WindowFactory::subWindowOf(layer)});
 }
 
 // ---- Openers --------------------------------------------------------------------------------------------

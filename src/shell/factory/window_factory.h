@@ -215,6 +215,10 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
     }
     if constexpr (!isDialogClass<T>) {
         showWindow(window);
+        if constexpr (isLayerWindowClass<T>) {
+            if (created)
+                window->fitToWorkspace();
+        }
         if (created)
             keepInsideWorkspace(window);
     }

@@ -181,6 +181,8 @@ public Q_SLOTS:
     // Menu items "Undo" and "Redo": applyUndoStep(true) / applyUndoStep(false).
     void doUndo();
     void doRedo();
+    // Ends the running undo step of key and wheel input: the next edit starts a new one.
+    void newUndoAction();
 
 public:
     // Re-evaluates the online state (user switch and console heartbeat) and announces it.

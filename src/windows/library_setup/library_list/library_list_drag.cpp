@@ -351,5 +351,7 @@ void CLibraryList::moveDrop()
         showLibraryError(kMsgReadOnly);
         return;
     }
-    m_operator->moveEntries(from, to, rowsToMove);
+    // The operator may still refuse: a console library does not move its entries across a
+    // protected one.
+    showLibraryError(errorMessageIndex(m_operator->moveEntries(from, to, rowsToMove), kOtherOperation));
 }

@@ -265,7 +265,10 @@ void PatchMatrix::buildInsertPage()
     outputs->setMaximumWidth(70);
     heads->addWidget(outputs);
     heads->addWidget(frame("frame1", "cSwGuard8", "io_open_outpatch_library", "textLabel4_2"));
-    heads->addWidget(label("textLabel1_3"), 1);
+    // The empty label only keeps the two frames apart: it takes what room is left, however little.
+    QLabel* gap = label("textLabel1_3");
+    gap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heads->addWidget(gap, 1);
     heads->addWidget(frame("frame2", "cSwGuard7", "io_open_inpatch_library", "textLabel3_2"));
     heads->addWidget(label("textLabel2_2"));
     heads->addSpacing(20);
@@ -439,8 +442,13 @@ void PatchMatrix::aboutToShowPage(QWidget* page)
     if (page == nullptr) {
         return;
     }
-    if (auto* grid = page->findChild<CPatchMatrix*>()) {
-        grid->setFocus(Qt::OtherFocusReason);
+    // The first grid in the form's order: the splitter of the INSERT page keeps its children in an
+    // order of its own.
+    for (CPatchMatrix* grid : m_grids) {
+        if (page->isAncestorOf(grid)) {
+            grid->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

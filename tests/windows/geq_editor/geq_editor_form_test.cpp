@@ -62,7 +62,10 @@ TEST(GEQEditorScales, TheGraphScalesReadTheRangeTheCurveShows)
     TGeqCurveModel::TGains gains{};
     gains[kBand] = kFaderFloor;
     model.accumulate(gains, kAttenuation);
-    const int column = TGeqCurveModel::bandPoint(kBand) * width / TGeqCurveModel::kGridPoints + 1;
+    // The first pixel column whose grid point is the band's own.
+    int column = 1;
+    while (column <= width && (column - 1) * TGeqCurveModel::kGridPoints / width < TGeqCurveModel::bandPoint(kBand))
+        ++column;
     ASSERT_EQ((column - 1) * TGeqCurveModel::kGridPoints / width, TGeqCurveModel::bandPoint(kBand));
     const auto bar = model.bar(column, width, height, kAttenuation);
     ASSERT_TRUE(bar.has_value());

@@ -41,7 +41,7 @@ protected:
         const std::vector<UINT8> message = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x05, 0x01, UINT8(parameter), 0x00,
                                             0x00, 0x00, 0x00, UINT8(value), 0xF7};
         api.receiveMessage(int(message.size()), message.data());
-        settle();
+        ASSERT_TRUE(drain());
     }
 
     template <class T>
@@ -98,7 +98,7 @@ TEST_F(ControllerTest, BuildingTheMenuBarTwiceMakesNoFurtherNotifiersAndBindingO
     api.setValue(414, kOstrlWinPatch, 0, 5, api.localMarks(), 0);
     commands().buildMenuBar(workspace, mainWindow.menuBar());
     commands().buildMenuBar(workspace, mainWindow.menuBar());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(commands().windowRequestNotifierCount(), TEditorController::kWindowRequestCount);
     EXPECT_TRUE(controller().editorList().isEmpty()) << "the value read at binding is no request";
 }
@@ -110,7 +110,7 @@ TEST_F(ControllerTest, CloseAllRequestClosesEveryEditorWindowAndTheMasterSection
     commands().editor_stereo();
     commands().editor_mixer_additionalView();
     commands().editor_SceneLibrary();
-    settle();
+    ASSERT_TRUE(drain());
     consoleRequest(kOstrlWinCloseAll, 1);
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(controller().slaveList().isEmpty());
@@ -125,7 +125,7 @@ TEST_F(ControllerTest, CloseWithoutLibraryKeepsOnlyTheLibrary)
     commands().editor_stereo();
     commands().editor_timecode();
     commands().window_closeWithoutLib();
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(controller().editorList().size(), 1);
     EXPECT_NE(dynamic_cast<LibraryHelper*>(controller().editorList().first()), nullptr);
 }
@@ -169,7 +169,7 @@ TEST_F(ControllerTest, EffectEditorFollowsTheUnitsEffectType)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(editorWindowKindOfName(window->objectName()), c.kind);
         commands().doCloseAllWindows();
-        settle();
+        ASSERT_TRUE(drain());
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ControllerTest, AnEffectRecallOnTheConsoleOpensTheUnitsDedicatedEditor)
             Sysex::libraryOperation(0, Sysex::kFunctionRecall, *sub,
                                     Sysex::libraryNumberToConsole(kEffectLibrary, entry), target);
         api.receiveMessage(int(message.size()), message.data());
-        settle();
+        ASSERT_TRUE(drain());
         ASSERT_EQ(api.getValue(EffectElements::kEffect, EffectElements::kEffectType, kUnit) & 0xFF, c.type);
         EXPECT_TRUE(api.undoList().isEmpty());
         QWidget* active = activeSubWindow() != nullptr ? activeSubWindow()->widget() : nullptr;
@@ -211,7 +211,7 @@ TEST_F(ControllerTest, AnEffectRecallOnTheConsoleOpensTheUnitsDedicatedEditor)
         EXPECT_EQ(editorWindowKindOfName(active->objectName()), c.kind);
         EXPECT_EQ(active->property("effectUnitId").toInt(), kUnit);
         commands().doCloseAllWindows();
-        settle();
+        ASSERT_TRUE(drain());
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(ControllerTest, TheTapeDeckEditorsAnimationLooksInTheModulesFolder)
         ASSERT_NE(movie->currentPlayer(), nullptr);
         EXPECT_GT(movie->currentPlayer()->frameCount(), 0);
         commands().doCloseAllWindows();
-        settle();
+        ASSERT_TRUE(drain());
     }
 }
 
@@ -290,17 +290,17 @@ TEST_F(ControllerTest, AskingTheMemoryAPIForAChannelOpensOneSelectedChannelEdito
 {
     commands();
     api.openSelectedChannel(5);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(openCount<SelectedChannel>(), 1);
     EXPECT_EQ(api.selectedChannel(), 5);
 
     api.openSelectedChannel(7);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(openCount<SelectedChannel>(), 1) << "the open editor comes forward";
     EXPECT_EQ(api.selectedChannel(), 7);
 
     api.openSelectedChannel(126);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(api.selectedChannel(), 7) << "channels past the named ones have no editor";
 }
 
@@ -315,14 +315,14 @@ TEST_F(ControllerTest, ReadingAConsoleFileOpensTheMixerWindowAfterwards)
     QDataStream in(file);
     ASSERT_EQ(api.readDocument(in, TMemAPIBasic::kDocumentConsoleFile), 0);
     EXPECT_EQ(openCount<MainMixerLayerWindow>(), 0) << "the window comes up once the read has returned";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return openCount<MainMixerLayerWindow>() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return openCount<MainMixerLayerWindow>() == 1; }, TestWait::kDeadlineMilliseconds));
 }
 
 TEST_F(ControllerTest, AnAdditionalSelectedChannelViewKeepsTheChannelItWasOpenedOn)
 {
     auto* view = dynamic_cast<SelectedChannel*>(commands().openWindowByKind(SelectedChannelWindow, nullptr, 12));
     ASSERT_NE(view, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(view->isLocalChannelMode());
     EXPECT_EQ(view->property("channelId"), QVariant(12)) << "its identity in the saved window states";
 
@@ -445,7 +445,7 @@ TEST_F(ControllerTest, BlinkTimerIsMadeOnTheUserInterfaceThreadFromAHeartbeatHea
     (void)commands();
     std::thread midi([this] { api.setHardOnline(); });
     midi.join();
-    settle();
+    ASSERT_TRUE(drain());
     QTimer* blink = nullptr;
     for (QTimer* timer : api.findChildren<QTimer*>()) {
         if (timer->interval() == TMemAPIBasic::kDefaultBlinkInterval && !timer->isSingleShot())

@@ -128,12 +128,12 @@ TEST_F(LayerWindowTest, StripsFollowTheLayerToTheChannelsOfTheirPositions)
 {
     MainMixerLayerWindow* window = openAdditional(1);
     ASSERT_NE(window, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     auto* strip = window->findChild<ChannelStrip*>(QStringLiteral("ChannelStrip5"));
     EXPECT_EQ(strip->channel(), 29);
     EXPECT_EQ(strip->channelName(), QStringLiteral("30"));
     window->setLayer(4);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(strip->channel(), api.channelOfLayerStrip(4, 5, nullptr, nullptr));
 }
 
@@ -176,10 +176,10 @@ TEST_F(LayerWindowTest, TheLayerWindowLooksLikeAConsoleLayer)
     MainMixerLayerWindow* window = openMain();
     ASSERT_NE(window, nullptr);
     window->setLayer(0);
-    settle();
+    ASSERT_TRUE(drain());
     QMdiSubWindow* frame = subWindowOf(window);
     frame->resize(frame->sizeHint());
-    settle();
+    ASSERT_TRUE(drain());
     const Screenshot shot = Screenshot::of(*frame, QStringLiteral("mixer_layer_window"));
     ASSERT_TRUE(shot.saved());
     EXPECT_FALSE(shot.isBlank());

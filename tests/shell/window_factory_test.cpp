@@ -111,7 +111,7 @@ protected:
     {
         for (QMdiSubWindow* sub : workspace->subWindowList())
             delete sub;
-        settle();
+        ASSERT_TRUE(drain());
     }
 };
 
@@ -136,7 +136,7 @@ TEST_F(WindowFactoryTest, EveryKindOpensRaisesAndTogglesByItsStateAndMode)
                 }
 
                 QPointer<QWidget> result = row.open(nullptr, mode, &api);
-                settle();
+                ASSERT_TRUE(drain());
                 const bool closes = before == Before::Active && mode != -1;
                 if (closes) {
                     EXPECT_EQ(result, nullptr);
@@ -297,7 +297,7 @@ TEST_F(WindowFactoryTest, TheMasterSectionDocksAndAToggleAlwaysClosesIt)
     // Shown but not the active window: a toggle closes it all the same.
     EXPECT_EQ(openWindow<StereoTool>(nullptr, MasterSection, -1, &api, nullptr, nullptr, nullptr), master);
     EXPECT_EQ(openWindow<StereoTool>(nullptr, MasterSection, 0, &api, nullptr, nullptr, nullptr), nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(dock.isNull());
     EXPECT_TRUE(master.isNull());
     EXPECT_TRUE(controller().editorList().isEmpty());
@@ -320,7 +320,7 @@ TEST_F(WindowFactoryTest, BlockedRequestsOpenNothingAndCloseNothing)
     controller().blockWindowRequests();
     EXPECT_EQ(openWindow<TimeDisplay>(nullptr, TimecodeCounter, -1, &api, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(openWindow<MeterWindowHelper>(nullptr, MeterWindow, 1, &api, nullptr, nullptr, nullptr), nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(controller().editorList(), QWidgetList{meter});
     EXPECT_EQ(workspace->subWindowList().size(), 1);
     controller().unblockWindowRequests();
@@ -339,7 +339,7 @@ TEST_F(WindowFactoryTest, CallsFromAnotherThreadAnswerNullAndLeaveTheListsClean)
     });
     caller.join();
     EXPECT_EQ(result, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
@@ -361,7 +361,7 @@ TEST_F(WindowFactoryTest, TheWindowLimitRefusesWithoutDanglingEntriesOrEmptyFram
     EXPECT_EQ(dialogs.captions.value(0), api.mainCaption());
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
 
@@ -370,13 +370,13 @@ TEST_F(WindowFactoryTest, AWindowClosedByTheUserLeavesTheListsAndTheWorkspace)
     auto* window = openWindow<SurroundEditor>(nullptr, SurroundEditorWindow, -1, &api, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     subWindowOf(window)->close();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
     // A window deleted on its own takes its frame with it.
     auto* deleted = openWindow<SurroundEditor>(nullptr, SurroundEditorWindow, -1, &api, nullptr, nullptr, nullptr);
     delete deleted;
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
 

@@ -146,7 +146,7 @@ TEST_F(VEQGraphTest, AHighPassBandMovesOnlySideways)
     moveTo(handle + QPoint(20, -40));
     const int expected = graph->mapping(1)->toValue(float(pixelToFreq(freqToPixel(frequency, 20, 20000, 474) + 20, 20, 20000, 474)));
     EXPECT_TRUE(consoleReaches(2, expected)) << "the frequency follows";
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(consoleValue(3), gainBefore) << "no gain written for a pass filter";
     for (const auto& [parameter, value] : writes)
         EXPECT_NE(parameter, effectParameter(3)) << value;
@@ -161,7 +161,7 @@ TEST_F(VEQGraphTest, APressTakesTheNearestBandThatIsOnAndOutsideTheGraphNothing)
     setFromEditor(kBand3On, 1);
     ASSERT_TRUE(LinkTest::waitUntil([&] { return graph->model().bandOn(3) == 1 && graph->model().bandOn(6) == 0; }));
     ASSERT_TRUE(consoleReaches(kBand3On, 1));
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     writes.clear();
     press(QPoint(490, 30));
     EXPECT_EQ(graph->selectedBand(), 3) << "the only band that is on, however far";
@@ -170,7 +170,7 @@ TEST_F(VEQGraphTest, APressTakesTheNearestBandThatIsOnAndOutsideTheGraphNothing)
     EXPECT_EQ(graph->selectedBand(), 0);
     moveTo(QPoint(200, 100));
     release(QPoint(200, 100));
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_TRUE(writes.empty()) << "a press outside the graph writes nothing";
 }
 
@@ -192,13 +192,13 @@ TEST_F(VEQGraphTest, TheZoomHalvesAndDoublesTheGainRangeWithinItsLimits)
 TEST_F(VEQGraphTest, ARateChangeRefreshesTheGraphAndSendsNothing)
 {
     bind();
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     writes.clear();
     const size_t before = cable.atConsole.size();
     setAtConsole(291, 0, 0, 2);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return graph->maximumFrequency() == 40000; }));
     EXPECT_EQ(graph->model().sampleRate(), 88200);
-    LinkTest::settle(50);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_TRUE(writes.empty()) << "no v-1 then v burst of the band frequencies";
     EXPECT_EQ(cable.atConsole.size(), before);
     setAtConsole(291, 0, 0, 3);

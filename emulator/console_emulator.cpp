@@ -2,6 +2,7 @@
 
 #include "memory/base/mem_result.h"
 #include "memory/elements/element.h"
+#include "memory/tables/element_numbers.h"
 #include "memory/tables/memory_areas.h"
 
 #include <QLoggingCategory>
@@ -16,6 +17,7 @@ namespace {
 constexpr int kSetupTimeReference = 210; // element of the time-reference settings
 constexpr int kTimeRefFrames = 4;        // its frame-rate setting (0-5)
 constexpr int kWindowRequestArea = MemoryAreas::kAreaWindowRequest;
+constexpr int kAutomixStopped = 1; // kAutomixSeqStatus of a console that plays no automix sequence
 constexpr int kLargestRunIndex = 127; // runs exist only for elements of at most 127 parameters/channels
 constexpr size_t kAreaByteOffset = 4;  // byte 4: 7F for area 1 and the library operations, else 06
 constexpr size_t kFunctionOffset = 5;
@@ -155,6 +157,10 @@ void TConsoleEmulator::factoryReset()
     // The emulator plays the console's memory; the console's own rules are not simulated, and a
     // value received from the editor is stored as it came.
     m_memory.setRulesEnabled(false);
+    // An idle console: no automix sequence plays (bit 0 of the sequence status is set).
+    if (CElement* automix = m_memory.element(Elements::kAutomixInfo)) {
+        automix->setValue(0, Elements::kAutomixSeqStatus, kAutomixStopped, 0);
+    }
     resetLibraryTables();
     m_automix.clearAll();
     for (std::vector<uint8_t>& card : m_pluginCards) {

@@ -11,7 +11,12 @@
 #include "support/screenshot.h"
 
 #include <QDockWidget>
+#include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSet>
+#include <QTimer>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -251,6 +256,130 @@ TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThe
     EXPECT_EQ(patchEditors(), 1) << "exactly one path reacts to the request";
     consoleRequest(kOstrlWinPatch, 1);
     EXPECT_TRUE(waitUntil([&] { return patchEditors() == 0; })) << "the same request again closes it";
+}
+
+// The paths of every item of a menu and its submenus (submenus filled as they open), in menu order.
+QStringList itemPaths(QMenu& menu, const QString& prefix)
+{
+    emit menu.aboutToShow();
+    QStringList paths;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString path = prefix + QLatin1Char('/') + action->text().remove(QLatin1Char('&'));
+        if (action->menu() != nullptr)
+            paths += itemPaths(*action->menu(), path);
+        else
+            paths.append(path);
+    }
+    return paths;
+}
+
+// The items of the Windows menu, then Tile, Cascade, Close and Close All, round after round, as a user
+// would choose them: some rounds straight after each other (the windows closed by one round still
+// wait for their deferred deletion while the next opens its own), some with the console's answers
+// and the deletions in between. Every round opens each kind of window; the Library tabs and the
+// effect units take turns, so that the rounds together choose every item of the menu (all at once
+// would pass the desktop's window limit). At the end the editor is closed (page, connection,
+// object) while the windows of the last round still wait for their deletion: no window or control
+// may outlive the memory API it is bound to. The sanitizer build checks every access.
+TEST_F(PropertyPageTest, EveryWindowOpensAndClosesRoundAfterRoundAndTheEditorClosesBehindThem)
+{
+    constexpr int kRounds = 10;
+    window.resize(1024, 768);
+    const RECT large{0, 0, 1024, 768};
+    giveConnectedEditor();
+    ASSERT_EQ(page->Activate(windowHandle(), &large, FALSE), S_OK);
+    ASSERT_TRUE(waitUntil([this] { return memAPI()->hasHeartbeat(); }));
+    auto* workspace = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_NE(workspace, nullptr);
+    QMenu* windows = nullptr;
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == QStringLiteral("&Windows"))
+            windows = action->menu();
+    }
+    ASSERT_NE(windows, nullptr);
+    const QStringList arrangements = {"Windows/Tile", "Windows/Cascade", "Windows/Close", "Windows/Close All"};
+    QStringList kinds;
+    QStringList libraries;
+    QStringList effectUnits;
+    for (const QString& path : itemPaths(*windows, QStringLiteral("Windows"))) {
+        if (arrangements.contains(path))
+            continue;
+        if (path.startsWith(QStringLiteral("Windows/Library/")))
+            libraries.append(path);
+        else if (path.startsWith(QStringLiteral("Windows/Effect Editor/")) && !path.endsWith(QStringLiteral("/Generic Editor")))
+            effectUnits.append(path);
+        else
+            kinds.append(path);
+    }
+    ASSERT_GE(kinds.size(), 10) << qPrintable(kinds.join(", "));
+    ASSERT_GE(libraries.size(), 10) << qPrintable(libraries.join(", "));
+    ASSERT_GE(effectUnits.size(), 8) << qPrintable(effectUnits.join(", "));
+    int consoleMessages = 0;
+    QObject counting; // goes before the count does
+    QObject::connect(&ports->console(), &TConsoleEmulator::messageSent, &counting,
+                     [&consoleMessages] { ++consoleMessages; });
+    const auto openFrames = [workspace] {
+        int count = 0;
+        for (QMdiSubWindow* frame : workspace->subWindowList())
+            count += frame->isVisible() ? 1 : 0;
+        return count;
+    };
+    const auto choose = [this](const QString& path) {
+        QString error;
+        EXPECT_TRUE(triggerMenuPath(*window.menuBar(), path, &error)) << qPrintable(error);
+    };
+
+    // No question or warning may stop the rounds: one that comes up is a failure, and is closed.
+    QTimer modalWatch;
+    QObject::connect(&modalWatch, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            ADD_FAILURE() << "a dialog came up: " << qPrintable(box != nullptr ? box->text() : modal->windowTitle());
+            modal->close();
+        }
+    });
+    modalWatch.start(100);
+
+    QSet<QString> chosen;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QStringList openers = kinds;
+        openers.append(libraries[round % libraries.size()]);
+        for (int unit = 2 * round; unit < 2 * round + 2; ++unit)
+            openers.append(effectUnits[unit % effectUnits.size()]);
+        for (const QString& path : openers) {
+            choose(path);
+            chosen.insert(path);
+        }
+        EXPECT_GE(openFrames(), 10) << "the windows of the menu are open";
+        if (round % 3 == 1) {
+            // The console answers what the windows asked for, and the windows closed in the round
+            // before are deleted: the windows opened since stay open.
+            const int opened = openFrames();
+            const int before = consoleMessages;
+            ASSERT_TRUE(waitUntil([&] { return consoleMessages > before + 10; }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(openFrames(), opened) << "no window opened after Close All went with the closed ones";
+        }
+        for (const QString& path : arrangements)
+            choose(path);
+        EXPECT_EQ(openFrames(), 0) << "Close All closed every window";
+    }
+    EXPECT_EQ(chosen.size(), kinds.size() + libraries.size() + effectUnits.size()) << "every item was chosen";
+    for (const QString& path : kinds)
+        choose(path);
+    choose(QStringLiteral("Windows/Close All"));
+
+    const QPointer<QMdiArea> area = workspace;
+    EXPECT_EQ(page->Deactivate(), S_OK);
+    EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+    editor.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!area.isNull()) {
+        EXPECT_TRUE(area->findChildren<QMdiSubWindow*>().isEmpty()) << "no editor window is left behind";
+    }
 }
 
 TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesRequest)

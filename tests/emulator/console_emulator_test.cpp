@@ -107,6 +107,22 @@ TEST(EmulatorParameterRequests, AnswersWithTheStoredValue)
     }
 }
 
+// An idle console plays no automix sequence: bit 0 of the sequence status is set from the start and
+// again after a factory reset.
+TEST(EmulatorParameterRequests, AnIdleConsoleReportsItsAutomixStopped)
+{
+    const Bytes request = {0xF0, 0x43, 0x30, 0x3E, 0x06, 0x04, 0x56, 0x00, 0x00, 0xF7};
+    const Bytes stopped = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x04, 0x56, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0xF7};
+    Console console;
+    EXPECT_EQ(console.receive(request), R::kAnswered);
+    EXPECT_THAT(console.take(), ElementsAre(stopped));
+
+    store(console, kAutomixInfo, 0, 0, 0);
+    console.emulator.factoryReset();
+    EXPECT_EQ(console.receive(request), R::kAnswered);
+    EXPECT_THAT(console.take(), ElementsAre(stopped));
+}
+
 TEST(EmulatorParameterRequests, RunRequestsAreAnsweredWithRuns)
 {
     Console console;

@@ -14,8 +14,10 @@
 #include "widgets/controls/movie_widget.h"
 #include "windows/library_setup/setup/system_setup.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,6 +29,8 @@ namespace {
 using namespace ShellTest;
 
 constexpr int kOstrlWinPatch = 2;
+constexpr int kOstrlWinLayer = 8;
+constexpr int kOstrlWinClose = 10;
 constexpr int kOstrlWinCloseAll = 11;
 
 class ControllerTest : public WorkspaceTest {
@@ -38,10 +42,15 @@ protected:
     // The console writes a window-request parameter (area 5, element 0, channel 0).
     void consoleRequest(int parameter, int value)
     {
+        receiveRequest(parameter, value);
+        ASSERT_TRUE(drain());
+    }
+    // The request arrives; what it asks for happens when the event loop next runs.
+    void receiveRequest(int parameter, int value)
+    {
         const std::vector<UINT8> message = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x05, 0x01, UINT8(parameter), 0x00,
                                             0x00, 0x00, 0x00, UINT8(value), 0xF7};
         api.receiveMessage(int(message.size()), message.data());
-        ASSERT_TRUE(drain());
     }
 
     template <class T>
@@ -116,7 +125,82 @@ TEST_F(ControllerTest, CloseAllRequestClosesEveryEditorWindowAndTheMasterSection
     EXPECT_TRUE(controller().slaveList().isEmpty());
 }
 
+// The console's Close and Layer requests taken in one pass of the event loop: the layer window that
+// is closing is not found again, and a new one opens in its place.
+TEST_F(ControllerTest, CloseAndLayerRequestsInOnePassLeaveANewLayerWindowOpen)
+{
+    commands().buildMenuBar(workspace, mainWindow.menuBar());
+    QPointer<QWidget> closed = commands().editor_mixer();
+    ASSERT_NE(closed, nullptr);
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(workspace->currentSubWindow(), WindowFactory::subWindowOf(closed));
+    receiveRequest(kOstrlWinClose, 1);
+    receiveRequest(kOstrlWinLayer, 1);
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(closed.isNull()) << "the window the Close request closed went";
+    ASSERT_EQ(openCount<MainMixerLayerWindow>(), 1);
+    QWidget* layer = controller().editorList().first();
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(workspace->subWindowList(), QList<QMdiSubWindow*>{WindowFactory::subWindowOf(layer)});
+}
+
 // ---- Openers --------------------------------------------------------------------------------------------
+
+// Every LIBRARY button of a window opens the library window on the tab of its own library, or
+// brings it forward there.
+TEST_F(ControllerTest, LibraryButtonsOpenTheLibraryWindowOnTheirTab)
+{
+    const auto patchPage = [this](int page) {
+        return [this, page] {
+            auto* editor = dynamic_cast<PatchMatrixHelper*>(commands().editor_patch());
+            if (editor != nullptr)
+                editor->setViewState(page);
+            return static_cast<QWidget*>(editor);
+        };
+    };
+    const struct {
+        const char* window;
+        std::function<QWidget*()> open;
+        const char* button;
+        int tab;
+    } cases[] = {
+        {"GEQ editor", [this] { return commands().editor_geq(); }, "geq_libraryButton", 8},
+        {"generic effect editor", [this] { return commands().editor_generic(); }, "ge_libraryButton", 7},
+        {"patch editor, input page", patchPage(0), "cOnOffButton3", 5},
+        {"patch editor, output page", patchPage(1), "cOnOffButton6", 6},
+        {"patch editor, insert page in", patchPage(2), "io_open_inpatch_library", 5},
+        {"patch editor, insert page out", patchPage(2), "io_open_outpatch_library", 6},
+        {"patch editor, effect page", patchPage(3), "open_effect_library_button", 7},
+        {"patch editor, direct out page", patchPage(4), "cOnOffButton9", 6},
+        {"selected channel", [this] { return commands().editor_selectedChannel(); }, "cs_libraryButton", 1},
+        {"selected channel gate", [this] { return commands().editor_selectedChannel(); }, "gate_libraryButton", 2},
+        {"selected channel compressor", [this] { return commands().editor_selectedChannel(); }, "comp_libraryButton", 3},
+        {"selected channel equaliser", [this] { return commands().editor_selectedChannel(); }, "eq_libraryButton", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        for (const char* before : {"closed", "open on another tab"}) {
+            SCOPED_TRACE(before);
+            if (QByteArray(before) != "closed")
+                commands().editor_SceneLibrary();
+            QWidget* window = c.open();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(drain());
+            auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            ASSERT_TRUE(drain());
+            auto* library = WindowFactory::findWindow<LibraryHelper>(controller().editorList());
+            ASSERT_NE(library, nullptr);
+            EXPECT_EQ(library->currentTab(), c.tab);
+            EXPECT_EQ(workspace->currentSubWindow(), WindowFactory::subWindowOf(library));
+            EXPECT_EQ(openCount<LibraryHelper>(), 1);
+            commands().doCloseAllWindows();
+            ASSERT_TRUE(drain());
+        }
+    }
+}
 
 TEST_F(ControllerTest, CloseWithoutLibraryKeepsOnlyTheLibrary)
 {

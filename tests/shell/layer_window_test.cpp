@@ -1,12 +1,17 @@
 #include "shell_fixture.h"
 
+#include "menu_path.h"
+#include "shell/controller/editor_controller.h"
 #include "shell/windows/channel_group.h"
 #include "windows/mixer/channel_strip.h"
 #include "support/screenshot.h"
 
 #include "link/notifiers/simple_notifier.h"
 
+#include <QMenuBar>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -188,6 +193,152 @@ TEST_F(LayerWindowTest, TheLayerWindowLooksLikeAConsoleLayer)
     for (int position = 0; position < kStrips; ++position)
         EXPECT_GT(shot.distinctColours(QRect(origin.x() + 37 * position, origin.y(), 37, 300)), 8) << position;
     EXPECT_GE(frame->width(), 24 * 37);
+}
+
+// ---- The window in the workspace ------------------------------------------------------------------
+
+// The editor in the host window as the property page leaves it: the menu bar filled and the main
+// layer view opened by the start-up.
+class LayerWindowPlaceTest : public LayerWindowTest {
+public:
+    TEditorController& commands() { return TEditorController::of(api); }
+
+    void hostOfSize(const QSize& size)
+    {
+        mainWindow.resize(size);
+        ASSERT_TRUE(drain());
+    }
+    void start() { TEditorController::activate(api, workspace); }
+    void trigger(const QString& path)
+    {
+        QString error;
+        EXPECT_TRUE(triggerMenuPath(*mainWindow.menuBar(), path, &error)) << qPrintable(error);
+        ASSERT_TRUE(drain());
+    }
+
+protected:
+    MainMixerLayerWindow* activeLayerWindow() const
+    {
+        QMdiSubWindow* frame = workspace->currentSubWindow();
+        return frame != nullptr ? qobject_cast<MainMixerLayerWindow*>(frame->widget()) : nullptr;
+    }
+    QSize room() const { return workspace->viewport()->size(); }
+
+    // The strips start at the top left of the window's view and fill it: no band above, below or
+    // beside them. With room, the view shows them whole.
+    enum class Room { Some, Enough };
+    static void expectStripsFillTheView(MainMixerLayerWindow& window, Room room = Room::Some)
+    {
+        ChannelGroup* group = window.channelGroup();
+        const QSize view = window.viewport()->size();
+        EXPECT_EQ(group->mapTo(window.viewport(), QPoint(0, 0)), QPoint(0, 0));
+        EXPECT_LE(view.width(), group->width());
+        EXPECT_LE(view.height(), group->height());
+        if (room == Room::Enough) {
+            EXPECT_EQ(view, group->size());
+        }
+    }
+    // The frame holds the whole strips (with room) or is cut to the workspace, inside it.
+    void expectStripsCutToTheWorkspace(MainMixerLayerWindow& window)
+    {
+        QMdiSubWindow* frame = subWindowOf(&window);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(QRect(QPoint(0, 0), room()).contains(frame->geometry())) << "inside the workspace";
+        const QSize strips = window.channelGroup()->size();
+        const QSize view = window.viewport()->size();
+        EXPECT_TRUE(view.width() == strips.width() || frame->width() == room().width())
+            << view.width() << " of " << strips.width();
+        EXPECT_TRUE(view.height() == strips.height() || frame->height() == room().height())
+            << view.height() << " of " << strips.height();
+        EXPECT_GT(view.width(), 8 * 37) << "more than a few strips";
+        EXPECT_GT(view.height(), room().height() / 2);
+    }
+};
+
+TEST_F(LayerWindowPlaceTest, EveryLayerWindowOpensAtTheSizeOfItsStripsCutToTheWorkspace)
+{
+    struct Opening {
+        const char* name;
+        const char* screenshot;
+        std::function<void(LayerWindowPlaceTest&)> open;
+    };
+    const Opening openings[] = {
+        {"the start-up view", nullptr, [](LayerWindowPlaceTest&) {}},
+        {"the main view reopened", "mixer_layer_reopened",
+         [](LayerWindowPlaceTest& test) {
+             test.trigger(QStringLiteral("Windows/Close"));
+             test.trigger(QStringLiteral("Windows/Layer/Main View"));
+         }},
+        {"an additional view", "mixer_layer_additional_view",
+         [](LayerWindowPlaceTest& test) { test.trigger(QStringLiteral("Windows/Layer/Additional View")); }},
+        {"a second additional view", nullptr,
+         [](LayerWindowPlaceTest& test) {
+             test.trigger(QStringLiteral("Windows/Layer/Additional View"));
+             test.trigger(QStringLiteral("Windows/Layer/Additional View"));
+         }},
+        {"the console's request", nullptr,
+         [](LayerWindowPlaceTest& test) {
+             test.trigger(QStringLiteral("Windows/Close"));
+             test.commands().editor_mixer(1);
+         }},
+    };
+    for (const QSize host : {QSize(1400, 1000), QSize(760, 480)}) {
+        for (const Opening& opening : openings) {
+            SCOPED_TRACE(testing::Message() << opening.name << " in a host of " << host.width() << " x " << host.height());
+            hostOfSize(host);
+            start();
+            opening.open(*this);
+            ASSERT_TRUE(drain());
+            MainMixerLayerWindow* window = activeLayerWindow();
+            ASSERT_NE(window, nullptr);
+            expectStripsCutToTheWorkspace(*window);
+            expectStripsFillTheView(*window, host.height() >= 1000 ? Room::Enough : Room::Some);
+            if (opening.screenshot != nullptr && host.height() >= 1000) {
+                const Screenshot shot = Screenshot::of(mainWindow, QString::fromLatin1(opening.screenshot));
+                EXPECT_TRUE(shot.saved());
+            }
+            commands().doCloseAllWindows();
+            ASSERT_TRUE(drain());
+        }
+    }
+}
+
+TEST_F(LayerWindowPlaceTest, AfterCollapseTileAndCascadeTheStripsStartAtTheTopAndTheHeightFollows)
+{
+    hostOfSize(QSize(1400, 1000));
+    start();
+    MainMixerLayerWindow* window = activeLayerWindow();
+    ASSERT_NE(window, nullptr);
+    QMdiSubWindow* frame = subWindowOf(window);
+    const int wholeHeight = frame->height();
+    for (const char* section : {"Gate", "Comp", "EQ", "Delay"})
+        trigger(QStringLiteral("View/Show %1 in Layer").arg(QLatin1String(section)));
+    ASSERT_EQ(window->channelGroup()->firstStrip()->getState(), 0xF0u);
+    {
+        SCOPED_TRACE("collapsed");
+        expectStripsFillTheView(*window, Room::Enough);
+        EXPECT_LT(frame->height(), wholeHeight - 100) << "the window's height follows the strips";
+    }
+    const Screenshot shot = Screenshot::of(*frame, QStringLiteral("mixer_layer_collapsed"));
+    ASSERT_TRUE(shot.saved());
+    EXPECT_FALSE(shot.isBlank());
+
+    trigger(QStringLiteral("Windows/Layer/Additional View"));
+    for (const char* command : {"Windows/Tile", "Windows/Cascade"}) {
+        SCOPED_TRACE(command);
+        trigger(QString::fromLatin1(command));
+        expectStripsFillTheView(*window);
+        expectStripsFillTheView(*activeLayerWindow());
+    }
+
+    workspace->setActiveSubWindow(frame);
+    const int collapsedHeight = frame->height();
+    trigger(QStringLiteral("View/Show EQ in Layer"));
+    {
+        SCOPED_TRACE("a section shown again");
+        expectStripsFillTheView(*window);
+        EXPECT_GT(frame->height(), collapsedHeight) << "the window's height follows the strips";
+    }
 }
 
 } // namespace

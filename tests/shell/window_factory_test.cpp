@@ -380,6 +380,49 @@ TEST_F(WindowFactoryTest, AWindowClosedByTheUserLeavesTheListsAndTheWorkspace)
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
 
+// A window whose close was accepted waits for its deletion; an open asked for before the event loop
+// runs again (the console's Close and then Layer request, taken in one pass) gets a new window, and
+// the closing one is not shown again.
+TEST_F(WindowFactoryTest, AClosingWindowIsNeverFoundAgain)
+{
+    const struct {
+        const char* name;
+        Opener open;
+        std::function<void(QWidget*)> close;
+    } cases[] = {
+        {"a layer window closed as the active window", opener<MainMixerLayerWindow>(MixerLayer),
+         [this](QWidget*) { workspace->closeActiveSubWindow(); }},
+        {"a patch editor closed by its frame", opener<PatchMatrixHelper>(PatchEditor),
+         [](QWidget* window) { subWindowOf(window)->close(); }},
+        {"the master section closed by its dock", opener<StereoTool>(MasterSection),
+         [](QWidget* window) { dynamic_cast<StereoTool*>(window)->dockWindow()->close(); }},
+    };
+    for (const auto& c : cases) {
+        for (const int mode : {-1, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", opened again with mode " << mode);
+            QPointer<QWidget> closing = c.open(nullptr, -1, &api);
+            ASSERT_NE(closing, nullptr);
+            ASSERT_TRUE(drain());
+            c.close(closing);
+            ASSERT_FALSE(closing.isNull()) << "deleted only when the event loop runs";
+            EXPECT_TRUE(isClosing(closing));
+            QPointer<QWidget> opened = c.open(nullptr, mode, &api);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_NE(opened, closing);
+            ASSERT_TRUE(drain());
+            EXPECT_TRUE(closing.isNull());
+            ASSERT_FALSE(opened.isNull());
+            EXPECT_TRUE(opened->isVisible());
+            EXPECT_FALSE(isClosing(opened));
+            EXPECT_EQ(controller().editorList(), QWidgetList{opened.data()});
+            closeAll();
+            if (auto* master = dynamic_cast<StereoTool*>(opened.data()))
+                master->kill();
+            ASSERT_TRUE(drain());
+        }
+    }
+}
+
 TEST_F(WindowFactoryTest, TheFinderTellsShellsFromBareFormsByTheirType)
 {
     Library bare;

@@ -238,6 +238,6 @@ void genericEditor::moveFocusToWindow()
 
 void genericEditor::doLibrary()
 {
-    if (m_api != nullptr && m_api->ownedObject() != nullptr)
-        QMetaObject::invokeMethod(m_api->ownedObject(), "editor_EffectLibrary");
+    if (m_api != nullptr)
+        m_api->editor_EffectLibrary(-1);
 }

@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr int kFrames = 4;
 // The square the marks are drawn in: 15 x 15 pixels from (4, 4).
 constexpr int kMarkInset = 4;
 constexpr int kMarkSquare = 15;
@@ -21,35 +22,15 @@ int markY(int fr)
 } // namespace
 
 CPositionMarkButton::CPositionMarkButton(QWidget* parent, const char* name)
-    : QAbstractButton(parent)
+    : COnOffButtonImages(parent, name)
 {
-    setObjectName(QString::fromLatin1(name));
-}
-
-void CPositionMarkButton::setImage(const QPixmap& strip)
-{
-    m_strip = strip;
-    update();
-}
-
-void CPositionMarkButton::setnSubImages(int count)
-{
-    m_subImages = count;
-    update();
-}
-
-QSize CPositionMarkButton::sizeHint() const
-{
-    if (m_strip.isNull() || m_subImages <= 0) {
-        return {25, 25};
-    }
-    return {m_strip.width(), m_strip.height() / m_subImages};
+    setnSubImages(kFrames);
 }
 
 int CPositionMarkButton::frameIndex() const
 {
-    const bool on = m_blink ? m_light : isChecked();
-    const bool pressed = isDown();
+    const bool on = m_blink ? m_light : isOn();
+    const bool pressed = isPressedLook();
     if (on) {
         return pressed ? 1 : 2;
     }
@@ -87,29 +68,24 @@ void CPositionMarkButton::setLight(bool on)
     update();
 }
 
-void CPositionMarkButton::drawButton(QPainter* painter)
+void CPositionMarkButton::paintFace(QPainter& painter, Face)
 {
-    if (m_strip.isNull() || m_subImages <= 0 || m_strip.height() / m_subImages == 0) {
+    const QPixmap& strip = image();
+    const int frameHeight = nSubImages() > 0 ? strip.height() / nSubImages() : 0;
+    if (strip.isNull() || frameHeight == 0) {
         return;
     }
-    const int frameHeight = m_strip.height() / m_subImages;
-    painter->drawPixmap(0, 0, m_strip, 0, frameIndex() * frameHeight, m_strip.width(), frameHeight);
-    const int pressedShift = isDown() ? 1 : 0;
-    painter->setPen(QColor(255, 255, 255));
+    painter.drawPixmap(0, 0, strip, 0, frameIndex() * frameHeight, strip.width(), frameHeight);
+    const int pressedShift = isPressedLook() ? 1 : 0;
+    painter.setPen(QColor(255, 255, 255));
     for (int k = 0; k < m_count; ++k) {
-        painter->drawPoint(markX(m_lr[size_t(k)]), markY(m_fr[size_t(k)]) + pressedShift);
+        painter.drawPoint(markX(m_lr[size_t(k)]), markY(m_fr[size_t(k)]) + pressedShift);
     }
-}
-
-void CPositionMarkButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    drawButton(&painter);
 }
 
 void CPositionMarkButton::enterEvent(QEnterEvent* event)
 {
-    QAbstractButton::enterEvent(event);
+    COnOffButtonImages::enterEvent(event);
     if (!m_inside) {
         m_inside = true;
         emit mouseEntered(true);
@@ -118,7 +94,7 @@ void CPositionMarkButton::enterEvent(QEnterEvent* event)
 
 void CPositionMarkButton::leaveEvent(QEvent* event)
 {
-    QAbstractButton::leaveEvent(event);
+    COnOffButtonImages::leaveEvent(event);
     if (m_inside) {
         m_inside = false;
         emit mouseEntered(false);

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QPixmap>
+#include "widgets/controls/on_off_button_images.h"
 
 #include <array>
 
-// The small button that shows one position mark of the room editor: a frame of its vertical
-// picture strip (four frames: off 0, on and pressed 1, on 2, off and pressed 3) with one white pixel
-// per stored position, the 0-126 field reduced to a 15 x 15 square at (4, 4) whose top edge is the
-// front and whose left edge is LR 0.
+// The small button that shows one position mark of the room editor: an on/off picture button (its
+// click delay, triggers and disabledUI are the base's) whose vertical picture strip holds four
+// frames (off 0, on and pressed 1, on 2, off and pressed 3), with one white pixel per stored
+// position, the 0-126 field reduced to a 15 x 15 square at (4, 4) whose top edge is the front and
+// whose left edge is LR 0.
 //
-// "On" is the light flag while the button blinks, else the toggle state; "pressed" lasts while the
-// left button is held on it. The button keeps up to five positions; a sixth is ignored.
-class CPositionMarkButton : public QAbstractButton {
+// "On" is the light flag while the button blinks, else the toggle state; "pressed" is the base's
+// pressed look. The button keeps up to five positions; a sixth is ignored.
+class CPositionMarkButton : public COnOffButtonImages {
     Q_OBJECT
 
 public:
@@ -20,19 +20,12 @@ public:
 
     explicit CPositionMarkButton(QWidget* parent = nullptr, const char* name = nullptr);
 
-    void setImage(const QPixmap& strip);
-    const QPixmap& image() const { return m_strip; }
-    int nSubImages() const { return m_subImages; }
-    void setnSubImages(int count);
-
     int count() const { return m_count; }
     bool blink() const { return m_blink; }
     bool light() const { return m_light; }
     bool inside() const { return m_inside; }
     // The frame drawn for the current state.
     int frameIndex() const;
-
-    QSize sizeHint() const override;
 
 public Q_SLOTS:
     void clearMark();
@@ -44,14 +37,12 @@ Q_SIGNALS:
     void mouseEntered(bool inside);
 
 protected:
-    virtual void drawButton(QPainter* painter);
-    void paintEvent(QPaintEvent* event) override;
+    // Replaces the base's drawing of the face: the frame of the mark's own on state and the marks.
+    void paintFace(QPainter& painter, Face face) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    QPixmap m_strip;
-    int m_subImages = 4;
     bool m_blink = false;
     bool m_light = false;
     bool m_inside = false;

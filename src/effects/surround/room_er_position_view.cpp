@@ -222,7 +222,13 @@ void CRoomERPositionView::valueChange(bool atOnce)
         return;
     }
     m_model.renewMovedPoints();
-    if (m_model.dragTarget() == Model::kNoTarget && m_state.pointerInside) {
+    // A held arrow whose point was moved from elsewhere turns back toward the pointer.
+    const int target = m_model.dragTarget();
+    if (target >= Model::kSourceArrow && target < Model::kNoTarget && m_model.moved(target - Model::kSourceArrow)
+        && turnArrowToPointer()) {
+        return;
+    }
+    if (target == Model::kNoTarget && m_state.pointerInside) {
         updateHover();
     }
     update();
@@ -394,6 +400,7 @@ bool CRoomERPositionView::syncModes(Qt::KeyboardModifiers modifiers)
         m_state.pointerInside = true;
         m_state.keyRepeatAllowed = hasFocus();
         grabKeyboard();
+        followFocus(true);
         changed = true;
     }
     return changed;
@@ -416,6 +423,7 @@ bool CRoomERPositionView::pointerLeft()
     }
     m_state.pointerInside = false;
     releaseKeyboard();
+    followFocus(false);
     return true;
 }
 

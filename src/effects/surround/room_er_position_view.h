@@ -21,7 +21,15 @@ class CSimpleNotifier;
 // position marks; its model (RoomViewModel) is rebuilt from the memory API on every refresh.
 //
 // The view's own writes (the automatic turning) happen while it does not accept notifications and
-// are followed by its own refresh. User-interface thread only.
+// are followed by its own refresh.
+//
+// Its disabledUI flag stays set, so that the memory API's filter passes it by as Qt runs the
+// filters; the view runs them again itself around each event with the flag cleared. A drag is
+// thus snapshotted at its press, and a burst of arrow keys is delivered by the filter between two
+// snapshots (the filter hands the key back while the flag is clear, and the view then handles key
+// presses only). While the pointer is over the view it grabs the keyboard; a key that a menu
+// accelerator takes starts a new undo action, and the focus moving to another widget or window
+// drops the hover and the grab as if the pointer had left. User-interface thread only.
 class CRoomERPositionView : public QFrame, public CachedBackground, public TMemProxy {
     Q_OBJECT
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
@@ -77,6 +85,7 @@ Q_SIGNALS:
     void markChanged(int mark);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,6 +96,15 @@ protected:
 
 private:
     static bool isMark(int mark) { return mark >= 0 && mark < kMarkCount; }
+    // Event routing (room_er_position_view_routing.cpp).
+    void runFilters(QEvent* event);
+    void routeKeyPress(QKeyEvent* event);
+    void routeKeyRelease(QKeyEvent* event);
+    void handleKey(QKeyEvent* event);
+    void noteOfferedKey(const QKeyEvent* event);
+    void checkOfferedKey();
+    void followFocus(bool on);
+    void focusMoved(QWidget* old, QWidget* now);
     RoomViewModel::Parameters readParameters() const;
     void writeTurns(const std::vector<RoomViewModel::Turn>& turns);
     void setMarkDisplay(int mark, bool lit, bool highlighted);
@@ -133,4 +151,8 @@ private:
     bool m_acceptNotifications = true;
     RoomViewState m_state;
     QTimer m_fadeTimer;
+    // The key handler ran for the key press being routed.
+    bool m_keyHandled = false;
+    // A key offered to the accelerators that has not arrived as a key press (yet).
+    int m_offeredKey = 0;
 };

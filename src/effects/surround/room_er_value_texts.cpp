@@ -10,6 +10,8 @@ namespace RoomErValueTexts {
 namespace {
 
 constexpr int kSquareAspect = 30;
+// How far from a whole aspect step a typed ratio may compute and still be that step.
+constexpr double kStepTolerance = 1e-9;
 constexpr int kThru = 101;
 constexpr int kLastFrequency = 100;
 
@@ -105,11 +107,15 @@ bool aspectSetup(QString& text, int& value)
     if (!(numerator > 0.0)) {
         return false;
     }
-    // The ratio is kept as a fraction so that its inverse is exact: "1/3.8" reads as 3.8, not as
-    // 1 / (1 / 3.8), which lands a hair below the value it names.
+    // Truncated toward zero: a text between two steps takes the one toward 0 ("1.16" 31, "1/1.25"
+    // 27). A result within rounding error of a whole step is that step: the decimal texts the field
+    // shows are not exact in binary ("1/1.1" computes as 28.999...), and each reads back as its own
+    // value.
     const double ratio = numerator / denominator;
     const double steps = ratio >= 1.0 ? (ratio - 1.0) * 10.0 : -(denominator / numerator - 1.0) * 10.0;
-    value = int(std::lround(kSquareAspect + steps));
+    const double exact = kSquareAspect + steps;
+    const double nearest = std::round(exact);
+    value = int(std::fabs(exact - nearest) < kStepTolerance ? nearest : std::trunc(exact));
     return true;
 }
 

@@ -10,8 +10,9 @@
 namespace RoomErValueTexts {
 
 bool aspectLookup(QString& text, int value);
-// A ratio "a/b" or a single number r > 0, rounded to the nearest value: r >= 1 gives
-// 30 + (r - 1) * 10, r < 1 gives 30 - (1/r - 1) * 10.
+// A ratio "a/b" or a single number r > 0, truncated toward zero: r >= 1 gives 30 + (r - 1) * 10,
+// r < 1 gives 30 - (1/r - 1) * 10. A ratio within rounding error of a step gives that step, so that
+// every text the lookup shows reads back as its own value.
 bool aspectSetup(QString& text, int& value);
 
 bool highCutLookup(QString& text, int value);

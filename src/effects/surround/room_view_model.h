@@ -56,6 +56,8 @@ public:
     // The edit bookkeeping after a refresh that is not shown at once: points that moved and are
     // not being dragged get their transform entry and origin renewed; the press target becomes none.
     void renewMovedPoints();
+    // Whether a point's position (stored for source and listener) changed in the last refresh.
+    bool moved(int item) const { return markPosition(item) != m_before[size_t(item)]; }
 
     const Parameters& values() const { return m_values; }
     bool loaded() const { return m_loaded; }

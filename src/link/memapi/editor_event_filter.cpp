@@ -84,10 +84,16 @@ bool TEditorEventFilter::keyOrWheel(QObject& watched, TMemProxy& proxy, QEvent& 
     // Delivered here, past the filters, so that the value after the edit can be compared.
     const bool handled = watched.event(&event);
     const std::unique_ptr<QBuffer> after(makeUndoSnapshot(&proxy, 0));
-    if (proxy.undoEnable() && before->data() != after->data()) {
-        m_api.pushUndoSnapshot(before.release(), true, true, false);
+    if (before->data() == after->data()) {
+        // An event that changed nothing (a modifier key, a step against the end of the range) opens
+        // no step, so that the edit that follows it is recorded.
+        m_stepControl = nullptr;
+    } else {
+        if (proxy.undoEnable()) {
+            m_api.pushUndoSnapshot(before.release(), true, true, false);
+        }
+        m_stepTimer.start(pause);
     }
-    m_stepTimer.start(pause);
     // An event the control ignored goes on to its parent (the control ignores it again on the way).
     return handled && event.isAccepted();
 }

@@ -21,7 +21,7 @@ class TMemProxy;
 // - The first key press or wheel event on a control is delivered here between two snapshots; the
 //   first is pushed (when undoEnable) only when the edit changed the value. Further key or wheel
 //   events on the same control join that step until a pause of half the cursor flash time plus
-//   1 ms.
+//   1 ms. An event that changed nothing opens no step.
 // - Controls without a valid address or with an empty named address, controls whose disabledUI is
 //   set and status displays are left alone.
 //

@@ -7,6 +7,21 @@ class QEvent;
 class QObject;
 class QWidget;
 
+// The tabs of the library window, in their order: a window that opens the library window names the
+// tab it wants shown.
+enum class ELibraryTab : int {
+    Scene,
+    Channel,
+    Gate,
+    Comp,
+    Eq,
+    InPatch,
+    OutPatch,
+    Effect,
+    GEQ,
+    Automix,
+};
+
 // What the memory API asks of the editor's controller, which lives above it: the caption of message
 // boxes, the parent of modal dialogs, the automix guard, and the windows that the console's library
 // operations or a console file's load call up or change. The controller registers itself with its
@@ -30,6 +45,14 @@ public:
     virtual void refreshAllWindows() = 0;
     // Opens (or raises) the mixer window, as after a console file was read. User-interface thread.
     virtual void openMixerWindow() = 0;
+    // Opens the library window on a tab: mode -1 opens it or brings it forward, any other value
+    // toggles it. Answers the window, or null when none is open afterwards. User-interface thread.
+    virtual QWidget* openLibraryWindow(ELibraryTab tab, int mode)
+    {
+        (void)tab;
+        (void)mode;
+        return nullptr;
+    }
     // A context menu asked for over an editor window or a bound control: the channel context menu.
     // True when the event is consumed. User-interface thread.
     virtual bool channelContextMenu(QObject* watched, QContextMenuEvent* event)

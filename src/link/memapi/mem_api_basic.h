@@ -167,9 +167,22 @@ public Q_SLOTS:
     void askUser2sync();
     // Opens (or raises) the mixer window; the controller's, which a console file's load schedules.
     virtual void editor_mixer();
+    // The library window on the tab of one library, opened through the editor's controller: mode -1
+    // opens it or brings it forward, any other value toggles it. Answers the window; null without a
+    // controller or when no window is open afterwards. User-interface thread.
+    QWidget* editor_ChannelLibrary(int mode = -1);
+    QWidget* editor_GateLibrary(int mode = -1);
+    QWidget* editor_CompLibrary(int mode = -1);
+    QWidget* editor_EqLibrary(int mode = -1);
+    QWidget* editor_InPatchLibrary(int mode = -1);
+    QWidget* editor_OutPatchLibrary(int mode = -1);
+    QWidget* editor_EffectLibrary(int mode = -1);
+    QWidget* editor_GEQLibrary(int mode = -1);
     // Menu items "Undo" and "Redo": applyUndoStep(true) / applyUndoStep(false).
     void doUndo();
     void doRedo();
+    // Ends the running undo step of key and wheel input: the next edit starts a new one.
+    void newUndoAction();
 
 public:
     // Re-evaluates the online state (user switch and console heartbeat) and announces it.

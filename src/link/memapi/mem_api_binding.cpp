@@ -100,6 +100,13 @@ void TMemAPIBasic::bindMemoryProxies(QObject* root, int index)
     applyToMemoryProxies(kProxyRefresh, root, index);
 }
 
+void TMemAPIBasic::newUndoAction()
+{
+    if (m_editorEventFilter != nullptr) {
+        m_editorEventFilter->newUndoAction();
+    }
+}
+
 bool TMemAPIBasic::eventFilter(QObject* watched, QEvent* event)
 {
     if (isClosing() || !isGuiThread()) {

@@ -1,5 +1,7 @@
 #include "link/memapi/mem_api_basic.h"
 
+#include "link/memapi/editor_shell.h"
+
 #include <QPixmap>
 #include <QTimer>
 
@@ -14,6 +16,27 @@ void TMemAPIBasic::openSelectedChannel(int channel)
     selectChannel(channel);
     emit selectedChannelRequested(channel);
 }
+
+// ---- The library window -----------------------------------------------------------------------------
+
+namespace {
+
+QWidget* openLibraryTab(const TMemAPIBasic& api, ELibraryTab tab, int mode)
+{
+    IEditorShell* shell = api.editorShell();
+    return shell != nullptr ? shell->openLibraryWindow(tab, mode) : nullptr;
+}
+
+} // namespace
+
+QWidget* TMemAPIBasic::editor_ChannelLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::Channel, mode); }
+QWidget* TMemAPIBasic::editor_GateLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::Gate, mode); }
+QWidget* TMemAPIBasic::editor_CompLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::Comp, mode); }
+QWidget* TMemAPIBasic::editor_EqLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::Eq, mode); }
+QWidget* TMemAPIBasic::editor_InPatchLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::InPatch, mode); }
+QWidget* TMemAPIBasic::editor_OutPatchLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::OutPatch, mode); }
+QWidget* TMemAPIBasic::editor_EffectLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::Effect, mode); }
+QWidget* TMemAPIBasic::editor_GEQLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::GEQ, mode); }
 
 // ---- The blink timer ---------------------------------------------------------------------------------
 

@@ -229,11 +229,11 @@ void TMemAPIBasic::askUser2sync()
     const QString caption = mainCaption() + tr(" - Synchronization");
     dialog.setWindowTitle(caption);
     if (ui->execDialog(dialog) != QDialog::Accepted
-        || dialog.direction_item->checkedButton() == nullptr) {
+        || dialog.direction_buttons->checkedButton() == nullptr) {
         return;
     }
     const bool all = dialog.allLibs_item->isChecked();
-    const bool toConsole = dialog.direction_item->checkedId() == synchronization::kPcToConsole;
+    const bool toConsole = dialog.direction_buttons->checkedId() == synchronization::kPcToConsole;
 
     const int result = synchronizeWithProgress(toConsole, all, nullptr);
     if (result == kSyncNoAutomixSpace) {

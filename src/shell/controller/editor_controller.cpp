@@ -220,6 +220,11 @@ QWidget* TEditorController::openLibrary(int kind, int mode)
     return window;
 }
 
+QWidget* TEditorController::openLibraryWindow(ELibraryTab tab, int mode)
+{
+    return openLibrary(SceneLibrary + static_cast<int>(tab), mode);
+}
+
 QWidget* TEditorController::editor_SceneLibrary(int mode)
 {
     return openLibrary(SceneLibrary, mode);

@@ -92,6 +92,7 @@ public:
     // them; nothing without a workspace.
     void refreshAllWindows() override;
     void openMixerWindow() override { editor_mixer(); }
+    QWidget* openLibraryWindow(ELibraryTab tab, int mode) override;
     // The channel context menu of the editor's windows and bound controls.
     bool channelContextMenu(QObject* watched, QContextMenuEvent* event) override;
     // An editor window's focus, show or hide: its state goes into its window-request address.

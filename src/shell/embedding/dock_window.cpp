@@ -1,5 +1,7 @@
 #include "shell/embedding/dock_window.h"
 
+#include <QCloseEvent>
+
 CDockWindow::CDockWindow()
     : QDockWidget(nullptr, Qt::Widget)
 {
@@ -9,3 +11,9 @@ CDockWindow::CDockWindow()
 }
 
 CDockWindow::~CDockWindow() = default;
+
+void CDockWindow::closeEvent(QCloseEvent* event)
+{
+    QDockWidget::closeEvent(event);
+    m_closing = m_closing || event->isAccepted();
+}

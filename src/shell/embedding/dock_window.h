@@ -11,4 +11,13 @@ class CDockWindow : public QDockWidget {
 public:
     CDockWindow();
     ~CDockWindow() override;
+
+    // Whether a close was accepted: the dock and the master section in it are about to go.
+    bool isClosing() const { return m_closing; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_closing = false;
 };

@@ -13,12 +13,9 @@ void attachWorkspace(TMemAPIBasic& api, QMdiArea* workspace)
     controller.setWorkspace(workspace);
     MainMixerLayerWindow* mixer =
         WindowFactory::openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr);
-    QMdiSubWindow* sub = WindowFactory::subWindowOf(mixer);
-    if (sub == nullptr || workspace == nullptr)
-        return;
-    const QSize room = workspace->viewport()->size();
-    const QSize wanted = sub->sizeHint();
-    sub->setGeometry(0, 0, qMin(wanted.width(), room.width()), qMin(wanted.height(), room.height()));
+    // The opener gave it the size of its strips, cut to the workspace; it starts at the top left.
+    if (QMdiSubWindow* sub = WindowFactory::subWindowOf(mixer))
+        sub->move(0, 0);
 }
 
 } // namespace NS_Shell

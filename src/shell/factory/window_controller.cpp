@@ -3,6 +3,8 @@
 #include "link/memapi/mem_api_basic.h"
 #include "shell/utilities_guards.h"
 
+#include <QMdiSubWindow>
+
 namespace {
 
 const QString kLockedSuffix = QStringLiteral(" [Locked]");
@@ -17,10 +19,11 @@ TWindowController::TWindowController(TMemAPIBasic& api)
 
 TWindowController::~TWindowController()
 {
-    for (const QList<QPointer<QWidget>>* windows : {&m_slaves, &m_editors}) {
-        for (const QPointer<QWidget>& window : *windows)
-            delete window.data();
-    }
+    // Every window goes, also one that is closed and waits for its deferred deletion. A deleted
+    // window takes itself out of the lists (and may take others with it), so a copy is walked.
+    const QList<Entry> windows = m_slaves + m_editors;
+    for (const Entry& entry : windows)
+        delete entry.window.data();
 }
 
 TWindowController& TWindowController::of(TMemAPIBasic& api)
@@ -59,7 +62,7 @@ void TWindowController::registerEditor(QWidget* window, bool slave)
 {
     if (window == nullptr)
         return;
-    (slave ? m_slaves : m_editors).append(window);
+    (slave ? m_slaves : m_editors).append(Entry{window, window->testAttribute(Qt::WA_DeleteOnClose)});
     if (slave)
         window->setWindowTitle(window->windowTitle() + kLockedSuffix);
     connect(window, &QObject::destroyed, this, &TWindowController::removeEditor);
@@ -67,31 +70,36 @@ void TWindowController::registerEditor(QWidget* window, bool slave)
 
 void TWindowController::removeEditor(QObject* window)
 {
-    auto matches = [window](const QPointer<QWidget>& entry) {
-        return entry.isNull() || static_cast<QObject*>(entry.data()) == window;
+    auto matches = [window](const Entry& entry) {
+        return entry.window.isNull() || static_cast<QObject*>(entry.window.data()) == window;
     };
     m_editors.removeIf(matches);
     m_slaves.removeIf(matches);
 }
 
-QWidgetList TWindowController::livingWindows(const QList<QPointer<QWidget>>& list)
+bool TWindowController::Entry::isOpen() const
+{
+    return !window.isNull() && (!deletesOnClose || window->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+QWidgetList TWindowController::openWindows(const QList<Entry>& list)
 {
     QWidgetList windows;
-    for (const QPointer<QWidget>& entry : list) {
-        if (!entry.isNull())
-            windows.append(entry.data());
+    for (const Entry& entry : list) {
+        if (entry.isOpen())
+            windows.append(entry.window.data());
     }
     return windows;
 }
 
 QWidgetList TWindowController::editorList() const
 {
-    return livingWindows(m_editors);
+    return openWindows(m_editors);
 }
 
 QWidgetList TWindowController::slaveList() const
 {
-    return livingWindows(m_slaves);
+    return openWindows(m_slaves);
 }
 
 void TWindowController::forceSurroundModeChange()
@@ -102,5 +110,19 @@ void TWindowController::forceSurroundModeChange()
 
 int TWindowController::desktopWindowCount() const
 {
-    return m_windowCounter ? m_windowCounter() : NS_Utilities::countDesktopWindows();
+    if (m_windowCounter)
+        return m_windowCounter();
+    // A closed window waiting for its deferred deletion is gone for the user: its widgets (with the
+    // frame that goes with it) are not counted.
+    int count = NS_Utilities::countDesktopWindows();
+    for (const QList<Entry>* list : {&m_editors, &m_slaves}) {
+        for (const Entry& entry : *list) {
+            if (entry.window.isNull() || entry.isOpen())
+                continue;
+            QWidget* frame = qobject_cast<QMdiSubWindow*>(entry.window->parentWidget());
+            QWidget* closed = frame != nullptr ? frame : entry.window.data();
+            count -= 1 + static_cast<int>(closed->findChildren<QWidget*>().size());
+        }
+    }
+    return count;
 }

@@ -43,13 +43,17 @@ public:
     // " [Locked]" appended to its caption); its destruction takes it out again.
     void registerEditor(QWidget* window, bool slave);
     void removeEditor(QObject* window);
+    // The registered windows that are open: a window whose close was accepted and that only waits
+    // for its deferred deletion is no longer listed, so that an opener makes a new one instead of
+    // showing one that is about to go. Such a window is still deleted with the controller.
     QWidgetList editorList() const;
     QWidgetList slaveList() const;
 
     // Tells every window the current stereo or surround mode (the editor's sound-mode setting).
     void forceSurroundModeChange();
 
-    // How many windows the desktop holds (the window limit's count); the desktop's by default.
+    // How many windows the desktop holds (the window limit's count); the desktop's by default,
+    // without the closed windows that only wait for their deferred deletion.
     int desktopWindowCount() const;
     void setDesktopWindowCounter(std::function<int()> counter) { m_windowCounter = std::move(counter); }
     // The message boxes of the window limit; the toolkit's when null.
@@ -58,14 +62,23 @@ public:
 
 private:
     explicit TWindowController(TMemAPIBasic& api);
-    // Deletes the windows still open: their controls are bound to the memory API, which goes next.
+    // Deletes every registered window, also a closed one whose deferred deletion has not run yet:
+    // their controls are bound to the memory API, which goes next.
     ~TWindowController() override;
-    static QWidgetList livingWindows(const QList<QPointer<QWidget>>& list);
+
+    // A registered window, and whether Qt was to delete it on close: Qt clears that attribute when
+    // it accepts the close and schedules the deletion.
+    struct Entry {
+        QPointer<QWidget> window;
+        bool deletesOnClose;
+        bool isOpen() const;
+    };
+    static QWidgetList openWindows(const QList<Entry>& list);
 
     TMemAPIBasic& m_api;
     QPointer<QMdiArea> m_workspace;
-    QList<QPointer<QWidget>> m_editors;
-    QList<QPointer<QWidget>> m_slaves;
+    QList<Entry> m_editors;
+    QList<Entry> m_slaves;
     int m_blockCount = 0; // under the memory API's lock
     std::function<int()> m_windowCounter;
     NS_Utilities::IShellDialogs* m_dialogs = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/factory/window_factory.h"
 
+#include "shell/embedding/dock_window.h"
+
 #include <QDockWidget>
 
 #include <algorithm>
@@ -85,6 +87,20 @@ void closeWindow(QWidget* window)
         return;
     }
     window->close();
+}
+
+bool isClosing(QWidget* window)
+{
+    if (window == nullptr)
+        return false;
+    if (QMdiSubWindow* sub = subWindowOf(window)) {
+        // An accepted close takes a sub-window that deletes itself out of its workspace's list at once.
+        QMdiArea* workspace = sub->mdiArea();
+        return workspace != nullptr && !workspace->subWindowList().contains(sub);
+    }
+    if (auto* dock = qobject_cast<CDockWindow*>(window->parentWidget()))
+        return dock->isClosing();
+    return false;
 }
 
 void showWindow(QWidget* window)

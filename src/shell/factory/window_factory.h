@@ -65,14 +65,19 @@ void keepInsideWorkspace(QWidget* window);
 // Closes a window: through its sub-window in the workspace, the dock window of the master section,
 // else the window itself.
 void closeWindow(QWidget* window);
+// Whether a window's close was accepted and it only waits for its deletion: its sub-window has left
+// the workspace, or the master section's dock window was closed. Such a window is never found again.
+bool isClosing(QWidget* window);
 // Shows a window, restores it from minimised or maximised, makes it the active one and focuses it.
 void showWindow(QWidget* window);
-// The first window of the list whose class is T or derives from it (a dynamic type test).
+// The first window of the list whose class is T or derives from it (a dynamic type test), leaving
+// out the windows that are closing.
 template <class T>
 T* findWindow(const QWidgetList& list)
 {
     for (QWidget* window : list) {
-        if (auto* found = dynamic_cast<T*>(window))
+        auto* found = dynamic_cast<T*>(window);
+        if (found != nullptr && !isClosing(window))
             return found;
     }
     return nullptr;
@@ -144,7 +149,8 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
     if (window == nullptr && locked) {
         auto unitMatches = [n](QWidget* candidate) {
             const QVariant unit = candidate->property("effectUnitId");
-            return dynamic_cast<T*>(candidate) != nullptr && unit.isValid() && unit.toInt() == n;
+            return dynamic_cast<T*>(candidate) != nullptr && !isClosing(candidate) && unit.isValid()
+                && unit.toInt() == n;
         };
         for (const QWidgetList& list : {controller.editorList(), controller.slaveList()}) {
             for (QWidget* candidate : list) {
@@ -209,6 +215,10 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
     }
     if constexpr (!isDialogClass<T>) {
         showWindow(window);
+        if constexpr (isLayerWindowClass<T>) {
+            if (created)
+                window->fitToWorkspace();
+        }
         if (created)
             keepInsideWorkspace(window);
     }

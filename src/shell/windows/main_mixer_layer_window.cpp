@@ -7,7 +7,11 @@
 #include "windows/mixer/channel_strip.h"
 
 #include <QHBoxLayout>
-#include <QScrollBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +22,8 @@ constexpr unsigned int kLayerBits = 15;
 const QString kMainGroupName = QStringLiteral("Main Group");
 const QString kGroupName = QStringLiteral("ChGroup Unique Name");
 const QColor kConsoleFrame(0x1e, 0x21, 0x24);
+// The strips size the window with a frame of two pixels on every side.
+constexpr int kFrameWidth = 2;
 
 } // namespace
 
@@ -28,6 +34,8 @@ MainMixerLayerWindow::MainMixerLayerWindow(QWidget* parent, const char* name, Qt
         setWindowFlags(flags);
     if (name != nullptr)
         setObjectName(QString::fromLatin1(name));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kFrameWidth);
 }
 
 void MainMixerLayerWindow::postInitialize(TMemAPIBasic& api)
@@ -62,7 +70,7 @@ void MainMixerLayerWindow::buildGroup()
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(0);
-    contentLayout->addWidget(group);
+    contentLayout->addWidget(group, 0, Qt::AlignTop);
     contentLayout->addStretch(1);
     setWidget(content);
     setWidgetResizable(true);
@@ -142,9 +150,51 @@ int MainMixerLayerWindow::loadPrivateData(const QVariant& data)
 
 QSize MainMixerLayerWindow::sizeHint() const
 {
-    const QWidget* content = widget();
-    if (content == nullptr)
+    const ChannelGroup* group = channelGroup();
+    if (group == nullptr || group->height() <= 0)
         return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
-    return content->sizeHint() + QSize(frame, frame + horizontalScrollBar()->sizeHint().height());
+    return group->size() + QSize(frame, frame);
+}
+
+QMdiSubWindow* MainMixerLayerWindow::workspaceFrame() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void MainMixerLayerWindow::fitToWorkspace()
+{
+    if (QMdiSubWindow* frame = workspaceFrame())
+        fitFrame(*frame, EFrameWidth::Strips);
+}
+
+void MainMixerLayerWindow::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    QMdiSubWindow* frame = workspaceFrame();
+    if (frame == nullptr || frame->isMinimized() || frame->isMaximized() || frame->isHidden())
+        return;
+    if (size() != frame->contentsRect().size())
+        fitFrame(*frame, EFrameWidth::Keep);
+}
+
+void MainMixerLayerWindow::fitFrame(QMdiSubWindow& frame, EFrameWidth width)
+{
+    const QMargins margins = frame.contentsMargins();
+    const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame.setMaximumSize((maximumSize().boundedTo(largest - decorations) + decorations));
+    QSize wanted = (sizeHint() + decorations).boundedTo(frame.maximumSize());
+    if (width == EFrameWidth::Keep)
+        wanted.setWidth(frame.width());
+    QPoint place = frame.pos();
+    if (QMdiArea* workspace = frame.mdiArea()) {
+        const QSize room = workspace->viewport()->size();
+        wanted = wanted.boundedTo(room);
+        place.setX(std::max(0, std::min(place.x(), room.width() - wanted.width())));
+        place.setY(std::max(0, std::min(place.y(), room.height() - wanted.height())));
+    }
+    frame.setGeometry(QRect(place, wanted));
+    // A frame that kept its size lays the window out again only when asked.
+    setGeometry(frame.contentsRect());
 }

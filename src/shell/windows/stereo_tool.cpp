@@ -1,6 +1,7 @@
 #include "shell/windows/stereo_tool.h"
 
 #include "shell/embedding/dock_window.h"
+#include "widgets/button_group.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,14 +30,16 @@ StereoTool::StereoTool(QWidget* parent, const char* name, Qt::WindowFlags flags)
 
 StereoTool::~StereoTool() = default;
 
+// The panel's controls all sit in its frame "m_container": the dock holds just that.
 QSize StereoTool::sizeHint() const
 {
-    return StereoPanel::sizeHint();
+    const QWidget* container = formWidget(QStringLiteral("m_container"));
+    return container != nullptr ? container->size() : StereoPanel::sizeHint();
 }
 
 QSize StereoTool::minimumSizeHint() const
 {
-    return StereoPanel::sizeHint();
+    return sizeHint();
 }
 
 void StereoTool::postInitialize(TMemAPIBasic& api)
@@ -98,10 +101,12 @@ bool StereoTool::applyLayout()
     return m_mainWindow->restoreState(m_layout);
 }
 
+// The view switch shows the mode: SURR for surround, STEREO for anything else.
 void StereoTool::setSoundMode(ESoundSelector mode)
 {
     m_soundMode = mode == kSoundSurround ? kSoundSurround : kSoundStereo;
-    update();
+    if (ButtonGroup* group = buttonGroup())
+        group->setButton(m_soundMode == kSoundSurround ? 1 : 0);
 }
 
 void StereoTool::kill()

@@ -21,7 +21,7 @@ public:
     explicit StereoTool(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
     ~StereoTool() override;
 
-    // The size of the form.
+    // The size of the form's frame "m_container", which holds every control.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -10,6 +10,7 @@ void MeterSubscription::subscribe(TMemProxy& proxy, QObject* receiver, int chann
     if (api == nullptr) {
         return;
     }
+    m_api = api;
     m_element = proxy.elementIndex();
     m_parameter = proxy.parameter();
     m_channel = channel;
@@ -19,10 +20,10 @@ void MeterSubscription::subscribe(TMemProxy& proxy, QObject* receiver, int chann
 
 void MeterSubscription::unsubscribe(TMemProxy& proxy)
 {
-    TMemAPIBasic* api = proxy.memoryAPI();
-    if (m_channel >= 0 && api != nullptr) {
-        api->subscribeMeter(false, &proxy, m_element, m_parameter, m_channel);
+    if (m_channel >= 0 && !m_api.isNull()) {
+        m_api->subscribeMeter(false, &proxy, m_element, m_parameter, m_channel);
     }
+    m_api.clear();
     m_channel = -1;
     QObject::disconnect(m_online);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -9,9 +10,10 @@ class TMemAPIBasic;
 class TMemProxy;
 
 // A meter control's subscription to the memory API's meter hub and its connection to the memory
-// API's onlineChanged(bool): remembers what it subscribed, so that the same meter is unsubscribed
-// however the control's address changes meanwhile, and a control that goes away never stays
-// subscribed.
+// API's onlineChanged(bool): remembers what it subscribed and where, so that the same meter is
+// unsubscribed however the control's address or memory API changes meanwhile, and a control that goes
+// away never stays subscribed. A memory API that went first took its hub and the subscription with
+// it: nothing is left to unsubscribe then.
 class MeterSubscription {
 public:
     MeterSubscription() = default;
@@ -28,6 +30,7 @@ public:
     bool isSubscribed() const { return m_channel >= 0; }
 
 private:
+    QPointer<TMemAPIBasic> m_api;
     int m_element = -1;
     int m_parameter = -1;
     int m_channel = -1;

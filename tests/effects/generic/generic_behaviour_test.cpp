@@ -2,6 +2,7 @@
 
 #include "effects/generic/generic_slots.h"
 #include "effects/generic/meter_legend.h"
+#include "link/memapi/editor_shell.h"
 #include "link/notifiers/name_observer.h"
 #include "link/notifiers/simple_notifier.h"
 #include "widgets/chrome/name_editor.h"
@@ -312,17 +313,20 @@ TEST_F(GenericBehaviourTest, ClosingAShownEditorWhileTheNameIsEditedIsSafe)
     EXPECT_EQ(memoryValue(kEffect, title, 0), before);
 }
 
-// The controller the memory API keeps, as far as the library button needs it.
-class LibraryOpener : public QObject {
-    Q_OBJECT
-
+// The editor's controller, as far as the library button needs it: the tabs asked for, with their modes.
+class LibraryOpener : public IEditorShell {
 public:
-    int opened = 0;
+    QList<QPair<ELibraryTab, int>> opened;
 
-public Q_SLOTS:
-    QWidget* editor_EffectLibrary()
+    QString mainCaption() const override { return {}; }
+    QWidget* dialogParent() const override { return nullptr; }
+    bool checkAutomixIdle() override { return true; }
+    void openDedicatedEffectEditor(int) override {}
+    void refreshAllWindows() override {}
+    void openMixerWindow() override {}
+    QWidget* openLibraryWindow(ELibraryTab tab, int mode) override
     {
-        ++opened;
+        opened.append({tab, mode});
         return nullptr;
     }
 };
@@ -331,10 +335,11 @@ TEST_F(GenericBehaviourTest, TheLibraryButtonOpensTheEffectLibrary)
 {
     ASSERT_TRUE(loadType(0, kDelayLcr));
     open(0, false);
-    auto* opener = new LibraryOpener;
-    api->setOwnedObject(opener);
+    LibraryOpener opener;
+    api->setEditorShell(&opener);
     widget<QAbstractButton>("ge_libraryButton")->click();
-    EXPECT_EQ(opener->opened, 1);
+    api->setEditorShell(nullptr);
+    EXPECT_EQ(opener.opened, (QList<QPair<ELibraryTab, int>>{{ELibraryTab::Effect, -1}}));
 }
 
 // ---- Meter source ---------------------------------------------------------------------------------
@@ -449,5 +454,3 @@ TEST_F(GenericBehaviourTest, FlatDoesNothingForOtherTypes)
 }
 
 } // namespace
-
-#include "generic_behaviour_test.moc"

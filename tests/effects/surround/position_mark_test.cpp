@@ -1,5 +1,6 @@
 #include "effects/surround/position_mark_button.h"
 #include "effects/surround/room_er_position_mark.h"
+#include "link_thread_fixture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -134,12 +135,16 @@ TEST(PositionMarkButtonTest, FrameFollowsOnAndPressed)
         {true, false, true, false, 0},   {true, true, false, true, 1},   {true, false, true, true, 3},
     };
     for (const Row& row : rows) {
+        button.clickDelayDone();
         button.setBlink(row.blink);
         button.setLight(row.light);
         button.setChecked(row.checked);
-        button.setDown(row.pressed);
+        if (row.pressed)
+            QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(12, 12));
         EXPECT_EQ(button.frameIndex(), row.frame)
             << row.blink << row.light << row.checked << row.pressed;
+        if (row.pressed)
+            QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(12, 12));
     }
 }
 
@@ -190,7 +195,7 @@ TEST(PositionMarkButtonTest, DrawsOneWhitePixelPerPositionInTheFifteenPixelSquar
     EXPECT_EQ(image.pixelColor(11, 11), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(12, 12), QColor(Qt::darkGray)) << "frame 0 around the marks";
 
-    button.setDown(true);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(20, 20));
     const QImage pressed = button.grab().toImage();
     EXPECT_EQ(pressed.pixelColor(4, 5), QColor(255, 255, 255)) << "one pixel lower while pressed";
     EXPECT_EQ(pressed.pixelColor(12, 12), QColor(Qt::darkRed)) << "off and pressed: frame 3";
@@ -211,6 +216,43 @@ TEST(PositionMarkButtonTest, NothingIsDrawnWithoutFrames)
     button.setImage(thin);
     button.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::green)) << "frames of no height draw nothing";
+}
+
+TEST(PositionMarkButtonTest, ClicksFollowTheOnOffButtonBase)
+{
+    struct Case {
+        const char* what;
+        bool disabled;
+        COnOffButtonBase::TOnOffStateTrigger trigger;
+        bool onAfterPress;
+        bool onAfterRelease;
+    };
+    const Case cases[] = {
+        {"toggles at the release", false, COnOffButtonBase::buttonRelease, false, true},
+        {"toggles at the press", false, COnOffButtonBase::buttonPush, true, true},
+        {"takes no click while disabledUI", true, COnOffButtonBase::buttonRelease, false, false},
+    };
+    for (const Case& c : cases) {
+        CPositionMarkButton button(nullptr, "Mark6");
+        button.setImage(fourFrameStrip());
+        button.setDisabledUI(c.disabled);
+        button.setOnStateTrigger(c.trigger);
+        QSignalSpy toggled(&button, &QAbstractButton::toggled);
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(12, 12));
+        EXPECT_EQ(button.isOn(), c.onAfterPress) << c.what;
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(12, 12));
+        EXPECT_EQ(button.isOn(), c.onAfterRelease) << c.what;
+        EXPECT_EQ(toggled.count(), c.onAfterRelease ? 1 : 0) << c.what;
+    }
+
+    CPositionMarkButton button(nullptr, "Mark7");
+    button.setImage(fourFrameStrip());
+    EXPECT_EQ(button.clickDelay(), 100);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(button.frameIndex(), 1) << "pressed while on, for the click delay";
+    ASSERT_NE(button.clickDelayTimer(), nullptr);
+    ASSERT_TRUE(LinkTest::expire(button.clickDelayTimer()));
+    EXPECT_EQ(button.frameIndex(), 2);
 }
 
 TEST(PositionMarkButtonTest, PointerEnteringAndLeavingIsAnnouncedOnce)

@@ -57,15 +57,16 @@ TEST(AspectTextTest, ValuesShowAsSideRatios)
     }
 }
 
-TEST(AspectTextTest, TypedRatiosGiveTheNearestValue)
+TEST(AspectTextTest, TypedRatiosTruncateBetweenSteps)
 {
     struct Row {
         const char* text;
         int value;
     };
     const Row rows[] = {
-        {"2/1", 40}, {"2", 40},    {"1/2", 20},   {"0.5", 20},   {"1/4", 0},     {"3/2", 35},
-        {"1/1", 30}, {"4/1", 60},  {" 1 / 2 ", 20}, {"1/3.8", 2},  {"1/1.1", 29}, {"1.16", 32},
+        {"2/1", 40}, {"2", 40},       {"1/2", 20},   {"0.5", 20},  {"1/4", 0},     {"3/2", 35},
+        {"1/1", 30}, {"4/1", 60},     {" 1 / 2 ", 20}, {"1/3.8", 2}, {"1/1.1", 29}, {"1.16", 31},
+        {"1.25", 32}, {"1/1.25", 27}, {"1.19", 31},  {"1/1.19", 28}, {"0.8", 27},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(aspectOf(row.text), std::optional<int>(row.value)) << row.text;
@@ -74,8 +75,8 @@ TEST(AspectTextTest, TypedRatiosGiveTheNearestValue)
 
 TEST(AspectTextTest, EveryShownTextReadsBackAsItsValue)
 {
-    // Truncation turned the one-decimal texts below the square into the value below them ("1/3.8"
-    // read as 1); the nearest value gives every text its own value back.
+    // Plain truncation turned one-decimal texts into the value below them ("1/3.8" computes as
+    // 1.99999...); a ratio within rounding error of a step is that step.
     for (int value = 0; value <= 60; ++value) {
         QString text;
         ASSERT_TRUE(aspectLookup(text, value));

@@ -72,7 +72,8 @@ TEST_F(OnlineStateTest, HeartbeatsBringTheEditorOnlineOnceAndRestartTheOfflineTi
     EXPECT_EQ(timer->interval(), 10000);
     for (int beat = 0; beat < 3; ++beat) {
         // The clock moves on, so that the restart shows as more time remaining.
-        QThread::msleep(30);
+        const int started = timer->remainingTime();
+        ASSERT_TRUE(pollUntil([&] { return timer->remainingTime() < started; }));
         const int before = timer->remainingTime();
         api->setHardOnline();
         EXPECT_GT(timer->remainingTime(), before) << "every heartbeat restarts the timer";

@@ -363,9 +363,9 @@ TEST_F(TransmitTest, StoresReportedOneAfterAnotherAreFetchedInOneSynchronisation
     api->noteRemoteStore(kSceneLibrary, 3);
     ASSERT_TRUE(waitUntil([&] { return timer->isActive(); })) << "started by the first report";
 
-    // The clock moves on, so that a restart would show as more time remaining; how long this takes
-    // does not matter.
-    QThread::msleep(30);
+    // The clock moves on, so that a restart would show as more time remaining.
+    const int started = timer->remainingTime();
+    ASSERT_TRUE(pollUntil([&] { return timer->remainingTime() < started; }));
     const int remaining = timer->remainingTime();
     api->noteRemoteStore(kSceneLibrary, 4); // later
     ASSERT_TRUE(flushPostedEvents());
@@ -482,7 +482,8 @@ TEST_F(TransmitEmulatorTest, TwoStoreReportsOneSecondApartCauseOneFetch)
     cable.sendFromConsole(storeReport(3));
     ASSERT_TRUE(waitUntil([&] { return api->requestTimer()->isActive(); }));
     // The clock moves on, so that a restart would show as more time remaining.
-    QThread::msleep(30);
+    const int started = api->requestTimer()->remainingTime();
+    ASSERT_TRUE(pollUntil([&] { return api->requestTimer()->remainingTime() < started; }));
     const int remaining = api->requestTimer()->remainingTime();
     cable.sendFromConsole(storeReport(4)); // joins the waiting selection
     ASSERT_TRUE(cable.drain(*api));

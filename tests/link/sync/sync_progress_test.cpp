@@ -20,10 +20,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLayout>
 #include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -578,9 +582,9 @@ TEST(SynchronizationDialogTest, OpensWithAllLibsFromTheConsole)
     EXPECT_TRUE(dialog.isModal());
     EXPECT_TRUE(dialog.allLibs_item->isChecked());
     EXPECT_EQ(dialog.allLibs_item->text(), QStringLiteral("All Libs"));
-    EXPECT_EQ(dialog.direction_item->checkedId(), 0);
-    EXPECT_EQ(dialog.direction_item->id(dialog.console2pc_item), 0);
-    EXPECT_EQ(dialog.direction_item->id(dialog.pc2console_item), 1);
+    EXPECT_EQ(dialog.direction_buttons->checkedId(), 0);
+    EXPECT_EQ(dialog.direction_buttons->id(dialog.console2pc_item), 0);
+    EXPECT_EQ(dialog.direction_buttons->id(dialog.pc2console_item), 1);
     EXPECT_EQ(dialog.console2pc_item->text(), QStringLiteral("Console -> PC"));
     EXPECT_EQ(dialog.pc2console_item->text(), QStringLiteral("PC -> Console"));
 
@@ -588,6 +592,86 @@ TEST(SynchronizationDialogTest, OpensWithAllLibsFromTheConsole)
     dialog.ok_item->click();
     EXPECT_EQ(accepted.count, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Where a control of the dialog lies, in the dialog's coordinates.
+QRect placeOf(const QWidget& dialog, const QWidget* control)
+{
+    return QRect(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+}
+
+TEST(SynchronizationDialogTest, TheFormSetsBothChoicesSideBySideAboveOkAndCancelAtAFixedSize)
+{
+    synchronization dialog(nullptr, nullptr, true);
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("synchronization"));
+    ASSERT_NE(dialog.layout(), nullptr);
+    EXPECT_EQ(dialog.layout()->objectName(), QStringLiteral("synchronizationLayout"));
+    struct Control {
+        const char* name;
+        const char* className;
+        QWidget* member;
+    };
+    const Control controls[] = {
+        {"frame4", "QFrame", dialog.frame4},
+        {"allLibs_item", "QCheckBox", dialog.allLibs_item},
+        {"direction_item", "QGroupBox", dialog.direction_item},
+        {"console2pc_item", "QRadioButton", dialog.console2pc_item},
+        {"pc2console_item", "QRadioButton", dialog.pc2console_item},
+        {"ok_item", "QPushButton", dialog.ok_item},
+        {"cancel_item", "QPushButton", dialog.cancel_item},
+    };
+    for (const Control& control : controls) {
+        QWidget* found = dialog.findChild<QWidget*>(QString::fromLatin1(control.name));
+        ASSERT_NE(found, nullptr) << control.name;
+        EXPECT_EQ(found, control.member) << control.name;
+        EXPECT_TRUE(found->inherits(control.className)) << control.name;
+    }
+    EXPECT_EQ(dialog.direction_item->title(), QStringLiteral("Direction"));
+    EXPECT_TRUE(dialog.frame4->isAncestorOf(dialog.allLibs_item));
+    EXPECT_TRUE(dialog.frame4->isAncestorOf(dialog.direction_item));
+    EXPECT_EQ(dialog.frame4->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(dialog.frame4->frameShape(), QFrame::NoFrame);
+
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect libs = placeOf(dialog, dialog.allLibs_item);
+    const QRect direction = placeOf(dialog, dialog.direction_item);
+    const QRect fromConsole = placeOf(dialog, dialog.console2pc_item);
+    const QRect toConsole = placeOf(dialog, dialog.pc2console_item);
+    const QRect ok = placeOf(dialog, dialog.ok_item);
+    const QRect cancel = placeOf(dialog, dialog.cancel_item);
+    EXPECT_LT(libs.right(), direction.left()) << "All Libs left of the Direction group";
+    EXPECT_TRUE(libs.top() < direction.bottom() && direction.top() < libs.bottom());
+    EXPECT_EQ(fromConsole.top(), toConsole.top()) << "the directions in one row";
+    EXPECT_LT(fromConsole.right(), toConsole.left());
+    EXPECT_GT(ok.top(), direction.bottom()) << "OK and Cancel below";
+    EXPECT_EQ(ok.top(), cancel.top());
+    EXPECT_LT(ok.right(), cancel.left());
+    for (const QRect& place : {libs, direction, ok, cancel}) {
+        EXPECT_TRUE(dialog.rect().contains(place));
+    }
+
+    EXPECT_GE(dialog.width(), synchronization::kDesignedWidth);
+    EXPECT_GE(dialog.height(), synchronization::kDesignedHeight);
+    EXPECT_EQ(dialog.minimumSize(), dialog.size()) << "fixed size";
+    EXPECT_EQ(dialog.maximumSize(), dialog.size());
+}
+
+TEST(SynchronizationDialogTest, TabVisitsAllLibsTheDirectionCancelAndOkInTurn)
+{
+    synchronization dialog(nullptr, nullptr, true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.allLibs_item->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return dialog.allLibs_item->hasFocus(); }));
+    QList<QWidget*> visited;
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, (QList<QWidget*>{dialog.console2pc_item, dialog.cancel_item, dialog.ok_item,
+                                         dialog.allLibs_item}));
 }
 
 namespace {
@@ -626,6 +710,36 @@ TEST_F(AskUserTest, TheChoiceDecidesDirectionAndScope)
         EXPECT_EQ(fresh.transferList()[0].all, c.all);
         EXPECT_FALSE(fresh.transferList()[0].hadSelection);
     }
+}
+
+TEST_F(AskUserTest, ClicksOnTheDialogChooseTheDirectionAndScope)
+{
+    api.ui->answer = [](QDialog& dialog) {
+        auto& form = dynamic_cast<synchronization&>(dialog);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(form.pc2console_item, Qt::LeftButton);
+        QTest::mouseClick(form.allLibs_item, Qt::LeftButton);
+        QTest::mouseClick(form.ok_item, Qt::LeftButton);
+        return dialog.result();
+    };
+    api.askUser2sync();
+    ASSERT_EQ(api.transferList().size(), 1u);
+    EXPECT_TRUE(api.transferList()[0].toConsole);
+    EXPECT_FALSE(api.transferList()[0].all);
+
+    SyncApi fresh;
+    bool closed = false;
+    fresh.ui->answer = [&closed](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dynamic_cast<synchronization&>(dialog).cancel_item, Qt::LeftButton);
+        closed = !dialog.isVisible();
+        return dialog.result();
+    };
+    fresh.askUser2sync();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(fresh.transferList().empty());
 }
 
 TEST_F(AskUserTest, CancelledDialogStartsNothing)

@@ -43,10 +43,10 @@ protected:
     }
 
     int value() const { return api.getValue(kInputFader, 0, kChannel); }
-    void wheel()
+    void wheel(int delta = 120)
     {
         const QPointF at(fader->width() / 2.0, fader->height() / 2.0);
-        QWheelEvent event(at, fader->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent event(at, fader->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(fader, &event);
     }
@@ -97,4 +97,21 @@ TEST_F(UndoCaptureTest, AKeyTheControlIgnoresMakesNoUndoStep)
     QTest::keyClick(fader, Qt::Key_A);
     EXPECT_EQ(value(), 300);
     EXPECT_TRUE(api.undoList().isEmpty());
+}
+
+TEST_F(UndoCaptureTest, ATurnThatChangesNothingOpensNoStepAndTheTurnAfterItIsRecorded)
+{
+    wheel(120);
+    const int raise = value() > 300 ? 120 : -120;
+    api.killUndo();
+    api.newUndoAction();
+    const int top = api.maximumValue(kInputFader, 0, kChannel);
+    api.setValue(kInputFader, 0, kChannel, top, TMemAPIBasic::kAllMarks, 0);
+    wheel(raise);
+    ASSERT_EQ(value(), top) << "against the end of the range";
+    wheel(-raise);
+    ASSERT_LT(value(), top);
+    EXPECT_EQ(api.undoList().size(), 1);
+    api.applyUndoStep(true);
+    EXPECT_EQ(value(), top);
 }

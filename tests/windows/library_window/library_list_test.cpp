@@ -33,13 +33,14 @@ TEST(LibraryListMessages, EveryTextByNumberAndNothingOutsideTheTable)
         "Unsupported Operation : Separated rows cannot be inserted.",
         "Insufficient memory capacity.",
         "No Data to be stored.",
+        "Selected Library is damaged.",
     };
     ListWindow w;
-    for (int n = -1; n <= 13; ++n) {
+    for (int n = -1; n <= 14; ++n) {
         w.consoleList->showLibraryError(n);
     }
-    ASSERT_EQ(w.dialogs.criticals.size(), 13);
-    for (int n = 0; n < 13; ++n) {
+    ASSERT_EQ(w.dialogs.criticals.size(), 14);
+    for (int n = 0; n < 14; ++n) {
         EXPECT_EQ(w.dialogs.criticals[n], texts[n]) << n;
     }
 }
@@ -61,7 +62,10 @@ TEST(LibraryListMessages, ResultCodesMapToTheirTexts)
         {kMemErrKind, CLibraryList::kOtherOperation, CLibraryList::kMsgDifferentKinds},
         {kMemErrReadOnly, CLibraryList::kStoreOperation, CLibraryList::kMsgReadOnly},
         {kMemErrRange, CLibraryList::kOtherOperation, CLibraryList::kNoMessage},
-        {kMemErrBadData, CLibraryList::kStoreOperation, CLibraryList::kNoMessage},
+        {kMemErrBadData, CLibraryList::kStoreOperation, CLibraryList::kMsgDamaged},
+        {kMemErrSize, CLibraryList::kOtherOperation, CLibraryList::kMsgDamaged},
+        {kMemErrNoLayout, CLibraryList::kOtherOperation, CLibraryList::kMsgDamaged},
+        {kMemErrNotReady, CLibraryList::kOtherOperation, CLibraryList::kNoMessage},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CLibraryList::errorMessageIndex(c.result, c.store), c.message) << c.result;
@@ -270,8 +274,9 @@ protected:
     LibraryListPatchLinkTest()
         : w(10, 10, CLibOperatorBasic::kSceneKind)
     {
-        w.consoleList->op()->fill(0, "ab-");
+        w.consoleList->op()->fill(0, "ab-d");
         w.consoleList->op()->protectedEntries.insert(1);
+        w.consoleList->op()->damaged.insert(3);
         w.consoleList->op()->inputLinks[0] = 1;
         w.consoleList->setPatchLinkShow(true);
         w.window.show();
@@ -313,8 +318,10 @@ TEST_F(LibraryListPatchLinkTest, RowsThatAreNotWritableRefuseTheChooser)
 {
     press(2, 260);
     press(1, 300);
+    press(3, 260);
     EXPECT_FALSE(w.consoleList->patchChooser()->isVisible());
-    EXPECT_EQ(w.dialogs.criticals, (QStringList{"Selected Library is empty.", "Protected."}));
+    EXPECT_EQ(w.dialogs.criticals,
+              (QStringList{"Selected Library is empty.", "Protected.", "Selected Library is damaged."}));
 }
 
 TEST_F(LibraryListPatchLinkTest, TheChooserOffersNoneAndThePatchEntries)

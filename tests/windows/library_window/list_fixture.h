@@ -15,6 +15,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMap>
+#include <QSet>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -41,11 +42,13 @@ public:
     QMap<int, QString> titles;
     QMap<int, int> inputLinks;
     QMap<int, int> outputLinks;
+    QSet<int> damaged;
 
     bool isProtected(int entry) override
     {
         return entry >= 0 && entry < entryCount() && MemoryLibOperator::isProtected(entry);
     }
+    bool isDamaged(int entry) override { return hasData(entry) && damaged.contains(entry); }
     QString title(int entry) override
     {
         return titles.contains(entry) ? titles.value(entry) : MemoryLibOperator::title(entry);

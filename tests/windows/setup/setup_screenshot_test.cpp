@@ -82,5 +82,7 @@ TEST(SetupScreenshotTest, Synchronize)
     const Screenshot shot = Screenshot::of(dialog, "synchronize");
     ASSERT_TRUE(shot.saved());
     EXPECT_GT(shot.distinctColours(), 4);
+    EXPECT_GE(shot.size().width(), synchronization::kDesignedWidth);
+    EXPECT_GE(shot.size().height(), synchronization::kDesignedHeight);
     expectNothingCutOff(dialog);
 }

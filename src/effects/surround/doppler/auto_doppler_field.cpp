@@ -47,7 +47,6 @@ CAutoDopplerField::CAutoDopplerField(QWidget* parent, const char* name)
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setDisabledUI(true);
     m_recalculateTimer.setSingleShot(true);
     m_recalculateTimer.setInterval(0);
     connect(&m_recalculateTimer, &QTimer::timeout, this, &CAutoDopplerField::recalculate);

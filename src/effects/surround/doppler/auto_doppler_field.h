@@ -23,7 +23,9 @@ class CSimpleNotifier;
 // Geometry (the per-frame trajectory in the trajectory store, the polyline, the handle positions) is
 // computed when parameters or the zoom change, never per repaint: the editor window calls
 // recalculate() or calcPoints(). While a handle is dragged, every pointer move writes its parameter at
-// once and asks for a recalculation; the requests are coalesced into one per repaint.
+// once and asks for a recalculation; the requests are coalesced into one per repaint. Its store
+// operation writes the path's four parameters (vertex x and y, rotation, curvature), so that the
+// memory API's filter records each drag at its press, and each run of arrow keys, as one undo step.
 //
 // The painter reads nothing from the memory API: what the key points need (online state, time
 // reference, the source's position, the transit point) is refreshed when the watched parameters or

@@ -161,8 +161,8 @@ void RoomER::connectForm()
     connect(button("MarkStore"), &QAbstractButton::toggled, this, &RoomER::markBlinking);
     for (int mark = 0; mark < kMarkCount; ++mark) {
         CPositionMarkButton* key = markButton(mark);
-        connect(key, &QAbstractButton::toggled, this, [this, mark](bool on) { markToggled(mark, on); });
-        connect(key, &CPositionMarkButton::mouseEntered, this, [this, mark](bool in) { markEntered(mark, in); });
+        connect(key, &QAbstractButton::toggled, this, kMarkSlots[mark].toggled);
+        connect(key, &CPositionMarkButton::mouseEntered, this, kMarkSlots[mark].entered);
     }
     connect(positionView(), &CRoomERPositionView::markChanged, this, &RoomER::markChanged);
 }
@@ -649,6 +649,19 @@ void RoomER::currentTimeChanged(int value)
 }
 
 // ---- Marks --------------------------------------------------------------------------------------------
+
+const RoomER::MarkSlots RoomER::kMarkSlots[] = {
+    {&RoomER::mark1Toggled, &RoomER::mark1Entered},
+    {&RoomER::mark2Toggled, &RoomER::mark2Entered},
+    {&RoomER::mark3Toggled, &RoomER::mark3Entered},
+    {&RoomER::mark4Toggled, &RoomER::mark4Entered},
+    {&RoomER::mark5Toggled, &RoomER::mark5Entered},
+    {&RoomER::mark6Toggled, &RoomER::mark6Entered},
+    {&RoomER::mark7Toggled, &RoomER::mark7Entered},
+    {&RoomER::mark8Toggled, &RoomER::mark8Entered},
+    {&RoomER::mark9Toggled, &RoomER::mark9Entered},
+    {&RoomER::mark10Toggled, &RoomER::mark10Entered},
+};
 
 void RoomER::markBlinking(bool on)
 {

@@ -78,9 +78,27 @@ public Q_SLOTS:
     void currentTimeChanged(int value);
     void markBlinking(bool on);
     void markLightToggle();
-    // Mark button i (0-9) switched, or the pointer entered or left it.
-    void markToggled(int mark, bool on);
-    void markEntered(int mark, bool entered);
+    // Mark button n switched, or the pointer entered or left it.
+    void mark1Toggled(bool on) { markToggled(0, on); }
+    void mark1Entered(bool entered) { markEntered(0, entered); }
+    void mark2Toggled(bool on) { markToggled(1, on); }
+    void mark2Entered(bool entered) { markEntered(1, entered); }
+    void mark3Toggled(bool on) { markToggled(2, on); }
+    void mark3Entered(bool entered) { markEntered(2, entered); }
+    void mark4Toggled(bool on) { markToggled(3, on); }
+    void mark4Entered(bool entered) { markEntered(3, entered); }
+    void mark5Toggled(bool on) { markToggled(4, on); }
+    void mark5Entered(bool entered) { markEntered(4, entered); }
+    void mark6Toggled(bool on) { markToggled(5, on); }
+    void mark6Entered(bool entered) { markEntered(5, entered); }
+    void mark7Toggled(bool on) { markToggled(6, on); }
+    void mark7Entered(bool entered) { markEntered(6, entered); }
+    void mark8Toggled(bool on) { markToggled(7, on); }
+    void mark8Entered(bool entered) { markEntered(7, entered); }
+    void mark9Toggled(bool on) { markToggled(8, on); }
+    void mark9Entered(bool entered) { markEntered(8, entered); }
+    void mark10Toggled(bool on) { markToggled(9, on); }
+    void mark10Entered(bool entered) { markEntered(9, entered); }
     void markChanged(int mark);
 
 protected:
@@ -97,8 +115,17 @@ private:
         int defaultFR;
     };
     static const Point kPoints[3];
+    // The slots of one mark button, by mark 0-9.
+    struct MarkSlots {
+        void (RoomER::*toggled)(bool);
+        void (RoomER::*entered)(bool);
+    };
+    static const MarkSlots kMarkSlots[kMarkCount];
 
     void connectForm();
+    // Mark i (0-9): its button switched, or the pointer entered or left it.
+    void markToggled(int mark, bool on);
+    void markEntered(int mark, bool entered);
     void watch(const char* address, int index, const char* slot);
     int effectValue(int parameter) const;
     int writeEffect(int parameter, int value);

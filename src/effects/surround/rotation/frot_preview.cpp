@@ -62,6 +62,8 @@ CFrotPreview::CFrotPreview(QWidget* parent, const char* name)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_rateTimer.setSingleShot(true);
     connect(&m_rateTimer, &QTimer::timeout, this, &CFrotPreview::rateTimerSlot);
+    m_rateTimer.start(FrotMotion::kTickInterval);
+    schedule(m_motion.restartCycle());
 }
 
 CFrotPreview::~CFrotPreview() = default;
@@ -78,7 +80,7 @@ void CFrotPreview::process(const UINT8*, int, UInt32) {}
 
 void CFrotPreview::schedule(int interval)
 {
-    if (interval >= 0 && isVisible())
+    if (interval >= 0)
         m_rateTimer.start(interval);
 }
 
@@ -247,19 +249,6 @@ void CFrotPreview::rateTimerSlot()
     const int interval = m_motion.tick();
     update();
     schedule(interval);
-}
-
-void CFrotPreview::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_rateTimer.isActive())
-        m_rateTimer.start(FrotMotion::kTickInterval);
-}
-
-void CFrotPreview::hideEvent(QHideEvent* event)
-{
-    m_rateTimer.stop();
-    QWidget::hideEvent(event);
 }
 
 void CFrotPreview::paintEvent(QPaintEvent*)

@@ -12,8 +12,9 @@
 // the field as an ellipse with its direction line, the two offset keys and the offset's path between
 // them. It only reads the parameters; it writes nothing.
 //
-// Its single-shot timer runs only while the preview is visible: every 45 ms a tick, 1000 ms at the
-// start and at the end of a cycle. User-interface thread only.
+// Its single-shot timer runs from construction for the preview's whole life, shown or hidden, so that
+// the picture is at the right phase whenever it is shown: every 45 ms a tick, 1000 ms at the start
+// and at the end of a cycle. User-interface thread only.
 class CFrotPreview : public QWidget, public CachedBackground, public CFrotMemProxy {
     Q_OBJECT
 
@@ -58,8 +59,6 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void restartCycle();

@@ -23,6 +23,12 @@ const char* const kReadOnly[kMarkHeight] = {
     ".#+##++++#.", ".#+#+#+++#.", ".#+#++#++#.", ".#+#+++#+#.", ".#+++++++#.", ".#########.", "...........",
 };
 
+// A warning triangle: the entry's data is damaged.
+const char* const kDamaged[kMarkHeight] = {
+    ".....#.....", "....#+#....", "....#+#....", "...#+++#...", "...#+#+#...", "..#++#++#..", "..#++#++#..",
+    ".#+++#+++#.", ".#+++++++#.", "#++++#++++#", "#+++++++++#", "###########", "...........",
+};
+
 QPixmap pictureOf(const char* const (&rows)[kMarkHeight])
 {
     QImage image(kMarkWidth, kMarkHeight, QImage::Format_ARGB32);
@@ -57,6 +63,12 @@ const QPixmap& CLibListItem::padlockPicture()
 const QPixmap& CLibListItem::readOnlyPicture()
 {
     static const QPixmap picture = pictureOf(kReadOnly);
+    return picture;
+}
+
+const QPixmap& CLibListItem::damagedPicture()
+{
+    static const QPixmap picture = pictureOf(kDamaged);
     return picture;
 }
 
@@ -106,6 +118,8 @@ void CLibListItem::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->drawPixmap(kMarkX, 1, padlockPicture());
     } else if (view.status == CLibraryList::kRowReadOnly) {
         painter->drawPixmap(kMarkX, 1, readOnlyPicture());
+    } else if (view.status == CLibraryList::kRowDamaged) {
+        painter->drawPixmap(kMarkX, 1, damagedPicture());
     }
     if (m_list->patchLinkShow()) {
         painter->setPen(selected && m_list->hasFocus() ? base : text);

@@ -84,6 +84,10 @@ int CLibraryList::errorMessageIndex(int result, EStoreKind store)
     case kMemErrProtected: return kMsgProtected;
     case kMemErrKind: return kMsgDifferentKinds;
     case kMemErrReadOnly: return kMsgReadOnly;
+    // An entry whose record fails its checksum, its size or its layout version cannot be used.
+    case kMemErrBadData:
+    case kMemErrSize:
+    case kMemErrNoLayout: return kMsgDamaged;
     default:
         qCDebug(lcLibraryList) << "An error occurred by this library operation" << result;
         return kNoMessage;
@@ -305,6 +309,9 @@ int CLibraryList::rowStatus(int row)
     const int entry = entryOfRow(row);
     if (!m_operator->hasData(entry)) {
         return kRowNoData;
+    }
+    if (m_operator->isDamaged(entry)) {
+        return kRowDamaged;
     }
     if (m_operator->isReadOnly(entry)) {
         return kRowReadOnly;
@@ -538,6 +545,17 @@ bool CLibraryList::selectionProtected()
     return false;
 }
 
+bool CLibraryList::selectionUsable()
+{
+    for (const quint16 row : selectedRowList()) {
+        if (rowStatus(row) == kRowDamaged) {
+            showLibraryError(kMsgDamaged);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CLibraryList::checkSingleSelection()
 {
     if (selectedCount() <= 1) {
@@ -725,6 +743,7 @@ void CLibraryList::pressOnLinkColumn(const QPoint& position)
     case kRowNoData: showLibraryError(kMsgEmpty); return;
     case kRowProtected: showLibraryError(kMsgProtected); return;
     case kRowReadOnly: showLibraryError(kMsgReadOnly); return;
+    case kRowDamaged: showLibraryError(kMsgDamaged); return;
     default: break;
     }
     const QRect rect = rowRect(row);
@@ -864,8 +883,14 @@ void CLibraryList::mouseReleaseEvent(QMouseEvent* event)
     const bool outsideLinks = !m_patchLinkShow || position.x() < kInputLinkX;
     const bool selected = item(row)->isSelected();
     m_lastReleasedRow = selected ? row : -1;
-    if (secondClick && selected && plain && outsideLinks && selectedCount() == 1 && rowStatus(row) == kRowWritable) {
-        startTitleEdit(row);
+    if (!secondClick || !selected || !plain || !outsideLinks || selectedCount() != 1) {
+        return;
+    }
+    // A protected or read-only row shows its padlock or mark; a damaged one says why it keeps its title.
+    switch (rowStatus(row)) {
+    case kRowWritable: startTitleEdit(row); break;
+    case kRowDamaged: showLibraryError(kMsgDamaged); break;
+    default: break;
     }
 }
 

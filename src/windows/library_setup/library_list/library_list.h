@@ -53,12 +53,16 @@ class CLibraryList : public QListWidget, public ILibraryOperatorOwner {
     Q_PROPERTY(int indexOrigin READ indexOrigin WRITE setIndexOrigin)
 
 public:
-    // The state of a row's entry, tested in this order: no data, read-only, protected, writable.
+    // The state of a row's entry, tested in this order: no data, damaged, read-only, protected,
+    // writable. A damaged entry holds data that cannot be used (a library file entry that failed its
+    // checks): it can be overwritten or cleared, and every other use of it is refused with
+    // kMsgDamaged.
     enum ERowStatus : int {
         kRowNoData = 0,
         kRowWritable = 1,
         kRowProtected = 2,
         kRowReadOnly = 3,
+        kRowDamaged = 4,
     };
     // The texts of showLibraryError.
     enum EMessage : int {
@@ -75,7 +79,8 @@ public:
         kMsgSeparatedRows = 10,
         kMsgNoCapacity = 11,
         kMsgNothingToStore = 12,
-        kMessageCount = 13,
+        kMsgDamaged = 13,
+        kMessageCount = 14,
         kNoMessage = -1,
     };
     enum EStoreKind : bool {
@@ -109,7 +114,7 @@ public:
         int previousMarkerRow = -1;
     };
 
-    // Text n of the message table; empty outside 0-12.
+    // Text n of the message table; empty outside 0-13.
     static QString libraryErrorText(int n);
     // The text number of an operator result; kNoMessage for success and for codes without a text.
     static int errorMessageIndex(int result, EStoreKind store);
@@ -170,6 +175,8 @@ public:
     bool selectionHasData();
     bool selectionReadOnly();
     bool selectionProtected();
+    // False, with kMsgDamaged, when a selected row is damaged; else true.
+    bool selectionUsable();
     int selectedCount() const;
     bool checkSingleSelection();
     // The selected rows in row order.
@@ -191,7 +198,7 @@ public:
     // The clicked row: the row last pressed or released on.
     int clickedRow() const { return m_clickedRow; }
 
-    // Shows text n as a critical message; nothing outside 0-12.
+    // Shows text n as a critical message; nothing outside 0-13.
     void showLibraryError(int n);
     // Offers to save the file side's document; true when the caller must not go on.
     bool querySaveLibrary(bool noCancel);
@@ -288,6 +295,7 @@ private:
     void hideMarker();
     void copyOrSwapDrop(int row);
     void moveDrop();
+    bool dropHandsOnDamaged(CLibraryList& source, const QList<quint16>& sourceRows, int row);
     int performDrop(CLibraryList* source, const QList<quint16>& entries, int sourceEntry, int destination);
     void autoScroll(const QPoint& globalPosition);
 

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -273,7 +274,6 @@ void CLibraryList::copyOrSwapDrop(int row)
     const QList<quint16> sourceRows = source->selectedRowList();
     QList<quint16> sourceEntries = sourceRows;
     sourceOperator->rowsToEntries(sourceEntries);
-    int check = kMemOk;
     if (m_drag.swapMode) {
         if (sourceRows.size() != 1) {
             showLibraryError(kMsgMultipleSwap);
@@ -282,13 +282,15 @@ void CLibraryList::copyOrSwapDrop(int row)
         if (m_drag.dropFromSelf && sourceRows.first() == row) {
             return;
         }
-        check = m_operator->checkSwap(sourceOperator, sourceEntries.first(), destination);
-    } else {
-        if (sourceRows.isEmpty() || (m_drag.dropFromSelf && sourceRows.first() == row)) {
-            return;
-        }
-        check = m_operator->checkPaste(sourceEntries, destination);
+    } else if (sourceRows.isEmpty() || (m_drag.dropFromSelf && sourceRows.first() == row)) {
+        return;
     }
+    if (dropHandsOnDamaged(*source, sourceRows, row)) {
+        showLibraryError(kMsgDamaged);
+        return;
+    }
+    const int check = m_drag.swapMode ? m_operator->checkSwap(sourceOperator, sourceEntries.first(), destination)
+                                      : m_operator->checkPaste(sourceEntries, destination);
     if (check == kMemOk) {
         const bool confirm = !m_drag.swapMode && m_api != nullptr &&
                              m_api->settings().value(TEditorSettings::StoreConfirmation).toInt() != 0;
@@ -315,6 +317,16 @@ void CLibraryList::copyOrSwapDrop(int row)
     } else if (check == kMemErrReadOnly || check == kMemErrProtected || check == kMemErrNoSpace) {
         showLibraryError(errorMessageIndex(check, kOtherOperation));
     }
+}
+
+// A copy hands on the dragged entries and may overwrite a damaged one; a swap hands on both.
+bool CLibraryList::dropHandsOnDamaged(CLibraryList& source, const QList<quint16>& sourceRows, int row)
+{
+    if (m_drag.swapMode && rowStatus(row) == kRowDamaged) {
+        return true;
+    }
+    return std::any_of(sourceRows.cbegin(), sourceRows.cend(),
+                       [&source](quint16 sourceRow) { return source.rowStatus(sourceRow) == kRowDamaged; });
 }
 
 int CLibraryList::performDrop(CLibraryList* source, const QList<quint16>& entries, int sourceEntry, int destination)
@@ -351,5 +363,7 @@ void CLibraryList::moveDrop()
         showLibraryError(kMsgReadOnly);
         return;
     }
-    m_operator->moveEntries(from, to, rowsToMove);
+    // The operator may still refuse: a console library does not move its entries across a
+    // protected one.
+    showLibraryError(errorMessageIndex(m_operator->moveEntries(from, to, rowsToMove), kOtherOperation));
 }

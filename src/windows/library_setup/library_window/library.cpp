@@ -505,7 +505,8 @@ void Library::btnRecallClick()
         return;
     }
     const int row = list->currentRow();
-    if (list->checkSingleSelection() && list->selectionHasData() && askRecall(list->indexOrigin() + row) &&
+    if (list->checkSingleSelection() && list->selectionHasData() && list->selectionUsable() &&
+        askRecall(list->indexOrigin() + row) &&
         (list->libraryKind() != kEffectKind || panel->confirmSacrifice(row))) {
         beginModal();
         list->recallRow(row, m_api->allMarks());
@@ -569,7 +570,7 @@ void Library::btnProtectClick()
     if (!m_api->checkAutomixIdle()) {
         return;
     }
-    if (list->selectionHasData() && !list->selectionReadOnly()) {
+    if (list->selectionHasData() && !list->selectionReadOnly() && list->selectionUsable()) {
         beginModal();
         list->protectSelectedEntries(!list->selectionProtected());
         endModal();

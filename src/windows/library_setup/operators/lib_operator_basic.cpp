@@ -129,6 +129,11 @@ int CLibOperatorBasic::storeFromCurrent(int entry)
     return result;
 }
 
+bool CLibOperatorBasic::isDamaged(int)
+{
+    return false;
+}
+
 // ---- What only some libraries have ---------------------------------------------------------------------
 
 int CLibOperatorBasic::inputPatchLink(int)

@@ -96,6 +96,9 @@ public:
     virtual int setTitle(int entry, const QString& text) = 0;
     virtual bool hasData(int entry) = 0;
     virtual bool isReadOnly(int entry) = 0;
+    // An entry that holds data which cannot be used (a file entry that failed its checks): it is
+    // never handed on, and every operation but overwriting or clearing it is refused. False here.
+    virtual bool isDamaged(int entry);
     // One parameter value stored inside the entry; kMemErrNoData when the entry is empty.
     virtual int queryEntry(int& out, int entry, int element, int parameter, int channel) = 0;
 

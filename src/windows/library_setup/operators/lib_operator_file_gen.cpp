@@ -157,6 +157,12 @@ bool CLibOperatorFileGen::isReadOnly(int)
     return false;
 }
 
+bool CLibOperatorFileGen::isDamaged(int entry)
+{
+    const int usable = usableEntry(entry);
+    return usable != kMemOk && usable != kMemErrNoData;
+}
+
 int CLibOperatorFileGen::queryEntry(int& out, int entry, int element, int parameter, int channel)
 {
     out = 0;

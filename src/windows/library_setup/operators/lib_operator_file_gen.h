@@ -31,6 +31,8 @@ public:
     int setTitle(int entry, const QString& text) override;
     bool hasData(int entry) override;
     bool isReadOnly(int entry) override;
+    // Data that failed the checks of its file or that the console's library would not take.
+    bool isDamaged(int entry) override;
     int queryEntry(int& out, int entry, int element, int parameter, int channel) override;
     int rowToEntry(int row) override;
     int entryToRow(int entry) override;

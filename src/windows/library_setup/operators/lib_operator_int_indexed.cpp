@@ -34,8 +34,10 @@ void CLibOperatorIntIndexed::setIndexTable(const uint8_t* data)
     if (operationNesting() == 0) {
         memoryAPI()->sendLibraryBlock(libraryKind());
     }
-    // Every row may show another entry now.
-    Q_EMIT libraryMoved(0, entryCount() - 1);
+    // Every row may show another entry now: each is repainted, and the selection stays the user's.
+    for (int entry = 1; entry < entryCount(); ++entry) {
+        CLibOperatorBasic::notifyChanged(entry);
+    }
 }
 
 int CLibOperatorIntIndexed::exchangeEntries(CLibOperatorBasic* source, int sourceEntry, int entry)

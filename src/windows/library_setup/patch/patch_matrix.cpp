@@ -537,16 +537,14 @@ void CPatchMatrix::handlePairModeChange(int pairBank1, int pairBank2)
 
 void CPatchMatrix::openInPatchLib()
 {
-    if (TMemAPIBasic* api = memoryAPI(); api != nullptr && api->ownedObject() != nullptr) {
-        QMetaObject::invokeMethod(api->ownedObject(), "editor_InPatchLibrary");
-    }
+    if (TMemAPIBasic* api = memoryAPI())
+        api->editor_InPatchLibrary(-1);
 }
 
 void CPatchMatrix::openOutPatchLib()
 {
-    if (TMemAPIBasic* api = memoryAPI(); api != nullptr && api->ownedObject() != nullptr) {
-        QMetaObject::invokeMethod(api->ownedObject(), "editor_OutPatchLibrary");
-    }
+    if (TMemAPIBasic* api = memoryAPI())
+        api->editor_OutPatchLibrary(-1);
 }
 
 void CPatchMatrix::setVScroll(int y)

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <array>
 
@@ -293,8 +294,7 @@ void CLVNPatchEffect::handle_pairModeChange(int ignored)
     for (auto it = m_outputMap.cbegin(); it != m_outputMap.cend(); ++it) {
         CPopup* popup = it.value();
         popup->clearEntryMap();
-        popup->setTableId(kOutputTables + first + 2 * second);
-        popup->loadTableLabels();
+        loadEntries(popup, kOutputTables + first + 2 * second);
         for (int value : EffectPatchMap::removedOutputEntries(popup->userIndex())) {
             popup->removeMenuEntry(value);
         }
@@ -303,13 +303,27 @@ void CLVNPatchEffect::handle_pairModeChange(int ignored)
     for (auto it = m_inputMap.cbegin(); it != m_inputMap.cend(); ++it) {
         CPopup* popup = it.value();
         popup->clearEntryMap();
-        popup->setTableId(kInputTables + first + 2 * second);
-        popup->loadTableLabels();
+        loadEntries(popup, kInputTables + first + 2 * second);
         for (int value : EffectPatchMap::removedInputEntries(popup->userIndex())) {
             popup->removeMenuEntry(value);
         }
     }
     setEffectInLabel(0, nullptr);
+}
+
+// A pop-up reads its entries through its own binding. One that is bound only after this page is set
+// up reads them through the page's memory API here, so that the entries it offers and the text it
+// shows do not wait for the binding, which then finds them loaded.
+void CLVNPatchEffect::loadEntries(CPopup* popup, int tableId)
+{
+    popup->setTableId(tableId);
+    if (popup->memoryAPI() == nullptr) {
+        QStringList labels;
+        m_api->valueTextList(tableId, labels);
+        popup->setLabels(labels.join(QLatin1Char(';')));
+        popup->setTableId(-tableId);
+    }
+    popup->loadTableLabels();
 }
 
 void CLVNPatchEffect::setEffectInLabel(int ignored, CSimpleNotifier* notifier)

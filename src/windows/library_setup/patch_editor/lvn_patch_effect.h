@@ -58,6 +58,9 @@ public Q_SLOTS:
 private:
     void buildForm();
     void refreshOutputLabels();
+    // Loads a pop-up's entries from a value-text table; through the page's memory API while the
+    // pop-up is not bound yet.
+    void loadEntries(CPopup* popup, int tableId);
     void writeDestination(int destination, int value);
 
     TMemAPIBasic* m_api = nullptr;

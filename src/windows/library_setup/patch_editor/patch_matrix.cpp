@@ -265,7 +265,10 @@ void PatchMatrix::buildInsertPage()
     outputs->setMaximumWidth(70);
     heads->addWidget(outputs);
     heads->addWidget(frame("frame1", "cSwGuard8", "io_open_outpatch_library", "textLabel4_2"));
-    heads->addWidget(label("textLabel1_3"), 1);
+    // The empty label only keeps the two frames apart: it takes what room is left, however little.
+    QLabel* gap = label("textLabel1_3");
+    gap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heads->addWidget(gap, 1);
     heads->addWidget(frame("frame2", "cSwGuard7", "io_open_inpatch_library", "textLabel3_2"));
     heads->addWidget(label("textLabel2_2"));
     heads->addSpacing(20);
@@ -387,26 +390,22 @@ void PatchMatrix::autoSetup(EPatch patch)
     }
 }
 
-void PatchMatrix::openLibrary(const char* slot)
-{
-    if (m_api != nullptr && m_api->ownedObject() != nullptr) {
-        QMetaObject::invokeMethod(m_api->ownedObject(), slot);
-    }
-}
-
 void PatchMatrix::doLibOpen_Effects()
 {
-    openLibrary("editor_EffectLibrary");
+    if (m_api != nullptr)
+        m_api->editor_EffectLibrary(-1);
 }
 
 void PatchMatrix::doLibOpen_InputPatch()
 {
-    openLibrary("editor_InPatchLibrary");
+    if (m_api != nullptr)
+        m_api->editor_InPatchLibrary(-1);
 }
 
 void PatchMatrix::doLibOpen_OutputPatch()
 {
-    openLibrary("editor_OutPatchLibrary");
+    if (m_api != nullptr)
+        m_api->editor_OutPatchLibrary(-1);
 }
 
 // ---- Tabs and pages -----------------------------------------------------------------------------------
@@ -443,8 +442,13 @@ void PatchMatrix::aboutToShowPage(QWidget* page)
     if (page == nullptr) {
         return;
     }
-    if (auto* grid = page->findChild<CPatchMatrix*>()) {
-        grid->setFocus(Qt::OtherFocusReason);
+    // The first grid in the form's order: the splitter of the INSERT page keeps its children in an
+    // order of its own.
+    for (CPatchMatrix* grid : m_grids) {
+        if (page->isAncestorOf(grid)) {
+            grid->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

@@ -66,7 +66,6 @@ private:
     void buildInsertPage();
     void connectWidgets();
     void autoSetup(EPatch patch);
-    void openLibrary(const char* slot);
     template <class T = QWidget>
     T* child(const char* name) const;
 

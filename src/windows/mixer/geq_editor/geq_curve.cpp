@@ -215,6 +215,6 @@ void GEQCurve::doFlat()
 
 void GEQCurve::doLibrary()
 {
-    if (m_api != nullptr && m_api->ownedObject() != nullptr)
-        QMetaObject::invokeMethod(m_api->ownedObject(), "editor_GEQLibrary");
+    if (m_api != nullptr)
+        m_api->editor_GEQLibrary(-1);
 }

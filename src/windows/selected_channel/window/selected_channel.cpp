@@ -322,39 +322,28 @@ void SelectedChannel::updateLibraryButtons()
     }
 }
 
-// The library window belongs to the controller above this layer: it is opened through the slot of
-// that name on the memory API's editor shell.
-bool SelectedChannel::openLibraryWindow(const char* opener)
-{
-    if (m_api == nullptr)
-        return false;
-    auto* shell = dynamic_cast<QObject*>(m_api->editorShell());
-    if (shell == nullptr)
-        return false;
-    const bool opened = QMetaObject::invokeMethod(shell, opener);
-    if (!opened)
-        qCWarning(lcSelectedChannel) << "the editor shell has no" << opener;
-    return opened;
-}
-
 void SelectedChannel::doLibrary()
 {
-    openLibraryWindow("editor_ChannelLibrary");
+    if (m_api != nullptr)
+        m_api->editor_ChannelLibrary(-1);
 }
 
 void SelectedChannel::doGateLibrary()
 {
-    openLibraryWindow("editor_GateLibrary");
+    if (m_api != nullptr)
+        m_api->editor_GateLibrary(-1);
 }
 
 void SelectedChannel::doCompLibrary()
 {
-    openLibraryWindow("editor_CompLibrary");
+    if (m_api != nullptr)
+        m_api->editor_CompLibrary(-1);
 }
 
 void SelectedChannel::doEQLibrary()
 {
-    openLibraryWindow("editor_EqLibrary");
+    if (m_api != nullptr)
+        m_api->editor_EqLibrary(-1);
 }
 
 // ---- Pairing -----------------------------------------------------------------------------------------

@@ -208,7 +208,6 @@ private:
     void createInsertOutWatchers();
     void connectChannelSource(CHardwareWidget* tracker);
     void pushGroupUndo(const char* const* names, int count);
-    bool openLibraryWindow(const char* opener);
     int auxType(int index) const;
     int auxPaired(int index) const;
     bool auxFollowsSurround(int index) const;

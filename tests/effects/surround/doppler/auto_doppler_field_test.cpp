@@ -1,5 +1,6 @@
 #include "effects/surround/doppler/auto_doppler_field.h"
 
+#include "../console_changes.h"
 #include "doppler_fixture.h"
 
 #include "hostsdk/image_server.h"
@@ -11,7 +12,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace AutoDopplerHelpers;
 using namespace DopplerTest;
@@ -307,6 +310,56 @@ TEST_F(FieldTest, RotationKeysWrapAndCurvatureKeysStep)
     key(Qt::Key_Up);
     key(Qt::Key_Left);
     EXPECT_EQ(memoryValue(8), 66);
+}
+
+TEST_F(FieldTest, EditUndoPutsThePathsFourParametersBackInOneStep)
+{
+    struct Case {
+        const char* what;
+        int handle;
+        std::vector<QPoint> moves; // from the vertex's pixel
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"vertex", CAutoDopplerField::kVertex, {{10, -10}, {20, -20}}, {}},
+        {"rotation", CAutoDopplerField::kRotation, {{10, 20}, {0, 30}}, {}},
+        {"curvature", CAutoDopplerField::kCurvature1, {{45, -10}, {40, -20}}, {}},
+        {"vertex nudged", CAutoDopplerField::kVertex, {}, {Qt::Key_Left, Qt::Key_Up, Qt::Key_Up}},
+        {"rotation nudged", CAutoDopplerField::kRotation, {}, {Qt::Key_Right, Qt::Key_Right}},
+    };
+    for (const Case& c : cases) {
+        straightPath();
+        bindAndZoom(0);
+        const std::array<int, 4> before{memoryValue(5), memoryValue(6), memoryValue(7), memoryValue(8)};
+        for (int number = 5; number <= 8; ++number)
+            ASSERT_TRUE(LinkTest::waitUntil([&] { return consoleValue(number) == memoryValue(number); })) << c.what;
+        const qsizetype steps = api->undoList().size();
+        const QPoint vertex = field->handlePixel(CAutoDopplerField::kVertex);
+        press(field->handlePixel(c.handle));
+        ASSERT_EQ(field->pressedHandle(), c.handle) << c.what;
+        for (QPoint by : c.moves)
+            move(vertex + by);
+        for (int code : c.keys)
+            key(code);
+        release(c.moves.empty() ? field->handlePixel(c.handle) : vertex + c.moves.back());
+        finishRecalculation();
+        const std::array<int, 4> after{memoryValue(5), memoryValue(6), memoryValue(7), memoryValue(8)};
+        ASSERT_NE(after, before) << c.what;
+        for (int number = 5; number <= 8; ++number)
+            EXPECT_TRUE(LinkTest::waitUntil([&] { return consoleValue(number) == memoryValue(number); })) << c.what;
+        EXPECT_EQ(api->undoList().size(), steps + 1) << c.what;
+
+        const size_t from = cable.atConsole.size();
+        api->doUndo();
+        for (int number = 5; number <= 8; ++number) {
+            const int was = before[size_t(number - 5)];
+            EXPECT_EQ(memoryValue(number), was) << c.what << " " << number;
+            if (after[size_t(number - 5)] != was) {
+                EXPECT_TRUE(consoleReceivesChange(cable, from, number, was, kUnit)) << c.what << " " << number;
+            }
+        }
+        api->newUndoAction(); // as the pause after a run of keys would
+    }
 }
 
 TEST_F(FieldTest, KeysWithoutADragAndTheRightButtonDoNothing)

@@ -8,6 +8,7 @@
 #include "effects/surround/doppler/doppler_time_code.h"
 #include "effects/surround/doppler/pitch_graph.h"
 
+#include "../console_changes.h"
 #include "../surround_form_checks.h"
 #include "doppler_fixture.h"
 
@@ -17,6 +18,8 @@
 #include "widgets/controls/on_off_button_images.h"
 #include "widgets/controls/show_digit.h"
 #include "widgets/menus/combo_box_images.h"
+
+#include <QTest>
 
 #include <memory>
 
@@ -500,4 +503,34 @@ TEST_F(AutoDopplerTest, SpeedAndDopplerChangesReachTheGraph)
     setFromEditor(2, 0);
     ASSERT_TRUE(LinkTest::waitUntil([&] { return !form->pitchGraph()->dopplerFlag(); }));
     EXPECT_EQ(form->pitchGraph()->samples(), std::vector<int>(103, 32)) << "flat without Doppler";
+}
+
+// ---- Undo ---------------------------------------------------------------------------------------------
+
+TEST_F(AutoDopplerTest, EditUndoTakesBackADragOfTheVertex)
+{
+    const auto form = open();
+    form->show();
+    CAutoDopplerField* field = form->field();
+    const int x = memoryValue(5);
+    const int y = memoryValue(6);
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return consoleValue(5) == x && consoleValue(6) == y; }));
+    const QPoint vertex = field->handlePixel(CAutoDopplerField::kVertex);
+    QTest::mousePress(field, Qt::LeftButton, {}, vertex);
+    ASSERT_EQ(field->pressedHandle(), CAutoDopplerField::kVertex);
+    QTest::mouseMove(field, vertex + QPoint(10, 5));
+    QTest::mouseMove(field, vertex + QPoint(20, 10));
+    QTest::mouseRelease(field, Qt::LeftButton, {}, vertex + QPoint(20, 10));
+    ASSERT_NE(memoryValue(5), x);
+    ASSERT_NE(memoryValue(6), y);
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return consoleValue(5) == memoryValue(5) && consoleValue(6) == memoryValue(6); }));
+
+    const size_t from = cable.atConsole.size();
+    api->doUndo();
+    EXPECT_EQ(memoryValue(5), x);
+    EXPECT_EQ(memoryValue(6), y);
+    EXPECT_TRUE(consoleReceivesChange(cable, from, 5, x, kUnit));
+    EXPECT_TRUE(consoleReceivesChange(cable, from, 6, y, kUnit));
+    EXPECT_TRUE(LinkTest::waitUntil([&] { return field->handlePixel(CAutoDopplerField::kVertex) == vertex; }))
+        << "the field shows the path as it was";
 }

@@ -1,5 +1,7 @@
 #include "room_er_fixture.h"
 
+#include "console_changes.h"
+
 #include "effects/surround/position_mark_button.h"
 #include "effects/surround/room_er_position_mark.h"
 #include "effects/surround/room_er_position_view.h"
@@ -8,6 +10,7 @@
 #include "widgets/controls/edit_slider.h"
 #include "widgets/controls/show_digit.h"
 
+#include <QTest>
 #include <QTimer>
 
 namespace RoomErTest {
@@ -311,14 +314,94 @@ TEST_F(RoomErTest, HoveringAMarkHighlightsItAndLeavingShowsItsState)
 {
     open();
     auto* view = editor->formWidget<CRoomERPositionView>(QStringLiteral("RoomERPositionView"));
-    editor->markEntered(4, true);
+    auto* mark5 = editor->formWidget<CPositionMarkButton>(QStringLiteral("Mark5"));
+    const auto enter = [mark5] {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), mark5->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(mark5, &event);
+    };
+    const auto leave = [mark5] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(mark5, &event);
+    };
+    enter();
     EXPECT_TRUE(view->markHighlighted(4));
-    editor->markEntered(4, false);
+    leave();
     EXPECT_FALSE(view->markHighlighted(4));
     EXPECT_FALSE(view->markLit(4));
-    editor->formWidget<CPositionMarkButton>(QStringLiteral("Mark5"))->setChecked(true);
-    editor->markEntered(4, false);
+    mark5->setChecked(true);
+    enter();
+    leave();
     EXPECT_TRUE(view->markLit(4));
+    EXPECT_FALSE(view->markHighlighted(4));
+}
+
+TEST_F(RoomErTest, TheMarkSlotsAreCalledByTheirNames)
+{
+    open();
+    auto* view = editor->formWidget<CRoomERPositionView>(QStringLiteral("RoomERPositionView"));
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray entered = QStringLiteral("mark%1Entered").arg(n).toLatin1();
+        const QByteArray toggled = QStringLiteral("mark%1Toggled").arg(n).toLatin1();
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor, entered.constData(), Q_ARG(bool, true))) << entered.constData();
+        EXPECT_TRUE(view->markHighlighted(n - 1)) << entered.constData();
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor, entered.constData(), Q_ARG(bool, false)));
+        EXPECT_FALSE(view->markLit(n - 1)) << entered.constData();
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor, toggled.constData(), Q_ARG(bool, true))) << toggled.constData();
+        EXPECT_TRUE(view->markLit(n - 1)) << toggled.constData();
+        EXPECT_FALSE(view->markHighlighted(n - 1)) << toggled.constData();
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor, toggled.constData(), Q_ARG(bool, false)));
+        EXPECT_FALSE(view->markLit(n - 1)) << toggled.constData();
+    }
+}
+
+TEST_F(RoomErTest, AClickOnAMarkButtonShowsTheMarkAfterTheClickDelay)
+{
+    open();
+    editor->show();
+    auto* view = editor->formWidget<CRoomERPositionView>(QStringLiteral("RoomERPositionView"));
+    auto* mark2 = editor->formWidget<CPositionMarkButton>(QStringLiteral("Mark2"));
+    QTest::mousePress(mark2, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(mark2->frameIndex(), 3) << "pressed while off";
+    QTest::mouseRelease(mark2, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_TRUE(mark2->isChecked()) << "toggled at the release";
+    EXPECT_TRUE(view->markLit(1));
+    EXPECT_EQ(mark2->frameIndex(), 1) << "the pressed look stays for the click delay";
+    ASSERT_TRUE(waitUntil([&] { return !mark2->isPressedLook(); }));
+    EXPECT_EQ(mark2->frameIndex(), 2);
+
+    mark2->setDisabledUI(true);
+    QTest::mouseClick(mark2, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_TRUE(mark2->isChecked()) << "a disabled mark button takes no click";
+}
+
+// ---- Undo ---------------------------------------------------------------------------------------------
+
+TEST_F(RoomErTest, EditUndoTakesBackADragInThePositionView)
+{
+    for (auto [number, value] : {std::pair{1, 80}, {2, 80}, {5, 40}, {6, 30}, {10, 30}})
+        setEffectOnBothSides(number, value);
+    open();
+    editor->show();
+    auto* view = editor->formWidget<CRoomERPositionView>(QStringLiteral("RoomERPositionView"));
+    const QPoint source = view->model().pixel(RoomViewModel::kSource);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(source), view->mapToGlobal(QPointF(source)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &hover);
+    QTest::mousePress(view, Qt::LeftButton, {}, source);
+    QTest::mouseMove(view, source + QPoint(10, 0));
+    QTest::mouseMove(view, source + QPoint(20, -10));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, source + QPoint(20, -10));
+    ASSERT_EQ(memory(1), 90);
+    ASSERT_EQ(memory(2), 85);
+    ASSERT_TRUE(waitUntil([&] { return consoleValue(1) == 90 && consoleValue(2) == 85; }));
+
+    const size_t from = cable.atConsole.size();
+    api->doUndo();
+    EXPECT_EQ(memory(1), 80);
+    EXPECT_EQ(memory(2), 80);
+    EXPECT_TRUE(SurroundTest::consoleReceivesChange(cable, from, 1, 80, SurroundTest::kUnit));
+    EXPECT_TRUE(SurroundTest::consoleReceivesChange(cable, from, 2, 80, SurroundTest::kUnit));
+    EXPECT_EQ(view->model().storedPosition(RoomViewModel::kSource), (RoomGeometry::Position{80, 80}));
 }
 
 // ---- Surround panel ---------------------------------------------------------------------------------

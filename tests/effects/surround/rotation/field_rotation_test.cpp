@@ -323,12 +323,12 @@ TEST_F(FieldRotationTest, AScopeSnapshotHoldsTheValuesOfItsEditTarget)
     }
 }
 
-TEST_F(FieldRotationTest, TimersRunOnlyWhileVisibleOrPlaying)
+TEST_F(FieldRotationTest, TheScopeTimerRunsOnlyWhileVisibleAndPlayingThePreviewsAlways)
 {
     setFromEditor(9, 0);
     FieldRotation form;
     open(form);
-    EXPECT_FALSE(form.preview()->rateTimer()->isActive());
+    EXPECT_TRUE(form.preview()->rateTimer()->isActive()) << "the preview ticks from its construction";
     EXPECT_FALSE(form.scope()->dataTimer()->isActive());
     form.show();
     EXPECT_TRUE(form.preview()->rateTimer()->isActive());
@@ -336,12 +336,31 @@ TEST_F(FieldRotationTest, TimersRunOnlyWhileVisibleOrPlaying)
     setFromEditor(9, 1);
     ASSERT_TRUE(LinkTest::waitUntil([&] { return form.scope()->dataTimer()->isActive(); }));
     form.hide();
-    EXPECT_FALSE(form.preview()->rateTimer()->isActive());
+    EXPECT_TRUE(form.preview()->rateTimer()->isActive());
     EXPECT_FALSE(form.scope()->dataTimer()->isActive());
     form.show();
     EXPECT_TRUE(form.scope()->dataTimer()->isActive());
     setFromEditor(9, 0);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return !form.scope()->dataTimer()->isActive(); }));
+}
+
+TEST_F(FieldRotationTest, AHiddenPreviewPlaysOn)
+{
+    FieldRotation form;
+    open(form);
+    setFromEditor(11, 2);  // the degree loops: no cycle, no pause
+    setFromEditor(10, 74); // at 30 tenths of a degree per tick
+    const FrotMotion& motion = form.preview()->motion();
+    ASSERT_TRUE(LinkTest::waitUntil([&] {
+        return motion.settings().mode[FrotMotion::kDegree] == 2 && motion.settings().speed[FrotMotion::kDegree] == 30;
+    }));
+    const int start = motion.phase(FrotMotion::kDegree);
+    EXPECT_TRUE(LinkTest::waitUntil([&] { return motion.phase(FrotMotion::kDegree) != start; })) << "never shown";
+
+    form.show();
+    form.hide();
+    const int hidden = motion.phase(FrotMotion::kDegree);
+    EXPECT_TRUE(LinkTest::waitUntil([&] { return motion.phase(FrotMotion::kDegree) != hidden; })) << "hidden again";
 }
 
 TEST_F(FieldRotationTest, ThePreviewFollowsTheUnitsMotionSettings)

@@ -252,9 +252,10 @@ TEST_F(WindowFactoryTest, ANewWindowOpensInsideTheWorkspace)
             delete sub;
         mainWindow.resize(c.workspaceSize);
         QCoreApplication::processEvents();
-        if (c.layerFirst)
+        if (c.layerFirst) {
             ASSERT_NE(openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr),
                       nullptr);
+        }
         const int channel = 3;
         auto* window = openWindow<SelectedChannel>(&channel, SelectedChannelWindow, -1, &api, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr) << c.name;
@@ -263,10 +264,12 @@ TEST_F(WindowFactoryTest, ANewWindowOpensInsideTheWorkspace)
         const QSize room = workspace->viewport()->size();
         EXPECT_GE(frame.left(), 0) << c.name;
         EXPECT_GE(frame.top(), 0) << c.name;
-        if (frame.width() <= room.width())
+        if (frame.width() <= room.width()) {
             EXPECT_LE(frame.right(), room.width() - 1) << c.name;
-        if (frame.height() <= room.height())
+        }
+        if (frame.height() <= room.height()) {
             EXPECT_LE(frame.bottom(), room.height() - 1) << c.name;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "link/sysex/sysex_protocol.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -37,10 +38,13 @@ public:
     CableFixture()
     {
         cable.connect(*api);
+        // The hub updates the meters when a test has sent them samples (sendInputMeters), never on
+        // its timer: a timer's update between a sample and the check would take the sample early.
+        QObject::disconnect(api->meterHub()->updateTimer(), &QTimer::timeout, api->meterHub(), nullptr);
     }
 
     // The console sends samples for channels first.. of an input meter parameter; they are shown at
-    // the hub's next update, which runs at once.
+    // the hub's update, which the test runs at once.
     void sendInputMeters(int parameter, int firstChannel, const std::vector<uint16_t>& samples)
     {
         cable.sendFromConsole(Sysex::meterData(0, kInputMeterKind, parameter, firstChannel, samples));

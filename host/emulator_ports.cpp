@@ -47,3 +47,8 @@ qint64 TEmulatorPorts::messagesToConsole() const
 {
     return m_pair->editorSide()->sentCount();
 }
+
+qint64 TEmulatorPorts::messagesFromConsole() const
+{
+    return m_pair->consoleSide()->sentCount();
+}

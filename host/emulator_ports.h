@@ -31,8 +31,10 @@ public:
     ~TEmulatorPorts() override;
 
     TConsoleEmulator& console() { return *m_console; }
-    // Messages that reached the console's end, and the plug-ins' filters, so far.
+    // Messages sent towards the console's end so far, and those the console sent towards the
+    // plug-ins' filters (THostObject::deliveredCount() counts their arrival).
     qint64 messagesToConsole() const;
+    qint64 messagesFromConsole() const;
 
 private:
     THostObject& m_host;

@@ -174,8 +174,10 @@ void THostObject::removeEventFilter(IMPEventFilter* filter)
 void THostObject::deliver(int portId, const QByteArray& message)
 {
     // Plug-ins receive a system-exclusive message without its leading F0.
-    if (message.size() < 2 || static_cast<uchar>(message.at(0)) != 0xF0)
+    if (message.size() < 2 || static_cast<uchar>(message.at(0)) != 0xF0) {
+        m_delivered.fetch_add(1, std::memory_order_acq_rel);
         return;
+    }
     MPEvent event;
     event.type = kMPEventSysEx;
     event.portId = static_cast<DWORD>(portId);
@@ -183,13 +185,16 @@ void THostObject::deliver(int portId, const QByteArray& message)
     event.length = static_cast<DWORD>(message.size() - 1);
     event.data = reinterpret_cast<BYTE*>(const_cast<char*>(message.constData() + 1));
 
-    QMutexLocker locker(&m_filterMutex);
-    for (const Filter& filter : m_filters) {
-        TBatchReader reader({event});
-        MPFilterContext context;
-        context.flags = filter.flags;
-        filter.filter->MPFilterEvents(&reader, &context);
+    {
+        QMutexLocker locker(&m_filterMutex);
+        for (const Filter& filter : m_filters) {
+            TBatchReader reader({event});
+            MPFilterContext context;
+            context.flags = filter.flags;
+            filter.filter->MPFilterEvents(&reader, &context);
+        }
     }
+    m_delivered.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void THostObject::notifyPortConfigurationChanged()

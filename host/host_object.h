@@ -70,6 +70,8 @@ public:
     // Hands one complete message (F0 ... F7) that arrived on an input port to every event filter as a
     // batch of one event. Any thread; the MIDI thread of the port.
     void deliver(int portId, const QByteArray& message);
+    // Messages handed to deliver() whose delivery has ended, so far.
+    qint64 deliveredCount() const { return m_delivered.load(std::memory_order_acquire); }
 
     // Tells every advised notification sink that the port configuration changed.
     void notifyPortConfigurationChanged();
@@ -120,5 +122,6 @@ private:
     // released while it works.
     mutable QMutex m_filterMutex;
     std::vector<Filter> m_filters;        // guarded by m_filterMutex
+    std::atomic<qint64> m_delivered{0};
     std::atomic<LONG> m_refCount{1};
 };

@@ -13,8 +13,9 @@
 #include "memory/elements/element.h"
 #include "platform/registry.h"
 
+#include "link/support/mem_api_drain.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -31,23 +32,7 @@ inline constexpr CLSID kPageClass{0x69850143, 0xCA6C, 0x473A, {0x95, 0xD0, 0xC2,
 inline constexpr int kInputFader = 27;
 inline constexpr int kAllMarks = 0xFFF;
 
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-inline void settle(int milliseconds = 200)
-{
-    waitUntil([] { return false; }, milliseconds);
-}
+using TestWait::waitUntil;
 
 // The module, loaded on first use and kept.
 inline TPluginModule& module()
@@ -67,6 +52,8 @@ protected:
     {
         qputenv(kRegistryFileVariable, registryDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
         ports->console().setHeartbeatInterval(50);
+        QObject::connect(&ports->console(), &TConsoleEmulator::messageHandled, &ports->console(),
+                         [this] { ++handledAtConsole; });
     }
 
     ~EditorTest() override
@@ -75,7 +62,8 @@ protected:
         ports.reset();
         // Marshalled records hold the editor object for a while after their caller returned; once
         // they are gone no object of the module may be alive.
-        EXPECT_TRUE(waitUntil([] { return module().canUnloadNow() == S_OK; }, 5000))
+        // Their lifetime is a few seconds: the deadline lies beyond it.
+        EXPECT_TRUE(waitUntil([] { return module().canUnloadNow() == S_OK; }, 2 * TestWait::kDeadlineMilliseconds))
             << "an editor object or page outlived its test";
         qunsetenv(kRegistryFileVariable);
     }
@@ -92,10 +80,31 @@ protected:
         return ports->console().memory().element(element)->value(channel, parameter);
     }
 
+    // Waits until what was on the cable has arrived: every message sent towards the console handled
+    // there, then every message the console had sent by then handed to the plug-ins' filters.
+    bool cableDrained()
+    {
+        const qint64 toConsole = ports->messagesToConsole();
+        if (!waitUntil([&] { return handledAtConsole >= toConsole; }))
+            return false;
+        const qint64 fromConsole = ports->messagesFromConsole();
+        return waitUntil([&] { return host.deliveredCount() >= fromConsole; });
+    }
+
+    // Lets the editor and the console finish what is under way: the editor's memory API sends what
+    // it has to, the cable delivers both ways, and what arrived is notified.
+    bool drain()
+    {
+        TMemAPIBasic* api = memAPI();
+        return (api == nullptr || LinkTest::drain(*api)) && cableDrained()
+               && (api == nullptr || LinkTest::drain(*api));
+    }
+
     QTemporaryDir registryDir;
     THostObject host;
     std::unique_ptr<TEmulatorPorts> ports = std::make_unique<TEmulatorPorts>(host);
     TEditorHost editor{module(), host};
+    qint64 handledAtConsole = 0; // messages the console handled
 };
 
 } // namespace E2E

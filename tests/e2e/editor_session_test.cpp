@@ -30,14 +30,14 @@ protected:
     bool editorToConsole(int channel, int value)
     {
         memAPI()->setValue(kInputFader, 0, channel, value, kAllMarks, 1);
-        return waitUntil([&] { return consoleValue(kInputFader, 0, channel) == value; }, 3000);
+        return waitUntil([&] { return consoleValue(kInputFader, 0, channel) == value; });
     }
 
     // A value changed at the console reaches the editor's mirror.
     bool consoleToEditor(int channel, int value)
     {
         ports->console().setParameter(kInputFader, 0, channel, value);
-        return waitUntil([&] { return memAPI()->getValue(kInputFader, 0, channel) == value; }, 3000);
+        return waitUntil([&] { return memAPI()->getValue(kInputFader, 0, channel) == value; });
     }
 
     template <class Interface>
@@ -62,7 +62,7 @@ TEST_F(EditorSessionTest, ConnectedEditorExchangesValuesWithTheConsole)
     EXPECT_TRUE(consoleToEditor(9, 500));
     // What came from the console is not sent back to it.
     const int sent = host.sentCount();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(host.sentCount(), sent);
 }
 
@@ -107,7 +107,7 @@ TEST_F(EditorSessionTest, DisconnectFromAWorkerThreadRunsOnTheUserInterfaceThrea
     const int sent = host.sentCount();
     ports->console().setParameter(kInputFader, 0, 4, 111);
     memAPI()->setValue(kInputFader, 0, 6, 222, kAllMarks, 1);
-    settle(300);
+    ASSERT_TRUE(drain());
     EXPECT_NE(memAPI()->getValue(kInputFader, 0, 4), 111);
     EXPECT_NE(consoleValue(kInputFader, 0, 6), 222);
     EXPECT_EQ(host.sentCount(), sent);
@@ -137,7 +137,7 @@ TEST_F(EditorSessionTest, PortConfigurationChangeFollowsTheHostsLists)
     std::thread worker([&] { result = sink->MPNotify(&MPNOTIFY_PortConfigurationChanged); });
     worker.join();
     EXPECT_EQ(result.load(), S_FALSE);
-    settle(50);
+    EXPECT_TRUE(drain());
     sink->Release();
 }
 

@@ -188,7 +188,7 @@ TEST_F(PropertyPageTest, AHostFrameIsWrappedAndTheWrapperHoldsTheEditorAndTheMas
     expectEditorIn(*wrapper);
     EXPECT_TRUE(window.menuBar()->actions().isEmpty()) << "the host's own menu bar is left alone";
 
-    settle();
+    ASSERT_TRUE(drain());
     const Screenshot shot = Screenshot::of(window, QStringLiteral("host_editor_wrapped_master"));
     ASSERT_TRUE(shot.saved());
     auto* dock = wrapper->findChild<QDockWidget*>(QStringLiteral("Stereo Dock Window"));
@@ -231,7 +231,7 @@ TEST_F(PropertyPageTest, TheMainMixerLayerViewOpensInTheWorkspace)
         EXPECT_NE(layerView->findChild<QWidget*>(QStringLiteral("ChannelStrip%1").arg(position)), nullptr) << position;
     EXPECT_TRUE(workspace->viewport()->rect().contains(frames[0]->geometry())) << "the view fits the workspace";
 
-    settle();
+    ASSERT_TRUE(drain());
     const Screenshot shot = Screenshot::of(window, QStringLiteral("host_editor_layer_window"));
     ASSERT_TRUE(shot.saved());
     const QRect view = frames[0]->geometry().translated(workspace->mapTo(&window, QPoint(0, 0)));
@@ -252,7 +252,7 @@ TEST_F(PropertyPageTest, ActivationFillsTheMenuBarAndTheConsoleOpensAndClosesThe
     const auto patchEditors = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;25")).size(); };
     consoleRequest(kOstrlWinPatch, 1);
     ASSERT_TRUE(waitUntil([&] { return patchEditors() == 1; })) << "the console's request opens the window";
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(patchEditors(), 1) << "exactly one path reacts to the request";
     consoleRequest(kOstrlWinPatch, 1);
     EXPECT_TRUE(waitUntil([&] { return patchEditors() == 0; })) << "the same request again closes it";
@@ -397,7 +397,7 @@ TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesReques
     EXPECT_EQ(request(), 0) << "hidden";
     frame->show();
     EXPECT_EQ(request(), 1) << "shown";
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(timeDisplays().size(), 1) << "the state written opened and closed no window";
     EXPECT_EQ(request(), 1);
 }

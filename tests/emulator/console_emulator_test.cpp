@@ -53,7 +53,7 @@ TEST(EmulatorHeartbeat, StartSendsOneAtOnceThenAtTheInterval)
     }
 
     console.emulator.stop();
-    EmulatorTest::waitUntil([] { return false; }, 30);
+    ASSERT_TRUE(EmulatorTest::waitTimerIntervals(5));
     EXPECT_THAT(console.sent, IsEmpty()) << "no heartbeat after stop";
 }
 
@@ -65,7 +65,7 @@ TEST(EmulatorHeartbeat, CarriesTheDeviceNumberAndIntervalZeroMeansByHand)
     ASSERT_TRUE(console.emulator.setDeviceNumber(5));
     console.emulator.setHeartbeatInterval(0);
     console.emulator.start();
-    EmulatorTest::waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(EmulatorTest::waitTimerIntervals(5));
     EXPECT_THAT(console.sent, IsEmpty()) << "no timer, no heartbeat";
     console.emulator.heartbeatTick();
     EXPECT_THAT(console.take(), ElementsAre(Bytes{0xF0, 0x43, 0x15, 0x3E, 0x06, 0x7F, 0xF7}));

@@ -119,7 +119,7 @@ TEST(EmulatorMeters, TimerSendsWhileRequested)
     ASSERT_TRUE(EmulatorTest::waitUntil([&] { return console.sent.size() >= 3; }));
     console.receive(kMeterStop);
     console.take();
-    EmulatorTest::waitUntil([] { return false; }, 30);
+    ASSERT_TRUE(EmulatorTest::waitTimerIntervals(5));
     EXPECT_THAT(console.sent, IsEmpty());
 }
 
@@ -197,7 +197,7 @@ TEST(EmulatorTimeCode, TimerSendsAndTheLifetimeEndsTheStream)
     console.emulator.setStreamLifetime(15); // three messages
     console.receive(kTimeStart);
     ASSERT_TRUE(EmulatorTest::waitUntil([&] { return !console.emulator.isTimeStreamRunning(); }));
-    EmulatorTest::waitUntil([] { return false; }, 30);
+    ASSERT_TRUE(EmulatorTest::waitTimerIntervals(5));
     EXPECT_EQ(console.take().size(), 3u);
 }
 

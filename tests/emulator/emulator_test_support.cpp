@@ -1,9 +1,5 @@
 #include "emulator_test_support.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
 namespace EmulatorTest {
 
 Bytes toBytes(const QByteArray& message)
@@ -14,20 +10,6 @@ Bytes toBytes(const QByteArray& message)
 QByteArray toQByteArray(const Bytes& message)
 {
     return QByteArray(reinterpret_cast<const char*>(message.data()), qsizetype(message.size()));
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 Console::Console()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "emulator/console_emulator.h"
+#include "support/event_wait.h"
 
 #include <QByteArray>
 
-#include <functional>
 #include <vector>
 
 namespace EmulatorTest {
@@ -14,8 +14,9 @@ using Bytes = std::vector<uint8_t>;
 Bytes toBytes(const QByteArray& message);
 QByteArray toQByteArray(const Bytes& message);
 
-// Runs the event loop until the condition holds or the time is up; answers the condition.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+using TestWait::flushPostedEvents;
+using TestWait::waitTimerIntervals;
+using TestWait::waitUntil;
 
 // An emulator with no heartbeat timer running (not started) and every message it sends recorded.
 struct Console {

@@ -107,8 +107,7 @@ TEST(MidiPortPair, AMessageOnItsWayToADeletedEndIsDropped)
     TMidiEndpoint* editor = pair->editorSide();
     editor->send(toQByteArray({0xF0, 0x01, 0xF7}));
     pair.reset(); // both ends go; the queued delivery must not touch them
-    EmulatorTest::waitUntil([] { return false; }, 20);
-    SUCCEED();
+    EXPECT_TRUE(EmulatorTest::flushPostedEvents());
 }
 
 TEST(MidiPortPair, AnEndWithoutAPeerSendsNothing)
@@ -146,7 +145,7 @@ TEST(MidiPortPair, TheEmulatorAnswersThroughThePair)
     pair.detachConsole(&emulator);
     pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x30, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0xF7}));
     emulator.heartbeatTick();
-    EmulatorTest::waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(EmulatorTest::flushPostedEvents());
     EXPECT_EQ(results.size(), 3u);
     EXPECT_EQ(editor.received.size(), 2u);
 }

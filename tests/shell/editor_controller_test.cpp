@@ -43,7 +43,7 @@ protected:
     void consoleRequest(int parameter, int value)
     {
         receiveRequest(parameter, value);
-        settle();
+        ASSERT_TRUE(drain());
     }
     // The request arrives; what it asks for happens when the event loop next runs.
     void receiveRequest(int parameter, int value)
@@ -107,7 +107,7 @@ TEST_F(ControllerTest, BuildingTheMenuBarTwiceMakesNoFurtherNotifiersAndBindingO
     api.setValue(414, kOstrlWinPatch, 0, 5, api.localMarks(), 0);
     commands().buildMenuBar(workspace, mainWindow.menuBar());
     commands().buildMenuBar(workspace, mainWindow.menuBar());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(commands().windowRequestNotifierCount(), TEditorController::kWindowRequestCount);
     EXPECT_TRUE(controller().editorList().isEmpty()) << "the value read at binding is no request";
 }
@@ -119,7 +119,7 @@ TEST_F(ControllerTest, CloseAllRequestClosesEveryEditorWindowAndTheMasterSection
     commands().editor_stereo();
     commands().editor_mixer_additionalView();
     commands().editor_SceneLibrary();
-    settle();
+    ASSERT_TRUE(drain());
     consoleRequest(kOstrlWinCloseAll, 1);
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(controller().slaveList().isEmpty());
@@ -132,11 +132,11 @@ TEST_F(ControllerTest, CloseAndLayerRequestsInOnePassLeaveANewLayerWindowOpen)
     commands().buildMenuBar(workspace, mainWindow.menuBar());
     QPointer<QWidget> closed = commands().editor_mixer();
     ASSERT_NE(closed, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(workspace->currentSubWindow(), WindowFactory::subWindowOf(closed));
     receiveRequest(kOstrlWinClose, 1);
     receiveRequest(kOstrlWinLayer, 1);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(closed.isNull()) << "the window the Close request closed went";
     ASSERT_EQ(openCount<MainMixerLayerWindow>(), 1);
     QWidget* layer = controller().editorList().first();
@@ -185,19 +185,19 @@ TEST_F(ControllerTest, LibraryButtonsOpenTheLibraryWindowOnTheirTab)
                 commands().editor_SceneLibrary();
             QWidget* window = c.open();
             ASSERT_NE(window, nullptr);
-            settle();
+            ASSERT_TRUE(drain());
             auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
             ASSERT_NE(button, nullptr);
             ASSERT_TRUE(button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-            settle();
+            ASSERT_TRUE(drain());
             auto* library = WindowFactory::findWindow<LibraryHelper>(controller().editorList());
             ASSERT_NE(library, nullptr);
             EXPECT_EQ(library->currentTab(), c.tab);
             EXPECT_EQ(workspace->currentSubWindow(), WindowFactory::subWindowOf(library));
             EXPECT_EQ(openCount<LibraryHelper>(), 1);
             commands().doCloseAllWindows();
-            settle();
+            ASSERT_TRUE(drain());
         }
     }
 }
@@ -209,7 +209,7 @@ TEST_F(ControllerTest, CloseWithoutLibraryKeepsOnlyTheLibrary)
     commands().editor_stereo();
     commands().editor_timecode();
     commands().window_closeWithoutLib();
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(controller().editorList().size(), 1);
     EXPECT_NE(dynamic_cast<LibraryHelper*>(controller().editorList().first()), nullptr);
 }
@@ -253,7 +253,7 @@ TEST_F(ControllerTest, EffectEditorFollowsTheUnitsEffectType)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(editorWindowKindOfName(window->objectName()), c.kind);
         commands().doCloseAllWindows();
-        settle();
+        ASSERT_TRUE(drain());
     }
 }
 
@@ -283,7 +283,7 @@ TEST_F(ControllerTest, AnEffectRecallOnTheConsoleOpensTheUnitsDedicatedEditor)
             Sysex::libraryOperation(0, Sysex::kFunctionRecall, *sub,
                                     Sysex::libraryNumberToConsole(kEffectLibrary, entry), target);
         api.receiveMessage(int(message.size()), message.data());
-        settle();
+        ASSERT_TRUE(drain());
         ASSERT_EQ(api.getValue(EffectElements::kEffect, EffectElements::kEffectType, kUnit) & 0xFF, c.type);
         EXPECT_TRUE(api.undoList().isEmpty());
         QWidget* active = activeSubWindow() != nullptr ? activeSubWindow()->widget() : nullptr;
@@ -295,7 +295,7 @@ TEST_F(ControllerTest, AnEffectRecallOnTheConsoleOpensTheUnitsDedicatedEditor)
         EXPECT_EQ(editorWindowKindOfName(active->objectName()), c.kind);
         EXPECT_EQ(active->property("effectUnitId").toInt(), kUnit);
         commands().doCloseAllWindows();
-        settle();
+        ASSERT_TRUE(drain());
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(ControllerTest, TheTapeDeckEditorsAnimationLooksInTheModulesFolder)
         ASSERT_NE(movie->currentPlayer(), nullptr);
         EXPECT_GT(movie->currentPlayer()->frameCount(), 0);
         commands().doCloseAllWindows();
-        settle();
+        ASSERT_TRUE(drain());
     }
 }
 
@@ -418,17 +418,17 @@ TEST_F(ControllerTest, AskingTheMemoryAPIForAChannelOpensOneSelectedChannelEdito
 {
     commands();
     api.openSelectedChannel(5);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(openCount<SelectedChannel>(), 1);
     EXPECT_EQ(api.selectedChannel(), 5);
 
     api.openSelectedChannel(7);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(openCount<SelectedChannel>(), 1) << "the open editor comes forward";
     EXPECT_EQ(api.selectedChannel(), 7);
 
     api.openSelectedChannel(126);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(api.selectedChannel(), 7) << "channels past the named ones have no editor";
 }
 
@@ -443,14 +443,14 @@ TEST_F(ControllerTest, ReadingAConsoleFileOpensTheMixerWindowAfterwards)
     QDataStream in(file);
     ASSERT_EQ(api.readDocument(in, TMemAPIBasic::kDocumentConsoleFile), 0);
     EXPECT_EQ(openCount<MainMixerLayerWindow>(), 0) << "the window comes up once the read has returned";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return openCount<MainMixerLayerWindow>() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return openCount<MainMixerLayerWindow>() == 1; }, TestWait::kDeadlineMilliseconds));
 }
 
 TEST_F(ControllerTest, AnAdditionalSelectedChannelViewKeepsTheChannelItWasOpenedOn)
 {
     auto* view = dynamic_cast<SelectedChannel*>(commands().openWindowByKind(SelectedChannelWindow, nullptr, 12));
     ASSERT_NE(view, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(view->isLocalChannelMode());
     EXPECT_EQ(view->property("channelId"), QVariant(12)) << "its identity in the saved window states";
 
@@ -573,7 +573,7 @@ TEST_F(ControllerTest, BlinkTimerIsMadeOnTheUserInterfaceThreadFromAHeartbeatHea
     (void)commands();
     std::thread midi([this] { api.setHardOnline(); });
     midi.join();
-    settle();
+    ASSERT_TRUE(drain());
     QTimer* blink = nullptr;
     for (QTimer* timer : api.findChildren<QTimer*>()) {
         if (timer->interval() == TMemAPIBasic::kDefaultBlinkInterval && !timer->isSingleShot())

@@ -34,7 +34,7 @@ using namespace ShellTest;
 using namespace WindowFactory;
 
 constexpr int kInputFader = 27;
-constexpr int kWaitTimeout = 5000;
+constexpr int kWaitTimeout = TestWait::kDeadlineMilliseconds;
 
 class EditorSessionTest : public WorkspaceTest {
 protected:
@@ -69,7 +69,7 @@ protected:
 
     bool noWindowOpen()
     {
-        settle();
+        EXPECT_TRUE(drain());
         return workspace->subWindowList().isEmpty() && controller().editorList().isEmpty();
     }
 
@@ -101,7 +101,7 @@ TEST_F(EditorSessionTest, SaveNewOpenReopensTheWindowsWithTheirIdsAndStates)
     ASSERT_NE(commands().openWindowByKind(MixerLayer, &mainFrame, -1), nullptr);
     auto* master = dynamic_cast<StereoTool*>(commands().editor_stereo());
     ASSERT_NE(master, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     const QRect savedLibraryFrame = subWindowOf(library)->geometry();
     const int dockWidth = master->dockWindow()->width();
     const Screenshot before = Screenshot::of(mainWindow, QStringLiteral("session_file_saved"));
@@ -115,7 +115,7 @@ TEST_F(EditorSessionTest, SaveNewOpenReopensTheWindowsWithTheirIdsAndStates)
 
     const QList<QPointer<QWidget>> saved = {library, veq, master, open<MainMixerLayerWindow>().value(0)};
     session().doNewSession();
-    settle();
+    ASSERT_TRUE(drain());
     for (const QPointer<QWidget>& window : saved)
         EXPECT_TRUE(window.isNull()) << "the new session closed the windows";
     ASSERT_TRUE(waitFor([this] { return open<MainMixerLayerWindow>().size() == 1; }))
@@ -127,7 +127,7 @@ TEST_F(EditorSessionTest, SaveNewOpenReopensTheWindowsWithTheirIdsAndStates)
         return open<MainMixerLayerWindow>().size() == 2 && open<VeqHelper>().size() == 1
             && findWindow<StereoTool>(controller().editorList()) != nullptr;
     }));
-    settle();
+    ASSERT_TRUE(drain());
 
     const QList<MainMixerLayerWindow*> layers = open<MainMixerLayerWindow>();
     ASSERT_EQ(layers.size(), 2);
@@ -196,7 +196,7 @@ TEST_F(EditorSessionTest, CancelOrAFailedSaveAtTheQuestionMakesNoNewSession)
         dialogs.questions.clear();
         dialogs.answers = {c.answer};
         session().doNewSession();
-        settle();
+        ASSERT_TRUE(drain());
         EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Save changes to %1?").arg(name)});
         EXPECT_EQ(session().document().fileName(), name);
         EXPECT_EQ(TEditorSession::untitledCount(), counted);
@@ -224,7 +224,7 @@ TEST_F(EditorSessionTest, AutomixGuardRefusesSessionCommandsWhileAutomixPlaysOnl
         "This operation is not allowed during Automix Playback.\n\nPlease wait until the Automix is done.");
 
     commands().doNewSession();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(dialogs.warnings, QStringList{warning});
     EXPECT_EQ(dialogs.captions, QStringList{caption}) << "the host window's caption";
     EXPECT_TRUE(dialogs.questions.isEmpty());
@@ -418,7 +418,7 @@ TEST_F(EditorSessionTest, ActivationRestoresTheSessionsWindowsInsteadOfTheMixer)
 
     TEditorSession::activate(api, workspace);
     ASSERT_TRUE(waitFor([this] { return open<PatchMatrixHelper>().size() == 1; }));
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(open<MainMixerLayerWindow>().isEmpty()) << "the saved layout, not the mixer";
 }
 
@@ -456,7 +456,7 @@ TEST_F(LibraryFileSessionTest, ANewSessionKeepsTheLibraryWindowWhenItsFileQuesti
     ASSERT_NE(openModifiedLibrary(), nullptr);
     dialogs.answers = {FakeShellDialogs::kCancel};
     session().doNewSession();
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(dialogs.withCancel, QList<bool>{true}) << "the library file's question; the session is unchanged";
     EXPECT_EQ(open<LibraryHelper>().size(), 1) << "the library stays open";
     EXPECT_TRUE(open<PatchMatrixHelper>().isEmpty());
@@ -465,7 +465,7 @@ TEST_F(LibraryFileSessionTest, ANewSessionKeepsTheLibraryWindowWhenItsFileQuesti
     dialogs.withCancel.clear();
     dialogs.answers = {FakeShellDialogs::kNo};
     session().doNewSession();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(dialogs.withCancel.size(), 1);
     EXPECT_TRUE(open<LibraryHelper>().isEmpty()) << "answered: every window closes";
 }

@@ -108,7 +108,7 @@ protected:
         for (const QWidgetList& list : {controller().editorList(), controller().slaveList()})
             for (QWidget* window : list)
                 closeWindow(window);
-        settle();
+        ASSERT_TRUE(drain());
     }
 
     template <class T>
@@ -138,7 +138,7 @@ TEST_F(EditorUIStateTest, SaveNewOpenReopensTheWindowsWithTheirIdsFramesAndViewS
     auto* master = openWindow<StereoTool>(nullptr, MasterSection, -1, &api, nullptr, nullptr, nullptr);
     ASSERT_NE(master, nullptr);
     subWindowOf(library)->setGeometry(20, 30, 400, 300);
-    settle();
+    ASSERT_TRUE(drain());
     const QRect libraryFrame = subWindowOf(library)->geometry();
     const int dockWidth = master->dockWindow()->width();
 
@@ -152,8 +152,8 @@ TEST_F(EditorUIStateTest, SaveNewOpenReopensTheWindowsWithTheirIdsFramesAndViewS
 
     ASSERT_EQ(readSession(saved), 0);
     ASSERT_TRUE(state.restoreWindowLayout());
-    settle();
-    settle();
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(drain());
 
     const QList<MainMixerLayerWindow*> layers = open<MainMixerLayerWindow>();
     ASSERT_EQ(layers.size(), 2);
@@ -231,7 +231,7 @@ TEST_F(EditorUIStateTest, DataAfterTheEndMarkerIsNotReadAsRecords)
     EXPECT_EQ(stream.device()->pos(), recordsSize);
     state.restore();
     EXPECT_EQ(state.pending().size(), 4);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(state.pending().isEmpty());
     EXPECT_EQ(open<VeqHelper>().size(), 1);
     EXPECT_TRUE(open<MainMixerLayerWindow>().isEmpty());
@@ -245,8 +245,8 @@ TEST_F(EditorUIStateTest, KindsThatOpenNothingAreSkippedAndTheRestReopens)
                                    {QStringLiteral("13"), frame, 1, {}}})),
               0);
     ASSERT_TRUE(state.restoreWindowLayout());
-    settle();
-    settle();
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(drain());
     ASSERT_EQ(open<VeqHelper>().size(), 1);
     EXPECT_EQ(open<VeqHelper>()[0]->viewState(), 1);
     EXPECT_EQ(workspace->subWindowList().size(), 1);

@@ -54,7 +54,7 @@ protected:
     {
         QString error;
         EXPECT_TRUE(triggerMenuPath(*mainWindow.menuBar(), QString::fromLatin1(path), &error)) << qPrintable(error);
-        settle();
+        ASSERT_TRUE(drain());
     }
 
     QAction* itemOf(QMenu& menu) const
@@ -81,7 +81,7 @@ protected:
         choose = item;
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(control, &event);
-        settle();
+        ASSERT_TRUE(drain());
     }
 
     int consoleValue(int element, int parameter, int channel)

@@ -133,12 +133,12 @@ TEST_F(LayerWindowTest, StripsFollowTheLayerToTheChannelsOfTheirPositions)
 {
     MainMixerLayerWindow* window = openAdditional(1);
     ASSERT_NE(window, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     auto* strip = window->findChild<ChannelStrip*>(QStringLiteral("ChannelStrip5"));
     EXPECT_EQ(strip->channel(), 29);
     EXPECT_EQ(strip->channelName(), QStringLiteral("30"));
     window->setLayer(4);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(strip->channel(), api.channelOfLayerStrip(4, 5, nullptr, nullptr));
 }
 
@@ -181,10 +181,10 @@ TEST_F(LayerWindowTest, TheLayerWindowLooksLikeAConsoleLayer)
     MainMixerLayerWindow* window = openMain();
     ASSERT_NE(window, nullptr);
     window->setLayer(0);
-    settle();
+    ASSERT_TRUE(drain());
     QMdiSubWindow* frame = subWindowOf(window);
     frame->resize(frame->sizeHint());
-    settle();
+    ASSERT_TRUE(drain());
     const Screenshot shot = Screenshot::of(*frame, QStringLiteral("mixer_layer_window"));
     ASSERT_TRUE(shot.saved());
     EXPECT_FALSE(shot.isBlank());
@@ -206,14 +206,14 @@ public:
     void hostOfSize(const QSize& size)
     {
         mainWindow.resize(size);
-        settle();
+        ASSERT_TRUE(drain());
     }
     void start() { TEditorController::activate(api, workspace); }
     void trigger(const QString& path)
     {
         QString error;
         EXPECT_TRUE(triggerMenuPath(*mainWindow.menuBar(), path, &error)) << qPrintable(error);
-        settle();
+        ASSERT_TRUE(drain());
     }
 
 protected:
@@ -288,7 +288,7 @@ TEST_F(LayerWindowPlaceTest, EveryLayerWindowOpensAtTheSizeOfItsStripsCutToTheWo
             hostOfSize(host);
             start();
             opening.open(*this);
-            settle();
+            ASSERT_TRUE(drain());
             MainMixerLayerWindow* window = activeLayerWindow();
             ASSERT_NE(window, nullptr);
             expectStripsCutToTheWorkspace(*window);
@@ -298,7 +298,7 @@ TEST_F(LayerWindowPlaceTest, EveryLayerWindowOpensAtTheSizeOfItsStripsCutToTheWo
                 EXPECT_TRUE(shot.saved());
             }
             commands().doCloseAllWindows();
-            settle();
+            ASSERT_TRUE(drain());
         }
     }
 }

@@ -35,7 +35,7 @@ protected:
         commands().buildMenuBar(workspace, mainWindow.menuBar());
         session().setDialogs(&dialogs);
         controller().setDialogs(&dialogs);
-        settle();
+        EXPECT_TRUE(drain());
     }
     ~MasterSectionTest() override { session().setDialogs(nullptr); }
 
@@ -46,7 +46,7 @@ protected:
     {
         QString error;
         EXPECT_TRUE(triggerMenuPath(*mainWindow.menuBar(), QString::fromLatin1(path), &error)) << qPrintable(error);
-        settle();
+        ASSERT_TRUE(drain());
     }
     StereoTool* master() { return findWindow<StereoTool>(controller().editorList()); }
     MainMixerLayerWindow* layer() { return findWindow<MainMixerLayerWindow>(controller().editorList()); }
@@ -56,7 +56,7 @@ protected:
         QPointer<StereoTool> tool = master();
         ASSERT_NE(tool, nullptr);
         tool->dockWindow()->close();
-        settle();
+        ASSERT_TRUE(drain());
         ASSERT_TRUE(tool.isNull());
     }
     void click(const char* button)
@@ -66,7 +66,7 @@ protected:
         ASSERT_NE(key, nullptr);
         ASSERT_TRUE(key->isVisible()) << button;
         QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
-        settle();
+        ASSERT_TRUE(drain());
     }
 
     // One key of the view switch is lit, the one of the view the strips show.
@@ -85,7 +85,7 @@ protected:
     void consoleInSurround()
     {
         api.setValue(kSceneSurroundMode, 0, 0, kSurround51, api.localMarks(), 0);
-        settle();
+        ASSERT_TRUE(drain());
     }
 
     FakeShellDialogs dialogs;
@@ -98,7 +98,7 @@ TEST_F(MasterSectionTest, TheHostKeepsItsHeightAndTheDockIsAsWideAsThePanel)
     trigger("Windows/Layer/Main View");
     trigger("Windows/Master");
     ASSERT_NE(master(), nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(mainWindow.size(), host);
     const QWidget* panel = master()->formWidget(QStringLiteral("m_container"));
     EXPECT_EQ(master()->width(), panel->width()) << "no band beside the panel";
@@ -144,7 +144,7 @@ TEST_F(MasterSectionTest, ASessionSavedInSurroundViewOpensInSurroundView)
     dialogs.openNames = {path};
     trigger("File/Open Session...");
     ASSERT_TRUE(waitUntil([this] { return master() != nullptr && layer() != nullptr; }));
-    settle();
+    ASSERT_TRUE(drain());
     expectView(kSoundSurround);
     EXPECT_TRUE(dialogs.warnings.isEmpty()) << qPrintable(dialogs.warnings.join(QLatin1Char('\n')));
 }

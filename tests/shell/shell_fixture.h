@@ -3,6 +3,7 @@
 // A memory API without a port and a host main window with the editor's workspace, as the property
 // page leaves them, with the controller holding the workspace.
 #include "link/memapi/mem_api.h"
+#include "link/support/mem_api_drain.h"
 #include "shell/factory/window_controller.h"
 #include "shell/factory/window_factory.h"
 
@@ -43,16 +44,18 @@ protected:
     {
         for (QMdiSubWindow* sub : workspace->subWindowList())
             delete sub;
-        settle();
+        EXPECT_TRUE(drain());
     }
 
     TWindowController& controller() { return TWindowController::of(api); }
 
-    static void settle()
+    // Lets the memory API finish what is under way and the event loop deliver what was posted to
+    // it, deferred deletions included (closed windows go).
+    bool drain()
     {
+        const bool drained = LinkTest::drain(api);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return drained && LinkTest::flushPostedEvents();
     }
 
     QMdiSubWindow* activeSubWindow() const { return workspace->currentSubWindow(); }

@@ -1,6 +1,7 @@
 #include "shell/utilities.h"
 
 #include "fake_shell_dialogs.h"
+#include "support/event_wait.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -62,7 +63,7 @@ TEST(ActivePopupTest, AnOpenPopupMenuIsClosed)
     QMenu menu;
     menu.addAction(QStringLiteral("Layer"));
     menu.popup(QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, TestWait::kDeadlineMilliseconds));
     EXPECT_TRUE(closeActivePopup());
     EXPECT_FALSE(menu.isVisible());
 }

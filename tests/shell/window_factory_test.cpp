@@ -111,7 +111,7 @@ protected:
     {
         for (QMdiSubWindow* sub : workspace->subWindowList())
             delete sub;
-        settle();
+        ASSERT_TRUE(drain());
     }
 };
 
@@ -136,7 +136,7 @@ TEST_F(WindowFactoryTest, EveryKindOpensRaisesAndTogglesByItsStateAndMode)
                 }
 
                 QPointer<QWidget> result = row.open(nullptr, mode, &api);
-                settle();
+                ASSERT_TRUE(drain());
                 const bool closes = before == Before::Active && mode != -1;
                 if (closes) {
                     EXPECT_EQ(result, nullptr);
@@ -252,9 +252,10 @@ TEST_F(WindowFactoryTest, ANewWindowOpensInsideTheWorkspace)
             delete sub;
         mainWindow.resize(c.workspaceSize);
         QCoreApplication::processEvents();
-        if (c.layerFirst)
+        if (c.layerFirst) {
             ASSERT_NE(openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr),
                       nullptr);
+        }
         const int channel = 3;
         auto* window = openWindow<SelectedChannel>(&channel, SelectedChannelWindow, -1, &api, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr) << c.name;
@@ -263,10 +264,12 @@ TEST_F(WindowFactoryTest, ANewWindowOpensInsideTheWorkspace)
         const QSize room = workspace->viewport()->size();
         EXPECT_GE(frame.left(), 0) << c.name;
         EXPECT_GE(frame.top(), 0) << c.name;
-        if (frame.width() <= room.width())
+        if (frame.width() <= room.width()) {
             EXPECT_LE(frame.right(), room.width() - 1) << c.name;
-        if (frame.height() <= room.height())
+        }
+        if (frame.height() <= room.height()) {
             EXPECT_LE(frame.bottom(), room.height() - 1) << c.name;
+        }
     }
 }
 
@@ -297,7 +300,7 @@ TEST_F(WindowFactoryTest, TheMasterSectionDocksAndAToggleAlwaysClosesIt)
     // Shown but not the active window: a toggle closes it all the same.
     EXPECT_EQ(openWindow<StereoTool>(nullptr, MasterSection, -1, &api, nullptr, nullptr, nullptr), master);
     EXPECT_EQ(openWindow<StereoTool>(nullptr, MasterSection, 0, &api, nullptr, nullptr, nullptr), nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(dock.isNull());
     EXPECT_TRUE(master.isNull());
     EXPECT_TRUE(controller().editorList().isEmpty());
@@ -320,7 +323,7 @@ TEST_F(WindowFactoryTest, BlockedRequestsOpenNothingAndCloseNothing)
     controller().blockWindowRequests();
     EXPECT_EQ(openWindow<TimeDisplay>(nullptr, TimecodeCounter, -1, &api, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(openWindow<MeterWindowHelper>(nullptr, MeterWindow, 1, &api, nullptr, nullptr, nullptr), nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(controller().editorList(), QWidgetList{meter});
     EXPECT_EQ(workspace->subWindowList().size(), 1);
     controller().unblockWindowRequests();
@@ -339,7 +342,7 @@ TEST_F(WindowFactoryTest, CallsFromAnotherThreadAnswerNullAndLeaveTheListsClean)
     });
     caller.join();
     EXPECT_EQ(result, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
@@ -361,7 +364,7 @@ TEST_F(WindowFactoryTest, TheWindowLimitRefusesWithoutDanglingEntriesOrEmptyFram
     EXPECT_EQ(dialogs.captions.value(0), api.mainCaption());
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
 
@@ -370,13 +373,13 @@ TEST_F(WindowFactoryTest, AWindowClosedByTheUserLeavesTheListsAndTheWorkspace)
     auto* window = openWindow<SurroundEditor>(nullptr, SurroundEditorWindow, -1, &api, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     subWindowOf(window)->close();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(controller().editorList().isEmpty());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
     // A window deleted on its own takes its frame with it.
     auto* deleted = openWindow<SurroundEditor>(nullptr, SurroundEditorWindow, -1, &api, nullptr, nullptr, nullptr);
     delete deleted;
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(workspace->subWindowList().isEmpty());
 }
 
@@ -402,14 +405,14 @@ TEST_F(WindowFactoryTest, AClosingWindowIsNeverFoundAgain)
             SCOPED_TRACE(testing::Message() << c.name << ", opened again with mode " << mode);
             QPointer<QWidget> closing = c.open(nullptr, -1, &api);
             ASSERT_NE(closing, nullptr);
-            settle();
+            ASSERT_TRUE(drain());
             c.close(closing);
             ASSERT_FALSE(closing.isNull()) << "deleted only when the event loop runs";
             EXPECT_TRUE(isClosing(closing));
             QPointer<QWidget> opened = c.open(nullptr, mode, &api);
             ASSERT_NE(opened, nullptr);
             EXPECT_NE(opened, closing);
-            settle();
+            ASSERT_TRUE(drain());
             EXPECT_TRUE(closing.isNull());
             ASSERT_FALSE(opened.isNull());
             EXPECT_TRUE(opened->isVisible());
@@ -418,7 +421,7 @@ TEST_F(WindowFactoryTest, AClosingWindowIsNeverFoundAgain)
             closeAll();
             if (auto* master = dynamic_cast<StereoTool*>(opened.data()))
                 master->kill();
-            settle();
+            ASSERT_TRUE(drain());
         }
     }
 }

@@ -63,7 +63,7 @@ TEST_F(WindowStateReportTest, EachWindowOpenedForAConsoleRequestGetsOneStateNoti
         }
         EXPECT_EQ(controller().windowRequestBlockCount(), 0) << c.what;
         commands().window_closeAll(0);
-        settle();
+        ASSERT_TRUE(drain());
         EXPECT_TRUE(window.isNull()) << c.what;
     }
 }
@@ -87,7 +87,7 @@ TEST_F(WindowStateReportTest, FocusShowAndHideGoIntoTheRequestAddressAndToggleNo
     ASSERT_FALSE(patch.isNull());
     QMdiSubWindow* frame = WindowFactory::subWindowOf(patch);
     ASSERT_NE(frame, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
 
     const struct {
         const char* what;
@@ -102,7 +102,7 @@ TEST_F(WindowStateReportTest, FocusShowAndHideGoIntoTheRequestAddressAndToggleNo
     for (const auto& step : steps) {
         step.act();
         EXPECT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), step.state) << step.what;
-        settle();
+        ASSERT_TRUE(drain());
         ASSERT_FALSE(patch.isNull()) << step.what << ": the patch editor was closed";
         EXPECT_EQ(controller().editorList(), QWidgetList{patch.data()}) << step.what << ": a window was opened";
         EXPECT_EQ(controller().windowRequestBlockCount(), 0) << step.what;
@@ -118,14 +118,14 @@ TEST_F(WindowStateReportTest, AReportWhileTheTransmitThreadIsDownTogglesNothingW
     QPointer<QWidget> patch = commands().editor_patch();
     ASSERT_FALSE(patch.isNull());
     QMdiSubWindow* frame = WindowFactory::subWindowOf(patch);
-    settle();
+    ASSERT_TRUE(drain());
     api.stopMemAPITask();
     ASSERT_FALSE(api.hasMemAPITask());
 
     frame->hide();
     ASSERT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return api.hasMemAPITask() && api.completedMemAPITaskRounds() > 0; }));
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_FALSE(patch.isNull()) << "the late announcement closed the patch editor";
     EXPECT_FALSE(frame->isVisible()) << "the late announcement raised the patch editor";
     EXPECT_EQ(api.getValue(kOstrlWindow, kOstrlWinPatch, 0), 0);

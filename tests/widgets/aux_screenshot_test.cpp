@@ -93,7 +93,7 @@ TEST(AuxScreenshot, AuxColumnOfAnInputStrip)
     }
     fixture.api->setValue(kInputAUX, 2, kChannel, 1023, fixture.api->localMarks(), 0);
     fixture.api->bindMemoryProxies(&window, kChannel);
-    settle();
+    ASSERT_TRUE(fixture.drain());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("aux_column"));
     ASSERT_TRUE(shot.saved());

@@ -54,11 +54,8 @@ protected:
     // Writes a value and waits until the console has handled it.
     void setMemory(int parameter, int value)
     {
-        const size_t before = cable.atConsole.size();
         api->setValue(kInputAUX, parameter, kChannel, value, api->allMarks(), 1);
-        // A value equal to the stored one sends nothing: then this waits its short while for nothing.
-        waitUntil([&] { return cable.atConsole.size() > before; }, 300);
-        settle(20);
+        EXPECT_TRUE(drain());
     }
     // A change made at the console and reported to the editor.
     void consoleSets(int parameter, int value)
@@ -66,7 +63,7 @@ protected:
         cable.console.setParameter(kInputAUX, parameter, kChannel, value);
         ASSERT_TRUE(cable.console.reportParameter(kInputAUX, parameter, kChannel));
         ASSERT_TRUE(waitUntil([&] { return memory(parameter) == value; }));
-        settle(20);
+        ASSERT_TRUE(drain());
     }
     int consoleValue(int parameter) { return cable.console.memory().element(kInputAUX)->value(kChannel, parameter); }
 
@@ -101,7 +98,7 @@ TEST_F(AuxBarTest, BindingTakesTheLimitsAndTheValueWithoutWritingBack)
     EXPECT_EQ(bar->maxValue(), 1023);
     EXPECT_EQ(bar->value(), 512);
     EXPECT_EQ(bar->barWidth(), 50);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(cable.atConsole.size(), sentBefore) << "a refresh went back to the console";
 }
 

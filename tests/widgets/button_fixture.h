@@ -77,8 +77,10 @@ protected:
         cable.console.setParameter(element, parameter, channel, value);
         ASSERT_TRUE(cable.console.reportParameter(element, parameter, channel));
         ASSERT_TRUE(LinkTest::waitUntil([&] { return memoryValue(element, parameter, channel) == value; }));
-        LinkTest::settle(20);
+        ASSERT_TRUE(drain());
     }
+    // Lets the memory API and the console finish what is under way (what the controls show among it).
+    bool drain() { return cable.drain(*api); }
     int parameterMessagesToConsole() const
     {
         return int(cable.receivedStartingWith({0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01}).size());

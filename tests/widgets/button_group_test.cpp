@@ -2,6 +2,8 @@
 #include "widgets/qt3_radio_button.h"
 #include "widgets/qt3_tool_button.h"
 
+#include "support/event_wait.h"
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,12 +106,12 @@ TEST_P(ButtonGroupArrowKeys, MoveTheFocusToTheNearestButton)
     if (c.expected >= 0) {
         Qt3RadioButton* target = buttons[c.expected];
         if (c.expectSwitchedOn) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return target->isOn(); }, 2000)) << c.name;
+            EXPECT_TRUE(TestWait::waitUntil([&] { return target->isOn(); })) << c.name;
             EXPECT_FALSE(buttons[c.from]->isOn()) << c.name;
             EXPECT_FALSE(buttons[c.from]->focusPolicy() & Qt::TabFocus) << c.name;
             EXPECT_TRUE(target->focusPolicy() & Qt::TabFocus) << c.name;
         } else {
-            QTest::qWait(200);
+            ASSERT_TRUE(TestWait::flushPostedEvents()) << c.name;
             EXPECT_FALSE(target->isOn()) << c.name;
         }
     }

@@ -24,7 +24,6 @@
 
 using namespace ButtonTest;
 using LinkTest::expire;
-using LinkTest::settle;
 using MemApiTest::kBackupKeySelect;
 using MemApiTest::kKeySelectSelCh;
 

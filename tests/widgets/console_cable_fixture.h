@@ -9,6 +9,7 @@
 #include "link/sysex/sysex_protocol.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -37,19 +38,18 @@ public:
     CableFixture()
     {
         cable.connect(*api);
-        QObject::connect(cable.pair.editorSide(), &TMidiEndpoint::received, &m_arrivals,
-                         [this](const QByteArray&) { ++m_arrived; });
+        // The hub updates the meters when a test has sent them samples (sendInputMeters), never on
+        // its timer: a timer's update between a sample and the check would take the sample early.
+        QObject::disconnect(api->meterHub()->updateTimer(), &QTimer::timeout, api->meterHub(), nullptr);
     }
 
     // The console sends samples for channels first.. of an input meter parameter; they are shown at
-    // the hub's next update, which runs at once.
+    // the hub's update, which the test runs at once.
     void sendInputMeters(int parameter, int firstChannel, const std::vector<uint16_t>& samples)
     {
-        const int before = m_arrived;
         cable.sendFromConsole(Sysex::meterData(0, kInputMeterKind, parameter, firstChannel, samples));
-        // The cable delivers on its own time: wait for the message (a loaded machine may take a while).
-        LinkTest::waitUntil([&] { return m_arrived > before; });
-        LinkTest::settle(30);
+        // The cable delivers on its own time: wait for the message to be read.
+        EXPECT_TRUE(drain());
         api->meterHub()->updateMeter();
     }
     // What the console sends is read on a reader thread of its own, as the MIDI input does.
@@ -66,19 +66,15 @@ public:
     void setPeakHold(bool on)
     {
         // The hub hears of the setting through the value's notification, which may come from the
-        // transmit thread: wait for it (a value that does not change is not announced).
-        QSignalSpy announced(api->meterHub(), &TMeterObserverProxy::peakHoldChanged);
+        // transmit thread: wait for it.
         api->setValue(kSetupMeterSetup, kMeterSetupPeakHold, 0, on ? 1 : 0, api->localMarks(), 0);
-        LinkTest::waitUntil([&] { return !announced.isEmpty(); }, 2000);
-        LinkTest::settle(30);
+        EXPECT_TRUE(drain());
     }
+    // Lets the memory API and the console finish what is under way (what the controls show among it).
+    bool drain() { return cable.drain(*api); }
 
     LinkTest::ConsoleCable cable;
     std::unique_ptr<CableMemAPI> api = std::make_unique<CableMemAPI>();
-
-private:
-    QObject m_arrivals; // the context of the arrival count, gone before the cable
-    int m_arrived = 0;
 };
 
 } // namespace ControlTest

@@ -64,12 +64,11 @@ protected:
     // reached the console start after it.
     void setMemory(int element, int parameter, int channel, int value)
     {
-        const size_t before = cable.atConsole.size();
         api->setValue(element, parameter, channel, value, MemApiTest::kAll, 1);
-        // A value equal to the stored one sends nothing: then this waits its short while for nothing.
-        LinkTest::waitUntil([&] { return cable.atConsole.size() > before; }, 300);
-        LinkTest::settle(20);
+        EXPECT_TRUE(drain());
     }
+    // Lets the memory API and the console finish what is under way (what the controls show among it).
+    bool drain() { return cable.drain(*api); }
 
     LinkTest::ConsoleCable cable;
     std::unique_ptr<ControlMemAPI> api = std::make_unique<ControlMemAPI>();

@@ -56,8 +56,11 @@ protected:
         cable.connect(*api);
         CCurveTables::shared().warm();
         EXPECT_TRUE(LinkTest::waitUntil([] { return CCurveTables::shared().isReady(); }));
-        LinkTest::settle();
+        EXPECT_TRUE(drain());
     }
+
+    // Lets the memory API and the console finish what is under way (what the curves show among it).
+    bool drain() { return cable.drain(*api); }
 
     void set(int element, int parameter, int channel, int value)
     {

@@ -16,7 +16,6 @@
 #include <vector>
 
 using namespace CurveTest;
-using LinkTest::settle;
 
 namespace {
 
@@ -93,7 +92,7 @@ TEST_F(CurveScreenshot, EqCurvesOfFourChannels)
         }
         api->bindMemoryProxies(cell, channel);
     }
-    settle(100);
+    ASSERT_TRUE(drain());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("eq_curves"));
     ASSERT_TRUE(shot.saved());
@@ -159,7 +158,7 @@ TEST_F(CurveScreenshot, DynamicsCurvesOfTheFourCompressorTypesAndTheGate)
         curves.push_back(curve);
         api->bindMemoryProxies(cell, channel);
     }
-    settle(100);
+    ASSERT_TRUE(drain());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("dynamics_curves"));
     ASSERT_TRUE(shot.saved());
@@ -197,7 +196,7 @@ TEST_F(CurveScreenshot, GraphicEqCurveInBothDisplayModes)
         }
         api->bindMemoryProxies(cell, unit);
     }
-    settle(100);
+    ASSERT_TRUE(drain());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("geq_curves"));
     ASSERT_TRUE(shot.saved());

@@ -110,7 +110,7 @@ TEST_F(DialBindingTest, RefreshLoadsWithoutWritingAndAnnouncesTheText)
     setMemory(kInputEQ, kEQLowG, kChannel, 60);
     const size_t sentBefore = cable.atConsole.size();
     bind(kChannel);
-    LinkTest::settle(20);
+    ASSERT_TRUE(drain());
     EXPECT_EQ(dial->value(), 60);
     EXPECT_EQ(dial->minValue(), -180);
     EXPECT_FALSE(dial->forcedRefresh());
@@ -174,7 +174,7 @@ TEST_F(DialBindingTest, ClickWithoutMoveTogglesTheAlternativeParameterAndItsOffT
     sendMouse(dial, QEvent::MouseButtonRelease, QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(memoryValue(kInputEQ, kEQOn, kChannel), 1);
     EXPECT_EQ(dial->value(), 30);
-    LinkTest::settle(20);
+    ASSERT_TRUE(drain());
     EXPECT_NE(texts.last().at(0).toString(), QStringLiteral("Off"));
 }
 
@@ -189,7 +189,7 @@ TEST_F(DialBindingTest, AlternativeAddressModeShowsOnOffAndReportsTheMinimum)
     QSignalSpy texts(dial, &CDial::textualValueChange);
     QSignalSpy atMinimum(dial, &CDial::altAddressMode);
     dial->changeAltAddressMode(true);
-    LinkTest::settle(20);
+    ASSERT_TRUE(drain());
     EXPECT_EQ(dial->currentParameter(), kEQHPFOn);
     EXPECT_EQ(dial->positionTable(), nullptr) << "no table in alternative-address mode";
     EXPECT_EQ(dial->maxValue(), 1);

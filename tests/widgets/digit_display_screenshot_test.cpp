@@ -6,6 +6,8 @@
 #include "shell/utilities_pictures.h"
 #include "support/screenshot.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 // A counter row of an effect editor: three digit read-outs over a dark panel (a two-digit count, a
@@ -49,7 +51,8 @@ TEST(DigitDisplayScreenshot, CountersAndADialReadout)
     readout->absDisplayBegin();
     readout->setValue(-125);
     window.show();
-    LinkTest::settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(LinkTest::flushPostedEvents());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("digit_displays"));
     ASSERT_TRUE(shot.saved());

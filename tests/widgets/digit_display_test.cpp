@@ -13,6 +13,7 @@
 
 #include <climits>
 
+using LinkTest::waitTimerIntervals;
 using LinkTest::waitUntil;
 
 namespace {
@@ -168,10 +169,11 @@ TEST_F(IndicatorTest, EachChangeExtendsTheVisibleTime)
     // even on a loaded machine; the last pause is long, so that the last display is alone pending
     // for long enough to be seen.
     indicator->setDisplayTime(1500);
+    // The pauses between the changes are the times under test: they order the display timers.
     indicator->setValue(1);
-    LinkTest::settle(40);
+    ASSERT_TRUE(waitTimerIntervals(40, 1));
     indicator->setValue(2);
-    LinkTest::settle(600);
+    ASSERT_TRUE(waitTimerIntervals(600, 1));
     indicator->setValue(3);
     EXPECT_EQ(indicator->pendingDisplays(), 3);
     ASSERT_TRUE(waitUntil([&] { return indicator->pendingDisplays() == 1; }));

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace CurveTest;
-using LinkTest::settle;
 
 namespace {
 
@@ -69,7 +68,7 @@ TEST_F(DynamicsCurveTest, CompressorCurveRedrawsOnlyWhenAValueChanged)
 {
     setComp(-200, 5, 0, 0, 0);
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     const int draws = comp->drawCount();
     ASSERT_GE(draws, 1);
     const QImage image = comp->curvePicture().toImage();
@@ -82,7 +81,7 @@ TEST_F(DynamicsCurveTest, CompressorCurveRedrawsOnlyWhenAValueChanged)
     EXPECT_EQ(comp->drawCount(), draws);
 
     set(kInputComp, kCompGain, kChannel, 60);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(comp->drawCount(), draws + 1);
     EXPECT_TRUE(onCurve(comp->curvePicture().toImage(), 0, -4, CCompCurve::kLineColour)) << "lifted by 6 dB";
 }
@@ -91,14 +90,14 @@ TEST_F(DynamicsCurveTest, GateCurveFollowsThresholdRangeAndType)
 {
     setGate(-300, -40, 0);
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(gate->params().threshold, -300);
     QImage image = gate->grab().toImage();
     EXPECT_TRUE(onCurve(image, -31, -71, CGateCurve::kLineColour));
     EXPECT_TRUE(onCurve(image, -29, -29, CGateCurve::kLineColour));
 
     set(kInputGate, kGateType, kChannel, 1);
-    settle();
+    ASSERT_TRUE(drain());
     image = gate->grab().toImage();
     EXPECT_TRUE(onCurve(image, -40, -40, CGateCurve::kLineColour)) << "ducking leaves levels below the threshold";
     EXPECT_TRUE(onCurve(image, -20, -60, CGateCurve::kLineColour)) << "and lowers those above it by the range";
@@ -109,7 +108,7 @@ TEST_F(DynamicsCurveTest, NarrowGateCurveStopsEarlierInsteadOfScaling)
     gate->setGeometry(kSide, 0, 50, kSide);
     setGate(-300, -40, 0);
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_FALSE(gate->segments().empty());
     EXPECT_EQ(gate->segments().back().x1, 49);
 }
@@ -122,7 +121,7 @@ TEST_F(DynamicsCurveTest, DynamicsCurvesEditNothing)
     bind(kChannel);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(drain());
     const auto undoSteps = api->undoList().size();
     for (TMemProxy* proxy : {static_cast<TMemProxy*>(comp), static_cast<TMemProxy*>(gate)}) {
         EXPECT_TRUE(stored(*proxy).isEmpty());

@@ -93,7 +93,7 @@ TEST(EditSliderScreenshot, ValueFieldsAtRestAndWhileEditing)
     ControlTest::sendMouse(editing, QEvent::MouseButtonDblClick, QPointF(30, 10), Qt::LeftButton, Qt::LeftButton);
     ASSERT_TRUE(editing->editing());
     ASSERT_TRUE(editing->lineEdit()->isVisible());
-    QTest::qWait(20);
+    ASSERT_TRUE(TestWait::flushPostedEvents());
 
     const Screenshot shot = Screenshot::of(sheet.window, QStringLiteral("edit_sliders"));
     ASSERT_TRUE(shot.saved());
@@ -111,7 +111,7 @@ TEST(EditSliderScreenshot, ValueFieldsAtRestAndWhileEditing)
     ControlTest::sendMouse(typing, QEvent::MouseButtonDblClick, QPointF(20, 10), Qt::LeftButton, Qt::LeftButton);
     ControlTest::sendKey(typing, Qt::Key_5, QEvent::KeyPress, Qt::NoModifier, QStringLiteral("5"));
     ASSERT_TRUE(typing->editing());
-    QTest::qWait(20);
+    ASSERT_TRUE(TestWait::flushPostedEvents());
     const Screenshot typed = Screenshot::of(sheet.window, QStringLiteral("edit_digit_typing"));
     ASSERT_TRUE(typed.saved());
     EXPECT_TRUE(typed.hasColourNear(QColor(40, 90, 200), 30, typing->geometry())) << "typing shows no highlight";

@@ -14,7 +14,6 @@
 #include <thread>
 
 using namespace CurveTest;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {
@@ -82,7 +81,7 @@ TEST_F(EqCurveTest, ABurstOfChangesRedrawsOnceFromAllFifteenParameters)
     bind(kChannel);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_NE(curve->model(), nullptr);
     for (const int8_t value : curve->model()->curve()) {
         ASSERT_EQ(value, 0) << "flat bands draw the zero line";
@@ -91,7 +90,7 @@ TEST_F(EqCurveTest, ABurstOfChangesRedrawsOnceFromAllFifteenParameters)
 
     setBand(0, 0, 60, 180);
     EXPECT_TRUE(curve->redrawPending());
-    settle(100);
+    ASSERT_TRUE(drain());
 
     EXPECT_FALSE(curve->redrawPending());
     EXPECT_EQ(paints.count, 1);
@@ -109,20 +108,20 @@ TEST_F(EqCurveTest, ModeAndPassSwitchesChangeTheCurve)
 {
     flatBands();
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     setBand(1, 0, 60, 180);
     setBand(2, 0, 60, 180);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->curve()[60], 25) << "summed and clamped";
     set(kInputEQ, 0, kChannel, 1);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->curve()[60], 23) << "parallel";
 
     setBand(0, TEqCurveModel::kQHighPass, 60, 0);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->curve()[0], 0) << "high-pass shape while its switch is off";
     set(kInputEQ, kHighPassOn, kChannel, 1);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->curve()[0], -25);
 }
 
@@ -130,13 +129,13 @@ TEST_F(EqCurveTest, ChangesReceivedOnAnotherThreadArriveAsOneRedraw)
 {
     flatBands();
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     std::thread([this] {
         api->storeReceivedValue(kInputEQ, kBand[3][0], kChannel, 0, MemApiTest::kLocal);
         api->storeReceivedValue(kInputEQ, kBand[3][2], kChannel, -180, MemApiTest::kLocal);
     }).join();
     EXPECT_EQ(curve->model()->curve()[115], 0) << "nothing is drawn on the receiving thread";
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_FALSE(curve->redrawPending());
     EXPECT_EQ(curve->model()->curve()[115], -18);
 }
@@ -153,7 +152,7 @@ TEST_F(EqCurveTest, UnboundCurveNeverDrawsAndItsDragsWriteNothing)
     flatBands();
     curve->process(nullptr, procRefresh, 0);
     EXPECT_FALSE(curve->redrawPending());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(curve->curvePicture().isNull());
     drag(60, QPoint(20, -30));
     EXPECT_EQ(get(kInputEQ, kBand[1][1], kChannel), 60);
@@ -163,14 +162,14 @@ TEST_F(EqCurveTest, UnboundCurveNeverDrawsAndItsDragsWriteNothing)
 TEST_F(EqCurveTest, RedrawPostedForADeletedCurveIsDropped)
 {
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     curve->process(nullptr, procRefresh, 0);
     ASSERT_TRUE(curve->redrawPending());
     delete curve;
     curve = nullptr;
-    settle();
+    ASSERT_TRUE(drain());
     set(kInputEQ, 3, kChannel, 60);
-    settle();
+    ASSERT_TRUE(drain());
     SUCCEED();
 }
 
@@ -180,14 +179,14 @@ TEST_F(EqCurveTest, DragMovesTheNearestBandToThePointer)
 {
     flatBands();
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     // 16 pixels right are 8 columns; 36 pixels up are 18 display steps, a gain of +17.5 dB.
     drag(62, QPoint(16, -36));
     EXPECT_TRUE(curve->dragging());
     EXPECT_EQ(curve->selectedBand(), 1);
     EXPECT_EQ(get(kInputEQ, kBand[1][1], kChannel), 68);
     EXPECT_EQ(get(kInputEQ, kBand[1][2], kChannel), 175);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->curve()[68], 18);
 
     QTest::mouseRelease(curve, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
@@ -198,7 +197,7 @@ TEST_F(EqCurveTest, DragPastTheEdgesPinsTheBandAtItsLimits)
 {
     flatBands();
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     drag(90, QPoint(-2000, 2000));
     EXPECT_EQ(curve->selectedBand(), 2);
     EXPECT_EQ(get(kInputEQ, kBand[2][1], kChannel), 0);
@@ -209,7 +208,7 @@ TEST_F(EqCurveTest, PressMidwayBetweenTwoBandsSelectsTheLowerBand)
 {
     flatBands();
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     drag(75, QPoint(0, 0));
     EXPECT_EQ(curve->selectedBand(), 1);
 }
@@ -224,7 +223,7 @@ TEST_F(EqCurveTest, DraggingABandWhileAPassFilterIsOnKeepsItsGain)
     setBand(1, 10, 60, 60);
     setBand(2, 10, 100, 0);
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_LT(curve->model()->curve()[60], 0) << "the high-pass cuts at the band's frequency";
     drag(60, QPoint(0, 0));
     ASSERT_EQ(curve->selectedBand(), 1);
@@ -239,7 +238,7 @@ TEST_F(EqCurveTest, StoreAndRestoreCarryAllFifteenParameters)
     setBand(2, 20, 70, -95);
     set(kInputEQ, 0, kChannel, 1);
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     const QByteArray records = stored(*curve);
     EXPECT_EQ(records.size(), CEqCurve::kParameterCount * 12);
 
@@ -263,7 +262,7 @@ TEST_F(EqCurveTest, ControlClickTakesAnUndoSnapshotOfAllFifteenAndResetsThem)
     bind(kChannel);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(drain());
     const auto before = api->undoList().size();
 
     QTest::mouseClick(curve, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
@@ -292,7 +291,7 @@ TEST_F(EqCurveTest, ShowsItsBackgroundUntilItsTableIsMadeThenDraws)
     flatBands();
     setBand(1, 0, 60, 180);
     bind(kChannel);
-    settle();
+    ASSERT_TRUE(drain());
 
     EXPECT_EQ(curve->model(), nullptr);
     EXPECT_FALSE(near(picture().pixelColor(columnX(60), valueY(9)), CEqCurve::kFillColour));
@@ -301,7 +300,7 @@ TEST_F(EqCurveTest, ShowsItsBackgroundUntilItsTableIsMadeThenDraws)
 
     gate.set_value();
     ASSERT_TRUE(waitUntil([&] { return curve->model() != nullptr && !curve->redrawPending(); }));
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->curve()[60], 18);
     EXPECT_TRUE(near(picture().pixelColor(columnX(60), valueY(9)), CEqCurve::kFillColour));
     delete curve;

@@ -75,7 +75,7 @@ protected:
         fader->setNumDefaultKind(2);
         fader->setNamedAddress(QStringLiteral("FEkInputFader"));
         QObject::connect(fader, &CFader::textualValueChange, [this](const QString& text) { texts.push_back(text); });
-        settle();
+        EXPECT_TRUE(cable.drain(*api));
     }
 
     static QPixmap thumbPicture()
@@ -90,7 +90,7 @@ protected:
     {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     int memoryValue() const { return api->getValue(kInputFader, 0, kChannel); }
     int consoleValue() { return cable.console.memory().element(kInputFader)->value(kChannel, 0); }
@@ -129,7 +129,7 @@ TEST_F(FaderBindingTest, BindingLoadsRangeValueAndTextWithoutWritingBack)
     setFromEditor(600);
     const int sentBefore = parameterMessagesToConsole();
     bind();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(fader->minValue(), 0);
     EXPECT_EQ(fader->maxValue(), 1023);
     EXPECT_EQ(fader->value(), 1023 - 600);
@@ -150,7 +150,7 @@ TEST_F(FaderBindingTest, ConsoleChangeReadOnTheReaderThreadIsOneRefreshAndOneRep
     cable.console.setParameter(kInputFader, 0, kChannel, 700);
     ASSERT_TRUE(cable.console.reportParameter(kInputFader, 0, kChannel));
     ASSERT_TRUE(waitUntil([&] { return fader->value() == 1023 - 700; }));
-    settle(100);
+    ASSERT_TRUE(cable.drain(*api));
 
     EXPECT_NE(readerThread, nullptr);
     EXPECT_NE(readerThread, QThread::currentThread());
@@ -163,7 +163,7 @@ TEST_F(FaderBindingTest, ConsoleChangeReadOnTheReaderThreadIsOneRefreshAndOneRep
 TEST_F(FaderBindingTest, BurstOffTheUserInterfaceThreadCoalescesIntoOneRefresh)
 {
     bind();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     texts.clear();
     std::thread([this] {
         for (int value = 100; value <= 1000; value += 100) {
@@ -171,7 +171,7 @@ TEST_F(FaderBindingTest, BurstOffTheUserInterfaceThreadCoalescesIntoOneRefresh)
         }
     }).join();
     EXPECT_EQ(fader->pendingRefresh(), 1);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(fader->value(), 1023 - 1000);
     EXPECT_EQ(texts.size(), 1u);
 }
@@ -179,21 +179,21 @@ TEST_F(FaderBindingTest, BurstOffTheUserInterfaceThreadCoalescesIntoOneRefresh)
 TEST_F(FaderBindingTest, FaderDeletedWithARefreshPendingIsNotTouched)
 {
     bind();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     std::thread([this] { fader->process(nullptr, procRefresh, 0); }).join();
     ASSERT_EQ(fader->pendingRefresh(), 1);
     delete fader;
     fader = nullptr;
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     api->storeReceivedValue(kInputFader, 0, kChannel, 321, MemApiTest::kLocal);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     SUCCEED();
 }
 
 TEST_F(FaderBindingTest, ReloadReannouncesTheTextAnOrdinaryRefreshOfTheSameValueDoesNot)
 {
     bind();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     texts.clear();
     fader->process(nullptr, procRefresh, 0);
     EXPECT_TRUE(texts.empty());

@@ -13,7 +13,6 @@
 #include <future>
 
 using namespace CurveTest;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {
@@ -85,7 +84,7 @@ protected:
 TEST_F(GeqCurveTest, AllGainsFlatShowOnlyTheBackground)
 {
     bind(kUnit);
-    settle();
+    ASSERT_TRUE(drain());
     const QImage image = grabbed();
     for (int x = 0; x < kWidth; x += 10) {
         EXPECT_TRUE(barRows(image, x).empty()) << x;
@@ -95,9 +94,9 @@ TEST_F(GeqCurveTest, AllGainsFlatShowOnlyTheBackground)
 TEST_F(GeqCurveTest, BoostOfTheFirstBandRisesFromTheMiddle)
 {
     bind(kUnit);
-    settle();
+    ASSERT_TRUE(drain());
     setGain(0, 10);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model()->sum()[0], 512);
     const std::vector<int> rows = barRows(grabbed(), 1);
     EXPECT_EQ(rows, (std::vector<int>{48, 49, 50})) << "round(2.5) = 3 pixels above the middle";
@@ -107,9 +106,9 @@ TEST_F(GeqCurveTest, CutInAttenuationModeHangsFromTheTop)
 {
     set(kGEQ, kLimitType, kUnit, 3);
     bind(kUnit);
-    settle();
+    ASSERT_TRUE(drain());
     setGain(15, -180);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->mode(), 3);
     EXPECT_EQ(curve->model()->sum()[134], -9216);
     const std::vector<int> rows = barRows(grabbed(), columnOfPoint(134));
@@ -122,12 +121,12 @@ TEST_F(GeqCurveTest, CutInAttenuationModeHangsFromTheTop)
 TEST_F(GeqCurveTest, DisplayModeChangeRedrawsTheCurve)
 {
     bind(kUnit);
-    settle();
+    ASSERT_TRUE(drain());
     setGain(15, -180);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(barRows(grabbed(), columnOfPoint(134)).front(), kHeight / 2 + 1);
     set(kGEQ, kLimitType, kUnit, 3);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(barRows(grabbed(), columnOfPoint(134)).front(), 0);
 }
 
@@ -139,7 +138,7 @@ TEST_F(GeqCurveTest, WithoutABackgroundPictureShowsOnlyItsColour)
     curve->setAutoFillBackground(false);
     bind(kUnit);
     setGain(10, 120);
-    settle();
+    ASSERT_TRUE(drain());
     const QImage image = grabbed();
     EXPECT_TRUE(barRows(image, columnOfPoint(89)).empty());
     EXPECT_EQ(image.pixelColor(columnOfPoint(89), kHeight / 2 - 5), QColor(40, 40, 40));
@@ -150,7 +149,7 @@ TEST_F(GeqCurveTest, SetDefaultRestoreAndStoreCoverTheThirtyOneGains)
     bind(kUnit);
     setGain(3, 55);
     setGain(30, -120);
-    settle();
+    ASSERT_TRUE(drain());
     const QByteArray records = stored(*curve);
     EXPECT_EQ(records.size(), 31 * 12);
 
@@ -170,7 +169,7 @@ TEST_F(GeqCurveTest, ControlClickNeitherResetsNorTakesAnUndoStep)
     setGain(3, 55);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(drain());
     const auto before = api->undoList().size();
     QTest::mouseClick(curve, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
     EXPECT_EQ(api->undoList().size(), before);
@@ -189,7 +188,7 @@ TEST_F(GeqCurveTest, ShowsItsBackgroundUntilItsTableIsMadeThenDraws)
     curve = makeCurve(tables);
     bind(kUnit);
     setGain(15, -180);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(curve->model(), nullptr);
     EXPECT_TRUE(barRows(grabbed(), columnOfPoint(134)).empty());
 

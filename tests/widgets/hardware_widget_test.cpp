@@ -176,7 +176,7 @@ TEST_F(HardwareWidgetTest, NextFromTheLastMixChannelResendsTheSelection)
     tracker->nextChannel();
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(tracker->currentChannel(), 125);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(consoleSelection(), 125);
     EXPECT_GE(cable.receivedStartingWith({0xF0, 0x43, 0x10, 0x3E}).size(), sentBefore);
 }
@@ -206,11 +206,11 @@ TEST_F(HardwareWidgetTest, ChangeMadeInTheWindowBecomesTheConsolesSelection)
 TEST_F(HardwareWidgetTest, BindingRefreshShowsTheSelectionWithoutWritingIt)
 {
     api->setValue(kBackupKeySelect, kKeySelectSelCh, 0, 12, MemApiTest::kLocal, 0);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     const size_t sentBefore = cable.atConsole.size();
     QSignalSpy changes(tracker, &CHardwareWidget::channelChanged);
     bind();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(tracker->ownChannel(), 12);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(cable.atConsole.size(), sentBefore) << "a refresh wrote the selection";
@@ -225,10 +225,10 @@ TEST_F(HardwareWidgetTest, LocalModeNeitherFollowsNorWrites)
     cable.console.setParameter(kBackupKeySelect, kKeySelectSelCh, 0, 5);
     ASSERT_TRUE(cable.console.reportParameter(kBackupKeySelect, kKeySelectSelCh, 0));
     ASSERT_TRUE(waitUntil([&] { return api->selectedChannel() == 5; }));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(tracker->currentChannel(), 40);
     tracker->changeChannel(41);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(tracker->currentChannel(), 41);
     EXPECT_EQ(consoleSelection(), 5);
 }
@@ -241,7 +241,7 @@ TEST_F(HardwareWidgetTest, LockedWindowStopsFollowing)
     cable.console.setParameter(kBackupKeySelect, kKeySelectSelCh, 0, 9);
     ASSERT_TRUE(cable.console.reportParameter(kBackupKeySelect, kKeySelectSelCh, 0));
     ASSERT_TRUE(waitUntil([&] { return api->selectedChannel() == 9; }));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(tracker->ownChannel(), 8);
 }
 
@@ -277,7 +277,7 @@ TEST_F(HardwareWidgetTest, ChangeInsideASurroundEditorRebindsItLater)
     auto* inner = new CHardwareWidget(panel, "HARDWARE");
     auto* probe = new BoundProbe(&editor);
     api->bindMemoryProxies(&editor, 0);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     ASSERT_EQ(probe->boundIndex, 0) << "the binding's own refresh re-binds nothing";
 
     inner->changeChannel(12);
@@ -286,7 +286,7 @@ TEST_F(HardwareWidgetTest, ChangeInsideASurroundEditorRebindsItLater)
 
     // A tracker outside any surround editor re-binds nothing.
     tracker->changeChannel(20);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(probe->boundIndex, 12);
 }
 

@@ -2,7 +2,8 @@
 
 #include "widgets/interval_service.h"
 
-#include <QElapsedTimer>
+#include "support/event_wait.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,12 +32,7 @@ protected:
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return condition();
+    return TestWait::waitUntil(condition);
 }
 
 class LabelDisplayTest : public ::testing::Test {

@@ -106,11 +106,11 @@ TEST(PullDownMenu, BoundValueSelectsTheItemOfItsPosition)
     menu->setNamedAddress(QStringLiteral("FEkChannelInput"));
     api->setValue(105, 0, 1, 2, MemApiTest::kLocal, 0);
     api->bindMemoryProxies(&window, 1);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(menu->currentImage(), 2);
     EXPECT_TRUE(menu->isChecked(menu->menuIds().at(2)));
     api->setValue(105, 0, 1, 9, MemApiTest::kLocal, 0);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(menu->currentImage(), 2) << "a value beyond the items";
     menu->incMenu();
     ASSERT_TRUE(waitUntil([&] { return cable.console.memory().element(105)->value(1, 0) == 3; }));

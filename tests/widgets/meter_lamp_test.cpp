@@ -45,7 +45,7 @@ protected:
     void setGate(int on)
     {
         api->setValue(kInputGate, kGateOn, kChannel, on, api->localMarks(), 0);
-        settle(20);
+        EXPECT_TRUE(drain());
     }
 
     QWidget window;

@@ -219,8 +219,7 @@ TEST(MeterThreadTest, DeliveriesForADeletedMeterAreDropped)
     std::thread reader([&] { deliver(*meter, 4095); });
     reader.join();
     delete meter;
-    settle(); // the posted delivery must not reach the deleted meter
-    SUCCEED();
+    EXPECT_TRUE(flushPostedEvents()); // the posted delivery must not reach the deleted meter
 }
 
 // ---- With the console emulator -----------------------------------------------------------------------

@@ -13,7 +13,6 @@
 
 using namespace ButtonTest;
 using LinkTest::expire;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {
@@ -121,7 +120,7 @@ TEST_F(OnOffButtonImagesTest, ReferredGroupChangesOnlyThePictureResetsThroughThe
     const int sentBefore = parameterMessagesToConsole();
     click(button, QPoint(3, 3));
     EXPECT_TRUE(button->isOn());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(memoryValue(kChannelOnElement, 0, kChannel), 0);
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore) << "the button writes nothing of its own";
 

@@ -13,7 +13,6 @@
 
 using namespace ButtonTest;
 using LinkTest::expire;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 using MemApiTest::kBackupKeySelect;
 using MemApiTest::kGEQ;
@@ -98,7 +97,7 @@ TEST_P(OnOffShowTest, RefreshShowsTheStateAndWritesNothing)
     button->setBitMask(row.mask);
     const int sentBefore = parameterMessagesToConsole();
     api->bindMemoryProxies(button, 0);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(button->isOn(), row.on);
     EXPECT_EQ(memoryValue(kInputFader, 0, 0), row.value);
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore) << "a refresh wrote to the console";
@@ -140,7 +139,7 @@ TEST_P(OnOffWriteTest, ClicksWriteTheStateAndItReachesTheConsole)
     button->setInvertedLogic(row.inverted);
     button->setBitMask(row.mask);
     api->bindMemoryProxies(button, 0);
-    settle();
+    ASSERT_TRUE(drain());
 
     clickAndSettle(button);
     EXPECT_EQ(memoryValue(kInputFader, 0, 0), row.afterFirstClick);
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OnOffButtonTest, ConsoleChangeIsShownWithoutEcho)
 {
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
-    settle();
+    ASSERT_TRUE(drain());
     const int sentBefore = parameterMessagesToConsole();
     setFromConsole(25, 0, 4, 1);
     EXPECT_TRUE(waitUntil([&] { return button->isOn(); }));
@@ -174,7 +173,7 @@ TEST_F(OnOffButtonTest, RefreshFromAnotherThreadIsCarriedToTheUserInterfaceThrea
 {
     setFromEditor(25, 0, 4, 0);
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
-    settle();
+    ASSERT_TRUE(drain());
     std::thread([&] { api->storeReceivedValue(25, 0, 4, 1, MemApiTest::kLocal); }).join();
     EXPECT_FALSE(button->isOn()) << "the other thread touched the widget";
     EXPECT_TRUE(waitUntil([&] { return button->isOn(); }));
@@ -186,7 +185,7 @@ TEST_F(OnOffButtonTest, SetDefaultWritesAChangedStateBackSetNominalChangesNothin
 {
     setFromEditor(25, 0, 4, 0);
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
-    settle();
+    ASSERT_TRUE(drain());
     const int defaultValue = api->defaultValue(25, 0, 4);
     ASSERT_EQ(defaultValue, 1) << "channels are on by default";
     button->resetToNominal(0);
@@ -229,7 +228,7 @@ TEST_F(OnOffButtonTest, UnboundButtonTogglesOnScreenAndWritesNothing)
     clickAndSettle(button);
     EXPECT_TRUE(button->isOn());
     EXPECT_EQ(button->currentPicture().cacheKey(), button->onState().cacheKey());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore);
 }
 
@@ -239,7 +238,7 @@ TEST_F(OnOffButtonTest, PressShowsTheTrackingPictureUntilTheClickDelayEnds)
 {
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
     setFromEditor(25, 0, 4, 0);
-    settle();
+    ASSERT_TRUE(drain());
     press(button, QPoint(3, 3));
     EXPECT_TRUE(button->isPressedLook());
     EXPECT_EQ(button->currentPicture().cacheKey(), button->trackingState().cacheKey());
@@ -266,7 +265,7 @@ TEST_F(OnOffButtonTest, RightButtonAndDisabledUIAreIgnored)
 {
     setFromEditor(25, 0, 4, 0);
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
-    settle();
+    ASSERT_TRUE(drain());
     press(button, QPoint(3, 3), Qt::RightButton);
     release(button, QPoint(3, 3), Qt::RightButton);
     EXPECT_FALSE(button->isOn());
@@ -282,7 +281,7 @@ TEST_F(OnOffButtonTest, PushTriggerSwitchesOnAtThePressAndTheReleaseDoesNotToggl
     setFromEditor(25, 0, 4, 0);
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
     button->setOnStateTrigger(COnOffButton::buttonPush);
-    settle();
+    ASSERT_TRUE(drain());
     press(button, QPoint(3, 3));
     EXPECT_TRUE(button->isOn());
     EXPECT_FALSE(button->isPressedLook()) << "the pressed look ends at once";
@@ -310,7 +309,7 @@ TEST_F(OnOffButtonTest, LinkQuestionNoChangesNothingYesLinksTheUnits)
     link3->setBitMask(4);
     link3->setUndoEnable(false);
     api->bindMemoryProxies(link3, 0);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_FALSE(link3->isOn());
     const int sentBefore = parameterMessagesToConsole();
 
@@ -323,7 +322,7 @@ TEST_F(OnOffButtonTest, LinkQuestionNoChangesNothingYesLinksTheUnits)
     EXPECT_FALSE(link3->isDown());
     EXPECT_FALSE(link3->isPressedLook());
     EXPECT_EQ(memoryValue(kGEQ, kGEQLinkType, 0), 0);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore);
 
     questions.answer = true;
@@ -362,7 +361,7 @@ TEST_F(OnOffButtonTest, SelectionKeyTakesItsChannelAndSelectsIt)
 {
     setFromEditor(kBackupKeySelect, kKeySelectSelCh, 0, 0);
     COnOffButton* key = makeSelectKey(5);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(key->ownChannel(), 5);
     EXPECT_EQ(key->channel(), 0) << "the key follows the one selected-channel value";
     EXPECT_FALSE(key->isOn());
@@ -385,7 +384,7 @@ TEST_F(OnOffButtonTest, SelectedKeyStaysOnWhenClickedAndOthersGoOff)
     EXPECT_TRUE(key5->isOn());
     EXPECT_EQ(selected(), 5);
     clickAndSettle(key6);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(selected(), 6);
     EXPECT_TRUE(key6->isOn());
     EXPECT_FALSE(key5->isOn());
@@ -395,7 +394,7 @@ TEST_F(OnOffButtonTest, StereoKeyMovesTheSelectionToTheOtherSideWithEachClick)
 {
     setFromEditor(kBackupKeySelect, kKeySelectSelStereo, 0, 0);
     COnOffButton* stereo = makeSelectKey(124);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(stereo->ownChannel(), 124);
     clickAndSettle(stereo);
     EXPECT_EQ(selected(), 124);
@@ -458,7 +457,7 @@ TEST_F(OnOffButtonTest, KeyOfAPairedChannelBlinksWhileItsPartnerIsSelected)
     COnOffButton* key2 = makeSelectKey(2);
     COnOffButton* key3 = makeSelectKey(3);
     COnOffButton* key4 = makeSelectKey(4);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_TRUE(key2->isPaired());
     ASSERT_TRUE(key3->isPaired());
     ASSERT_FALSE(key4->isPaired());
@@ -502,7 +501,7 @@ TEST_F(OnOffButtonTest, SilentStateChangeNeitherWritesNorSelects)
     const int sentBefore = parameterMessagesToConsole();
     button->handleStateChangedSilent(kToggleOn);
     EXPECT_EQ(memoryValue(25, 0, 4), 0);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore);
 }
 

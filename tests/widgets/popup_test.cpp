@@ -90,7 +90,7 @@ protected:
         api->bindMemoryProxies(&window, kChannel);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     CPopupItem* open()
     {
@@ -199,7 +199,7 @@ TEST_F(PopupTest, AttachedTrackerIsShownAndChangedInsteadOfTheParameter)
     EXPECT_EQ(chooser->selection(), 4);
     chooser->setSelection(6);
     EXPECT_EQ(tracker->ownChannel(), 6);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(consoleValue(), patched) << "the parameter was written";
 }
 

@@ -80,7 +80,7 @@ TEST(PopupsScreenshot, SurroundPannerWithItsPositionReadout)
     api->bindMemoryProxies(&window, 0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     ASSERT_EQ(readout->text(), QStringLiteral("L20 F10"));
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("surround_panner"));
@@ -120,7 +120,7 @@ TEST(PopupsScreenshot, OpenChooserUnderItsButton)
     }
     grid->popup();
     grid->hover(8);
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
 
     // The window with the open grid where it stands on the screen.
     const QPoint gridAt = grid->pos() - window.mapToGlobal(QPoint(0, 0));
@@ -164,7 +164,7 @@ TEST(PopupsScreenshot, TabHeaderOnTheDecorationPanel)
     guard->setGeometry(20, 250, 200, 14);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("ost_tab_widget"));
     ASSERT_TRUE(shot.saved());
@@ -231,7 +231,7 @@ TEST(PopupsScreenshot, SpeedUnitListAndSlidingMenu)
     box->list()->popupUnder(box);
     QTest::keyClick(box->list(), Qt::Key_Down);
     QTest::keyClick(box->list(), Qt::Key_Down);
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     // Twelve ticks of the opening, without the event loop running meanwhile.
     frame->startAnimation();
     for (int tick = 0; tick < 12; ++tick) {

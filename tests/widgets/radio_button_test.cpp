@@ -14,7 +14,6 @@
 
 using namespace ButtonTest;
 using LinkTest::expire;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 using MemApiTest::kInputFader;
 
@@ -86,13 +85,13 @@ TEST_F(RadioButtonTest, ClickWritesTheButtonsValueOnceAndGoingOffWritesNothing)
 {
     setFromEditor(kInputFader, 0, kChannel, 1);
     bind();
-    settle();
+    ASSERT_TRUE(drain());
     const int sentBefore = parameterMessagesToConsole();
     click(buttons[2], QPoint(2, 2));
     EXPECT_EQ(states(), (States{false, false, true}));
     EXPECT_EQ(value(), 2);
     EXPECT_TRUE(waitUntil([&] { return consoleValue(kInputFader, 0, kChannel) == 2; }));
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore + 1) << "only the button going on writes";
 }
 

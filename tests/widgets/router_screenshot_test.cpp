@@ -83,7 +83,7 @@ TEST(RouterScreenshot, RoutingGridsInStereoAndSurround)
     for (int bus = 0; bus < 8; ++bus) {
         api.setValue(CCompositeRouter::kSetupSurrBusAssign, 1, bus, bus, api.localMarks(), 0);
     }
-    settle();
+    ASSERT_TRUE(fixture.drain());
     const Screenshot surround = Screenshot::of(window, QStringLiteral("router_surround"));
     ASSERT_TRUE(surround.saved());
     EXPECT_EQ(surround.size(), window.size());

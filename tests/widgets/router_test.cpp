@@ -166,14 +166,14 @@ protected:
     void setBus(int index, int value)
     {
         api->setValue(kInputRouting, kRoutingBus1 + index, kChannel, value, api->allMarks(), 0);
-        settle(20);
+        ASSERT_TRUE(drain());
     }
     void consoleSets(int element, int parameter, int channel, int value)
     {
         cable.console.setParameter(element, parameter, channel, value);
         ASSERT_TRUE(cable.console.reportParameter(element, parameter, channel));
         ASSERT_TRUE(waitUntil([&] { return api->getValue(element, parameter, channel) == value; }));
-        settle(20);
+        ASSERT_TRUE(drain());
     }
     // A whole click, the click delay included.
     void click(int index)
@@ -211,7 +211,7 @@ TEST_F(RouterBindingTest, RefreshShowsTheStateWithoutWritingAndAClickWrites)
     setBus(2, 1);
     const auto sentBefore = cable.atConsole.size();
     api->bindMemoryProxies(&window, kChannel);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(cell(2)->isOn());
     EXPECT_FALSE(cell(3)->isOn());
     EXPECT_EQ(cable.atConsole.size(), sentBefore) << "a refresh went back to the console";
@@ -245,7 +245,7 @@ protected:
     void setFader(int channel, int value)
     {
         api->setValue(kInputFader, 0, channel, value, api->allMarks(), 0);
-        settle(20);
+        ASSERT_TRUE(drain());
     }
 };
 
@@ -343,7 +343,7 @@ TEST_F(RouterBindingTest, AssignmentChangeFromTheConsoleRepaintsTheGridOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     api->bindMemoryProxies(&window, kChannel);
     consoleSets(kSurroundMode, 0, 0, 2);
-    settle();
+    ASSERT_TRUE(drain());
     PaintCounter paints(grid);
     const int rebuilds = grid->rebuildCount();
     std::vector<bool> states;
@@ -351,7 +351,7 @@ TEST_F(RouterBindingTest, AssignmentChangeFromTheConsoleRepaintsTheGridOnce)
         states.push_back(each->isOn());
     }
     consoleSets(kBusAssign, 1, 4, 5);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(paints.count, 1);
     EXPECT_EQ(grid->rebuildCount(), rebuilds + 1);
     EXPECT_EQ(grid->pictureChoice(*cell(4)).number, 6) << "5.1: bus 5 now shows LFE";

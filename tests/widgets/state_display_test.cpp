@@ -18,7 +18,6 @@
 
 using namespace ButtonTest;
 using LinkTest::expire;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 using MemApiTest::kBusComp;
 using MemApiTest::kCompKnee;
@@ -140,7 +139,7 @@ TEST_F(StateDisplayBindingTest, FollowsTheConsoleAndNeverWritesByItself)
     QDataStream out(&buffer);
     display->storeValue(&out, 0);
     EXPECT_EQ(buffer.data().size(), 0) << "the display stores nothing";
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(memoryValue(kBusComp, kCompKnee, 5), 2);
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore);
 }
@@ -172,13 +171,13 @@ TEST_F(StateDisplayBindingTest, RefreshOfTheValueShownDoesNotRepaint)
     StateDisplayWidget* display = makeKneeDisplay(3);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(drain());
     PaintCounter paints(display);
     display->reloadMemoryAPIValues();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(paints.count, 0);
     display->setValue(display->value() + 1);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(paints.count, 1);
 }
 

@@ -63,7 +63,7 @@ protected:
         api->bindMemoryProxies(&window, kChannel);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     int consoleValue(int parameter) { return cable.console.memory().element(kInputSurround)->value(kChannel, parameter); }
     // The parameter changes the console received for the surround element of the channel.
@@ -174,7 +174,7 @@ TEST_F(SurroundTest, RefreshShowsTheConsolesPositionWithoutWritingBack)
     ASSERT_TRUE(cable.console.reportParameter(kInputSurround, 5, kChannel));
     ASSERT_TRUE(waitUntil([&] { return surround->position() == QPoint(30, -10); }));
     EXPECT_EQ(texts.back(), QStringLiteral("R30 F10"));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(surroundMessagesToConsole().size(), before) << "a refresh was sent back";
 }
 
@@ -233,7 +233,7 @@ TEST_F(SurroundTest, DragWritesBothCoordinatesAsOneChange)
     // Releasing where the last move left the puck writes nothing more.
     QTest::mouseRelease(surround, Qt::LeftButton, {}, QPoint(190, 10));
     EXPECT_FALSE(surround->isDragging());
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(surroundMessagesToConsole().size(), before + 2);
 }
 

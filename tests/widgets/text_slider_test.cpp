@@ -210,7 +210,6 @@ TEST_F(TextSliderBindingTest, ConsoleChangeRefreshesAndReloadRebuildsTheText)
     bind(kChannel);
     QSignalSpy values(slider, &CTextSlider::valueChanged);
     setMemory(kInputDelay, kInDelayTime, kChannel, 960);
-    LinkTest::settle(20);
     EXPECT_EQ(slider->value(), 960);
     EXPECT_EQ(slider->valueText(), QStringLiteral("96.0ms"));
     slider->setValueText(QStringLiteral("stale"));

@@ -53,7 +53,7 @@ TEST(TimeDisplayScreenshot, TimeCodeAndDate)
                               fixture.api->localMarks(), 0);
         fixture.api->bindMemoryProxies(&window, 0);
         window.show();
-        settle();
+        ASSERT_TRUE(fixture.drain());
         clock.now += 1000;
         const Bytes timeCode = Sysex::timeData(0, std::array<uint8_t, 5>{0, 10, 5, 30, 12});
         const Bytes theDate = Sysex::timeData(0, std::array<uint8_t, 5>{1, 15, 82, 1, 31});

@@ -75,7 +75,7 @@ protected:
     {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        settle();
+        ASSERT_TRUE(drain());
     }
     void setFrames(int setting)
     {
@@ -87,13 +87,13 @@ protected:
     {
         clock.now += milliseconds;
         cable.console.timeTick();
-        settle(30);
+        EXPECT_TRUE(drain());
     }
     void consoleSends(std::array<uint8_t, 5> time, qint64 milliseconds)
     {
         clock.now += milliseconds;
         cable.sendFromConsole(Sysex::timeData(0, time));
-        settle(100);
+        EXPECT_TRUE(drain());
     }
     std::vector<Bytes> timeRequests() const { return cable.receivedStartingWith({0xF0, 0x43, 0x30, 0x3E, 0x06, 0x22, 0x00}); }
 
@@ -157,7 +157,7 @@ TEST_F(TimeDisplayTest, RepaintsAreThrottledAndALateValueIsShownByTheNextCheck)
     showWindow();
     consoleSends({0, 1, 0, 0, 0}, 300);
     // Let the repaint of that value land: a late paint would count as one within the interval.
-    settle(100);
+    ASSERT_TRUE(drain());
     const int paints = display->paintCount();
     consoleSends({0, 1, 0, 0, 1}, 50);
     consoleSends({0, 1, 0, 0, 2}, 50);

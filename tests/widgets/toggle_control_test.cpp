@@ -9,7 +9,6 @@
 
 using namespace ButtonTest;
 using LinkTest::expire;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 using MemApiTest::kInputFader;
 
@@ -244,11 +243,11 @@ TEST_F(ToggleControlTest, Simple2ClickFromOffEndsOnEvenWhenTheWriteCameBackDurin
     toggle->setTrackingStateIndex(3);
     press(toggle, QPoint(3, 3));
     runAnimation(toggle->trackingTimer());
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_TRUE(toggle->getState()) << "the observer brought the write back";
     release(toggle, QPoint(3, 3));
     runAnimation(toggle->animationTimer());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(toggle->getState());
     EXPECT_EQ(channelOn(), 1);
     EXPECT_TRUE(waitUntil([&] { return consoleValue(kChannelOnElement, 0, kChannel) == 1; }));
@@ -256,7 +255,7 @@ TEST_F(ToggleControlTest, Simple2ClickFromOffEndsOnEvenWhenTheWriteCameBackDurin
     click(toggle, QPoint(3, 3));
     runAnimation(toggle->trackingTimer());
     runAnimation(toggle->animationTimer());
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_FALSE(toggle->getState());
     EXPECT_EQ(channelOn(), 0);
 }
@@ -338,7 +337,7 @@ TEST_F(ToggleControlTest, RefreshAnnouncesTheStateButNeverWrites)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.at(0).at(0).toBool());
     EXPECT_EQ(toggle->displayedIndex(), 1);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore);
 }
 

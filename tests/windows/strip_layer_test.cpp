@@ -61,13 +61,13 @@ protected:
     {
         for (ChannelStrip* strip : strips)
             strip->layerChanged(layer);
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     void write(const QString& address, int value)
     {
         std::unique_ptr<CSimpleNotifier> writer(createNotifier(api.get(), nullptr, address, 0, nullptr));
         writer->setValue(value);
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     int consoleFader(int channel) { return cable.console.memory().element(kInputFader)->value(channel, 0); }
 
@@ -92,7 +92,7 @@ TEST_F(StripLayerTest, PairModeOfABlockInterleavesItsLayersAndReevaluatesAtOnce)
 {
     showLayer(1);
     write(QStringLiteral("00kScenePairMode/kPairMode"), 1);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     for (int position = 0; position < kStrips; ++position) {
         EXPECT_TRUE(strips[size_t(position)]->pairMode());
         EXPECT_EQ(strips[size_t(position)]->channel(), 2 * position + 1) << position;
@@ -107,7 +107,7 @@ TEST_F(StripLayerTest, MatrixStripsFollowTheConsolesSideSelection)
     showLayer(4);
     EXPECT_EQ(strips[20]->channel(), 116);
     write(QStringLiteral("00kBackupKeySelect/kKeySelectSelMtrx1"), 1);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(strips[20]->channel(), 117);
     EXPECT_EQ(strips[21]->channel(), 118);
 }
@@ -118,7 +118,7 @@ TEST_F(StripLayerTest, TwoLayerSwitchesInOnePassRebindOnceToTheLastLayer)
     strips[2]->layerChanged(3);
     strips[2]->layerChanged(1);
     EXPECT_EQ(strips[2]->channel(), 2);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(strips[2]->channel(), 26);
 }
 
@@ -128,7 +128,7 @@ TEST_F(StripLayerTest, ABusStripHidesTheInputOnlyControls)
     ChannelStrip* bus = strips[0];
     ASSERT_EQ(bus->channel(), 96);
     window.show();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     for (const char* name : {"phaseButton", "gateButton", "routingTextSlider", "sourcePopup", "chnlDirectButton",
                              "pan", "display_common", "surroundFrame"})
         EXPECT_FALSE(bus->formWidget(QString::fromLatin1(name))->isVisible()) << name;
@@ -235,7 +235,7 @@ TEST_F(StripLayerTest, EveryBoundControlOfAStripFollowsTheConsoleAndReachesIt)
             cable.console.setParameter(element, parameter, channel, fromConsole);
             ASSERT_TRUE(cable.console.reportParameter(element, parameter, channel));
             ASSERT_TRUE(waitUntil([&] { return api->getValue(element, parameter, channel) == fromConsole; }));
-            settle();
+            ASSERT_TRUE(cable.drain(*api));
             EXPECT_NE(control->grab().toImage(), before) << "the control shows the console's value";
             ++checked;
             if (shown != nullptr && shown->consoleOwned)
@@ -272,7 +272,7 @@ TEST_F(StripLayerTest, AReaderThreadStoresValuesWhileALayerOpens)
         strip->setPosition(position);
         strip->layerChanged(0);
     }
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     stop = true;
     reader.join();
     EXPECT_GT(stored.load(), 0);
@@ -312,7 +312,7 @@ TEST_F(StripLayerTest, Screenshot)
     QWidget* fader = strips[0]->formWidget(QStringLiteral("Fader"));
     window.resize(kStrips * 37, fader->y() + fader->height());
     window.show();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot shot = Screenshot::of(window, QStringLiteral("mixer_layer"));
     EXPECT_TRUE(shot.saved());
     // Every strip has its sections drawn, side by side and of one width.

@@ -11,12 +11,33 @@ namespace {
 constexpr int kTimeOffset = 6; // the five time bytes follow F0 43 1n 3E 06 22
 constexpr uint8_t kEnd = 0xF7;
 
-// The clock of every CCurrentTime: the time since the stream was last asked for. Read and restarted
-// on the user-interface thread only.
-QElapsedTimer& sharedClock()
+qint64 steadyClock()
 {
-    static QElapsedTimer clock;
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+std::atomic<CCurrentTime::Clock>& sharedClock()
+{
+    static std::atomic<CCurrentTime::Clock> clock{&steadyClock};
     return clock;
+}
+
+qint64 now()
+{
+    return sharedClock().load(std::memory_order_relaxed)();
+}
+
+// When the stream was last asked for, by any CCurrentTime. Read and set on the user-interface thread
+// only.
+qint64& lastAsked()
+{
+    static qint64 at = 0;
+    return at;
 }
 
 std::atomic<int>& sharedRenewInterval()
@@ -31,7 +52,7 @@ CCurrentTime::CCurrentTime(TMemAPIBasic* api, QObject* parent)
     : CSimpleNotifier(parent)
 {
     TMemProxyBasic::setMemoryAPI(api, -1);
-    sharedClock().restart();
+    lastAsked() = now();
     if (api != nullptr) {
         api->requestCurrentTime(true, this);
     }
@@ -76,6 +97,11 @@ int CCurrentTime::renewInterval()
     return sharedRenewInterval().load(std::memory_order_relaxed);
 }
 
+void CCurrentTime::setClock(Clock clock)
+{
+    sharedClock().store(clock != nullptr ? clock : &steadyClock, std::memory_order_relaxed);
+}
+
 // The message is read up to its F7 only: five time bytes must stand before it.
 void CCurrentTime::process(const UINT8* data, int operation, UInt32 extra)
 {
@@ -109,8 +135,8 @@ void CCurrentTime::process(const UINT8* data, int operation, UInt32 extra)
         api->postObserverEvent(this);
         return;
     }
-    if (sharedClock().elapsed() > renewInterval()) {
-        sharedClock().restart();
+    if (now() - lastAsked() > renewInterval()) {
+        lastAsked() = now();
         api->requestCurrentTime(true, this);
     }
 }
@@ -119,7 +145,7 @@ void CCurrentTime::repeatRequest()
 {
     TMemAPIBasic* api = memoryAPI();
     if (!m_received.exchange(false, std::memory_order_acq_rel) && api != nullptr) {
-        sharedClock().restart();
+        lastAsked() = now();
         api->requestCurrentTime(true, this);
     }
 }

@@ -16,7 +16,7 @@ class QTimer;
 // again when nothing arrived for a second (every second, while it stays away), and renewed after
 // the renew interval while it flows, so that the console keeps sending.
 //
-// All objects share one clock that measures the time since the stream was last asked for.
+// All objects share one measure of the time since the stream was last asked for.
 class CCurrentTime : public CSimpleNotifier {
     Q_OBJECT
 
@@ -41,6 +41,10 @@ public:
     void setRepeatInterval(int milliseconds);
     static void setRenewInterval(int milliseconds);
     static int renewInterval();
+    // The clock the renew interval is measured on, in milliseconds that never go back; null
+    // restores the steady clock. Tests set the time themselves instead of waiting for it.
+    using Clock = qint64 (*)();
+    static void setClock(Clock clock);
 
 public Q_SLOTS:
     // With the data of a time message (F0 first) and procRefresh: takes the five time bytes when

@@ -234,7 +234,7 @@ TEST_F(FrameFixture, ARefreshOnAnotherThreadPostsExactlyOneEventAndChangesNothin
     loadOwnEffect(3);
     TestEditor* editor = openForUnit(3);
     ASSERT_NE(editor, nullptr);
-    LinkTest::settle(20);
+    ASSERT_TRUE(cable.drain(*api));
     RefreshEventCounter counter;
     editor->installEventFilter(&counter);
     const int refreshes = editor->workingRefreshes;

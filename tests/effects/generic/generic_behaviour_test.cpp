@@ -213,7 +213,7 @@ TEST_F(GenericBehaviourTest, WithoutAMidiOutputTriggersSendNothing)
     api->setMidiOutput(nullptr);
     form.AutoPanTriggerEvent();
     form.FreezeRecEvent();
-    LinkTest::settle(20);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_TRUE(triggersAtConsole().empty());
 }
 
@@ -273,7 +273,7 @@ TEST_F(GenericBehaviourTest, TheNameEditWritesSixteenPaddedCharactersOnlyWhenCha
                              ++changesAtConsole;
                      });
     emit edit->acceptEdit();
-    LinkTest::settle(20);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(changesAtConsole, 0) << "an unchanged name writes nothing";
 
     edit->setText(QString());

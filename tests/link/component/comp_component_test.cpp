@@ -202,7 +202,8 @@ TEST(SimpleMarshallerTest, WaitedRecordReturnsTheResultAndLivesOnForItsGracePeri
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(waitUntil([&] { return target.references.load() == 1; }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return target.references.load() == 1; },
+                          TSimpleMarshaller::kWaitedRecordLifetime + TestWait::kDeadlineMilliseconds));
     EXPECT_GE(clock.elapsed(), TSimpleMarshaller::kWaitedRecordLifetime - 200);
 }
 
@@ -214,7 +215,7 @@ TEST(SimpleMarshallerTest, RecordNobodyWaitsForGoesOnceItRan)
     EXPECT_EQ(TSimpleMarshaller::marshal(new IPropertyPage_Move_params(&target, rect), &IPropertyPage_Move_params::run),
               S_OK);
     EXPECT_EQ(target.references.load(), 2);
-    EXPECT_TRUE(waitUntil([&] { return target.references.load() == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return target.references.load() == 1; }));
 }
 
 } // namespace

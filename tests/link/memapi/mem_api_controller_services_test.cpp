@@ -1,12 +1,12 @@
 // What the controls use of the controller: the shared blink timer and its phase, value-text lists,
 // the online switch's signal and the count of open modal dialogs.
+#include "support/event_wait.h"
 #include "support/mem_api_fixture.h"
 
 #include "link/memapi/mem_api.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,15 +16,7 @@ using MemApiTest::MemApiFixture;
 
 namespace {
 
-// Runs the event loop until the condition holds or two seconds have passed.
-template <typename Condition>
-bool processUntil(Condition condition)
-{
-    QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
+using TestWait::waitUntil;
 
 class ControllerServicesTest : public MemApiFixture {};
 
@@ -44,9 +36,9 @@ TEST_F(ControllerServicesTest, OneBlinkTimerRepeatsAndInvertsThePhase)
     EXPECT_EQ(timer->interval(), 5);
     int ticks = 0;
     QObject::connect(timer, &QTimer::timeout, [&] { ++ticks; });
-    ASSERT_TRUE(processUntil([&] { return ticks >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 1; }));
     EXPECT_EQ(api->blinkOnOffState(), ticks % 2 == 1);
-    ASSERT_TRUE(processUntil([&] { return ticks >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 2; }));
     EXPECT_EQ(api->blinkOnOffState(), ticks % 2 == 1);
 }
 

@@ -227,7 +227,11 @@ TEST_F(ConsoleFileTest, TruncatedOrForeignFilesAreRefusedAndTheMirrorStays)
         EXPECT_FALSE(userEQUsed(target, 50));
         EXPECT_EQ(write(target, TMemAPI::kDocumentConsoleFile), before);
     }
-    waitUntil([] { return false; }, 80);
+    // A good file loaded after them opens the window after the same delay: once it has, a window
+    // of theirs would have been opened too.
+    DocumentApi good;
+    EXPECT_EQ(read(good, saved, TMemAPI::kDocumentConsoleFile), 0);
+    ASSERT_TRUE(waitUntil([&] { return good.mixerRequests == 1; }));
     EXPECT_EQ(target.mixerRequests, 0);
 }
 

@@ -199,11 +199,19 @@ TEST(MemApiLifecycleTest, LockIsRecursiveAndKeepsOtherThreadsOut)
     api.lock();
     api.lock();
     api.setValue(kInputFader, 0, 1, 600, kLocal, 0); // takes the lock a third time
+    std::atomic<bool> started{false};
     std::atomic<bool> written{false};
     std::thread writer([&] {
+        started = true;
         api.setValue(kInputFader, 0, 1, 601, kLocal, 0);
         written = true;
     });
+    while (!started) {
+        std::this_thread::yield();
+    }
+    // The time a lock that let the writer through would give it to write: nothing sets an end to
+    // waiting for something that must not happen. A slow machine can only hide such a fault here,
+    // never fail a sound lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(written.load()) << "the writer waits for the lock";
     EXPECT_EQ(api.getValue(kInputFader, 0, 1), 600);

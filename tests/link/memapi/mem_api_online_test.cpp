@@ -47,7 +47,7 @@ protected:
     OnlineStateTest()
     {
         api->setMidiOutput(new LoggingOutput(log));
-        settle();
+        EXPECT_TRUE(drain(*api));
     }
 
     std::shared_ptr<SentLog> log = std::make_shared<SentLog>();
@@ -71,7 +71,9 @@ TEST_F(OnlineStateTest, HeartbeatsBringTheEditorOnlineOnceAndRestartTheOfflineTi
     EXPECT_TRUE(timer->isSingleShot());
     EXPECT_EQ(timer->interval(), 10000);
     for (int beat = 0; beat < 3; ++beat) {
-        QThread::msleep(30);
+        // The clock moves on, so that the restart shows as more time remaining.
+        const int started = timer->remainingTime();
+        ASSERT_TRUE(pollUntil([&] { return timer->remainingTime() < started; }));
         const int before = timer->remainingTime();
         api->setHardOnline();
         EXPECT_GT(timer->remainingTime(), before) << "every heartbeat restarts the timer";
@@ -99,14 +101,13 @@ TEST_F(OnlineStateTest, HeartbeatFromTheMidiThreadIsHandledOnTheUserInterfaceThr
 {
     std::thread([this] { api->setHardOnline(); }).join();
     EXPECT_FALSE(api->hasHeartbeat()) << "carried to the user-interface thread";
-    settle();
-    EXPECT_TRUE(api->hasHeartbeat());
+    EXPECT_TRUE(waitUntil([&] { return api->hasHeartbeat(); }));
     ASSERT_EQ(seen.threads.size(), 1u);
     EXPECT_EQ(seen.threads[0], QThread::currentThread());
 
     std::thread([this] { api->setHardOffline(); }).join();
-    settle();
-    EXPECT_FALSE(api->hasHeartbeat());
+    EXPECT_TRUE(waitUntil([&] { return !api->hasHeartbeat(); }));
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(seen.stateChanged, (std::vector<bool>{true, false}));
 }
 
@@ -152,7 +153,7 @@ TEST_F(OnlineStateTest, OfflineSamplingRateFollowsTheWordClockMaster)
         api->updateOfflineSamplingRate();
         EXPECT_EQ(api->getValue(kBackupCurrentFs, kCurrentFs, 0), c.rate) << c.master;
     }
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(log->count(), 0) << "written, never sent";
 
     api->setHardOnline();
@@ -168,7 +169,7 @@ protected:
     OnlineEmulatorTest()
     {
         cable.connect(*api);
-        settle();
+        EXPECT_TRUE(cable.drain(*api));
     }
 
     ConsoleCable cable;
@@ -200,7 +201,7 @@ TEST_F(OnlineEmulatorTest, HeartbeatIsHandledWhileTheUserIsOffline)
     cable.console.heartbeatTick();
     ASSERT_TRUE(waitUntil([&] { return api->hasHeartbeat(); }));
     EXPECT_FALSE(api->isConsoleOnline());
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_TRUE(cable.atConsole.empty()) << "no requests while offline";
 }
 

@@ -1,4 +1,5 @@
 // The memory API's messages to the console, byte for byte, and when they do not go out.
+#include "support/event_wait.h"
 #include "support/protocol_fixture.h"
 
 #include "link/memapi/editor_settings.h"
@@ -104,7 +105,15 @@ TEST_F(ProtocolSenderTest, ReplacingTheOutputWhileSendersRun)
     for (int round = 0; round < 50; ++round) {
         logs.push_back(std::make_shared<OutputLog>());
         api->setMidiOutput(new RecordingOutput(logs.back()));
-        QThread::usleep(200);
+        // The senders use each output before it is replaced.
+        const bool used = TestWait::waitUntil([&] {
+            QMutexLocker locker(&logs.back()->mutex);
+            return !logs.back()->sent.empty();
+        });
+        if (!used) {
+            ADD_FAILURE() << "no sender reached output " << round;
+            break;
+        }
     }
     api->setMidiOutput(nullptr);
     stop = true;

@@ -68,14 +68,13 @@ protected:
         api->setMidiOutput(new LoggingOutput(log));
         // The transmit thread is created by the user-interface thread; its first scan may still be
         // running on a loaded machine, and would send what a test writes before the test wakes it.
-        settle();
-        EXPECT_TRUE(waitUntil([&] { return api->completedMemAPITaskRounds() > 0; }));
-        settle();
+        EXPECT_TRUE(waitUntil([&] { return api->hasMemAPITask(); }));
+        EXPECT_TRUE(drain(*api));
     }
 
-    // Lets the transmit thread finish what it was woken for, without running the user-interface
-    // thread meanwhile.
-    static void letTheThreadFinish() { QThread::msleep(100); }
+    // Lets the transmit thread finish a whole scan begun now (waking it for one), without running
+    // the user-interface thread meanwhile.
+    void letTheThreadFinish() { EXPECT_TRUE(finishTransmitScan(*api)); }
 
     Bytes change(int element, int parameter, int channel, int value) const
     {
@@ -94,8 +93,7 @@ TEST_F(TransmitTest, ThreadIsCreatedByTheUserInterfaceThread)
     EXPECT_TRUE(api->hasMemAPITask());
     TaskMemAPI fresh;
     EXPECT_FALSE(fresh.hasMemAPITask()) << "not before the user-interface thread runs";
-    settle();
-    EXPECT_TRUE(fresh.hasMemAPITask());
+    EXPECT_TRUE(waitUntil([&] { return fresh.hasMemAPITask(); }));
 }
 
 TEST_F(TransmitTest, WriteOnTheUserInterfaceThreadSendsOneMessageFromThatThread)
@@ -110,8 +108,7 @@ TEST_F(TransmitTest, WriteOnTheUserInterfaceThreadSendsOneMessageFromThatThread)
     EXPECT_EQ(receiver.count(), 2) << "once by the scan, once more for the written address";
     EXPECT_FALSE(api->hasMarks(kInputFader, kNotify | kTransmit)) << "both marks consumed";
 
-    letTheThreadFinish();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(log->count(), 1) << "the transmit thread finds nothing left";
 }
 
@@ -119,8 +116,7 @@ TEST_F(TransmitTest, WriteWithoutSendIsNotifiedButNotSent)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 6), nullptr);
     api->setValue(kInputFader, 0, 6, 300, kLocal, 0);
-    letTheThreadFinish();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(log->count(), 0);
     EXPECT_GE(receiver.count(), 1);
 }
@@ -131,8 +127,7 @@ TEST_F(TransmitTest, ValuesWrittenWhileHeldAreSentOnceWithTheLatestValue)
     api->beginHoldNotifications();
     api->setValue(kInputFader, 0, 7, 100, kLocal, 1);
     api->setValue(kInputFader, 0, 7, 200, kLocal, 1);
-    letTheThreadFinish();
-    EXPECT_EQ(log->count(), 0) << "neither scanned nor woken";
+    EXPECT_EQ(log->count(), 0) << "not scanned by the writer";
 
     // The next wake-up sends it; the observer is not told while notifications are held, and the
     // notify mark is consumed all the same.
@@ -140,7 +135,8 @@ TEST_F(TransmitTest, ValuesWrittenWhileHeldAreSentOnceWithTheLatestValue)
     ASSERT_TRUE(waitUntil([&] { return log->count() == 1; }));
     EXPECT_EQ(log->messages()[0], change(kInputFader, 0, 7, 200));
     EXPECT_FALSE(api->testMark(kInputFader, 0, 7, kNotify, false));
-    settle();
+    ASSERT_TRUE(drain(*api));
+    EXPECT_EQ(log->count(), 1) << "the first value was not sent on its own";
     EXPECT_EQ(receiver.count(), 0);
     api->endHoldNotifications();
 }
@@ -183,7 +179,7 @@ TEST_F(TransmitTest, ValuesWrittenTogetherWhileHeldWaitForTheNextWakeUp)
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kSurround, 5, 2), nullptr);
     api->beginHoldNotifications();
     api->setValuesTogether(kSurround, 2, {{5, 30}, {6, -30}}, kAll, 1);
-    letTheThreadFinish();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(log->count(), 0);
     EXPECT_EQ(receiver.count(), 0);
     EXPECT_EQ(api->holdCount(), 1) << "the caller's hold stays";
@@ -238,8 +234,7 @@ TEST_F(TransmitTest, MarkedValuesOfOneElementGoOutOnceInParameterThenChannelOrde
 TEST_F(TransmitTest, ElementsWithoutAWireAddressAreNeverSent)
 {
     api->setValue(MemApiTest::kOstrlWindow, 0, 0, 2, kAll, 1);
-    letTheThreadFinish();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(log->count(), 0);
 }
 
@@ -251,8 +246,7 @@ TEST_F(TransmitTest, TenChangesFromAWorkerCauseOneRefreshAndReachTheConsoleInOrd
             api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
         }
     }).join();
-    letTheThreadFinish();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(receiver.count(), 1);
     const auto sent = log->messages();
     ASSERT_FALSE(sent.empty());
@@ -299,8 +293,7 @@ TEST_F(TransmitTest, StoppedThreadIsCreatedAgainByTheNextWrite)
     api->setValue(kInputFader, 0, 9, 10, kAll, 1);
     EXPECT_FALSE(api->hasMemAPITask()) << "created on the user-interface thread";
     EXPECT_EQ(log->count(), 0) << "the marks wait for it";
-    settle();
-    EXPECT_TRUE(api->hasMemAPITask());
+    EXPECT_TRUE(waitUntil([&] { return api->hasMemAPITask(); }));
     EXPECT_TRUE(waitUntil([&] { return log->count() == 1; }));
 }
 
@@ -326,19 +319,20 @@ TEST_F(TransmitTest, ResetStopsTheThreadAndStartsANewOne)
 {
     api->resetMemory();
     EXPECT_FALSE(api->hasMemAPITask());
-    settle();
-    EXPECT_TRUE(api->hasMemAPITask());
+    EXPECT_TRUE(waitUntil([&] { return api->hasMemAPITask(); }));
 }
 
 TEST_F(TransmitTest, ShutDownWhileWritersRun)
 {
     std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
     std::thread writer([&] {
         for (int i = 0; !stop; ++i) {
             api->setValue(kInputFader, 0, 1, i % 1000, kAll, 1);
+            ++written;
         }
     });
-    QThread::msleep(20);
+    EXPECT_TRUE(waitUntil([&] { return written >= 100 && log->count() > 0; }));
     stop = true;
     writer.join();
     api.reset();
@@ -351,8 +345,7 @@ TEST_F(TransmitTest, ReceivedValueIsNotifiedAndNeverSent)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 4), nullptr);
     std::thread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
-    letTheThreadFinish();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(receiver.count(), 1);
     EXPECT_EQ(receiver.calls()[0].thread, QThread::currentThread());
     EXPECT_EQ(log->count(), 0);
@@ -368,13 +361,14 @@ TEST_F(TransmitTest, StoresReportedOneAfterAnotherAreFetchedInOneSynchronisation
     QTimer* timer = api->requestTimer();
     EXPECT_EQ(timer->interval(), 3000);
     api->noteRemoteStore(kSceneLibrary, 3);
-    settle();
-    ASSERT_TRUE(timer->isActive()) << "started by the first report";
+    ASSERT_TRUE(waitUntil([&] { return timer->isActive(); })) << "started by the first report";
 
-    QThread::msleep(30);
+    // The clock moves on, so that a restart would show as more time remaining.
+    const int started = timer->remainingTime();
+    ASSERT_TRUE(pollUntil([&] { return timer->remainingTime() < started; }));
     const int remaining = timer->remainingTime();
     api->noteRemoteStore(kSceneLibrary, 4); // later
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_LE(timer->remainingTime(), remaining) << "later reports do not restart the timer";
     EXPECT_EQ(api->queuedSelectionCount(), 1);
     EXPECT_TRUE(api->syncs.empty());
@@ -391,11 +385,11 @@ TEST_F(TransmitTest, StoresReportedOneAfterAnotherAreFetchedInOneSynchronisation
 TEST_F(TransmitTest, QueueWaitsWhileASynchronisationRuns)
 {
     api->noteRemoteStore(kSceneLibrary, 5);
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return api->requestTimer()->isActive(); }));
     api->synchronizing = true;
     ASSERT_TRUE(expire(api->requestTimer()));
     EXPECT_TRUE(api->syncs.empty());
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_TRUE(api->requestTimer()->isActive()) << "tried again one interval later";
 
     api->synchronizing = false;
@@ -413,7 +407,7 @@ TEST_F(TransmitTest, OneSelectionPerExpiryNewestFirst)
     (*newer)['G'].insert(2, true);
     api->queueSelection(newer);
     api->queueSelection(nullptr);
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return api->requestTimer()->isActive(); }));
     ASSERT_TRUE(expire(api->requestTimer()));
     ASSERT_EQ(api->syncs.size(), 1u);
     EXPECT_TRUE(api->syncs[0].selection.isSelected('G', 2));
@@ -423,9 +417,9 @@ TEST_F(TransmitTest, OneSelectionPerExpiryNewestFirst)
 TEST_F(TransmitTest, ResetDropsTheQueue)
 {
     api->noteRemoteStore(kSceneLibrary, 6);
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return api->requestTimer()->isActive(); }));
     api->resetMemory();
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(api->queuedSelectionCount(), 0);
     EXPECT_FALSE(api->requestTimer()->isActive());
 }
@@ -434,7 +428,7 @@ TEST_F(TransmitTest, AutomixStoreIsFetchedAtOnceOnTheUserInterfaceThread)
 {
     std::thread([this] { api->postFetchRemoteStore(TMemAPI::kAutomixLibrary, 7, false); }).join();
     EXPECT_TRUE(api->syncs.empty());
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return !api->syncs.empty(); }));
     ASSERT_EQ(api->syncs.size(), 1u);
     EXPECT_TRUE(api->syncs[0].selection.isSelected('a', 7));
 }
@@ -446,7 +440,7 @@ protected:
     TransmitEmulatorTest()
     {
         cable.connect(*api);
-        settle();
+        EXPECT_TRUE(cable.drain(*api));
     }
 
     // A store of a scene entry that the console reports without its data (target 3FFF).
@@ -465,8 +459,7 @@ TEST_F(TransmitEmulatorTest, ValueSetOnTheUserInterfaceThreadReachesTheConsoleAs
 {
     api->setValue(kInputFader, 0, 5, 823, kAll, 1);
     ASSERT_TRUE(waitUntil([&] { return cable.console.memory().element(kInputFader)->value(5, 0) == 823; }));
-    QThread::msleep(50);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(cable.atConsole,
               (std::vector<Bytes>{{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7}}));
 }
@@ -479,9 +472,8 @@ TEST_F(TransmitEmulatorTest, TenChangesFromAWorkerCauseOneRefreshAndTheConsoleEn
             api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
         }
     }).join();
-    QThread::msleep(100);
     ASSERT_TRUE(waitUntil([&] { return cable.console.memory().element(kInputFader)->value(8, 0) == 500; }));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(receiver.count(), 1);
 }
 
@@ -489,11 +481,14 @@ TEST_F(TransmitEmulatorTest, TwoStoreReportsOneSecondApartCauseOneFetch)
 {
     cable.sendFromConsole(storeReport(3));
     ASSERT_TRUE(waitUntil([&] { return api->requestTimer()->isActive(); }));
-    QThread::msleep(30);
+    // The clock moves on, so that a restart would show as more time remaining.
+    const int started = api->requestTimer()->remainingTime();
+    ASSERT_TRUE(pollUntil([&] { return api->requestTimer()->remainingTime() < started; }));
     const int remaining = api->requestTimer()->remainingTime();
     cable.sendFromConsole(storeReport(4)); // joins the waiting selection
-    ASSERT_TRUE(waitUntil([&] { return api->queuedSelectionCount() == 1 && api->syncs.empty(); }));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
+    ASSERT_EQ(api->queuedSelectionCount(), 1);
+    ASSERT_TRUE(api->syncs.empty());
     EXPECT_LE(api->requestTimer()->remainingTime(), remaining) << "not restarted by the second report";
     EXPECT_EQ(api->requestTimer()->interval(), 3000);
 

@@ -33,7 +33,7 @@ protected:
     MemApiUndoTest()
     {
         api->setMidiOutput(new LoggingOutput(log));
-        settle();
+        EXPECT_TRUE(drain(*api));
         api->setValue(kInputFader, 0, 5, 200, kLocal, 0);
         api->setValue(kInputAUX, kAUX1Level, 5, 300, kLocal, 0);
         fader = createNotifier(api.get(), &owner, QStringLiteral("FEkInputFader"), 5, nullptr);
@@ -213,12 +213,12 @@ TEST_F(MemApiUndoTest, ModeChangesEmptyTheUndoHistory)
         change(700, 800);
         CSimpleNotifier* writer = createNotifier(api.get(), &owner, QString::fromLatin1(mode), 0, nullptr);
         writer->setValue(writer->value() == 0 ? 1 : 0);
-        settle();
+        ASSERT_TRUE(drain(*api));
         EXPECT_TRUE(api->undoList().isEmpty()) << mode;
     }
     change(700, 800);
     fader->setValue(650);
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_FALSE(api->undoList().isEmpty());
 }
 

@@ -112,7 +112,7 @@ const QString kFaderAddress = QStringLiteral(
 class MemProxyBindingTest : public ::testing::Test {
 protected:
     // The transmit thread, which tells the observers of written values, starts on the event loop.
-    MemProxyBindingTest() { settle(); }
+    MemProxyBindingTest() { EXPECT_TRUE(drain(*api)); }
 
     // The global element and parameter of registry names.
     std::pair<int, int> address(const char* element, const char* parameter = nullptr) const
@@ -311,7 +311,7 @@ TEST_F(MemProxyBindingTest, TreeIsBoundChildrenFirstUnderTheLockThenRefreshedWit
     // The observers follow the memory.
     api->setValue(kInputFader, 0, 9, 400, kLocal, 0);
     EXPECT_TRUE(waitUntil([&] { return fader->shown == 400 && strip->shown == 400; }));
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(pan->refreshCount, 1) << "another address";
 }
 
@@ -323,7 +323,7 @@ TEST_F(MemProxyBindingTest, RebindingMovesTheObserverToTheNewChannel)
     EXPECT_EQ(fader.channel(), 6);
     fader.refreshCount = 0;
     api->setValue(kInputFader, 0, 5, 111, kLocal, 0);
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(fader.refreshCount, 0) << "the old channel no longer refreshes it";
     api->setValue(kInputFader, 0, 6, 222, kLocal, 0);
     EXPECT_TRUE(waitUntil([&] { return fader.shown == 222; }));

@@ -170,7 +170,7 @@ protected:
     MeterHubTest()
     {
         api->setMidiOutput(new LoggingOutput(log));
-        settle();
+        EXPECT_TRUE(drain(*api));
         log->clear();
     }
 
@@ -348,8 +348,7 @@ TEST_F(MeterHubTest, SuspendedMeteringRequestsNothingAndTakesNoData)
     EXPECT_TRUE(meterRequests().empty()) << "still suspended once";
     std::thread([this] { hub().resumeMetering(); }).join(); // the bulk transfer's thread
     EXPECT_EQ(meterRequests().size(), 1u);
-    settle();
-    EXPECT_TRUE(hub().requestTimer()->isActive()) << "armed on the user-interface thread";
+    EXPECT_TRUE(waitUntil([&] { return hub().requestTimer()->isActive(); })) << "armed on the user-interface thread";
     hub().resumeMetering(); // one too many
     EXPECT_FALSE(hub().isSuspended());
 }
@@ -400,7 +399,7 @@ protected:
                 channel5.push_back(Sysex::read14(uint8_t(message[9 + 10]), uint8_t(message[10 + 10])));
             }
         });
-        settle();
+        EXPECT_TRUE(cable.drain(*api));
     }
 
     // Meter requests the console received, stop requests left out.
@@ -429,7 +428,7 @@ TEST_F(MeterEmulatorTest, MetersReachTheWidgetOncePerCycleWithTheWindowsMaximum)
         cable.console.meterTick();
     }
     ASSERT_TRUE(waitUntil([&] { return channel5.size() == 5; }));
-    settle(); // the data arrive at the editor
+    ASSERT_TRUE(cable.roundTrip()); // the data arrive at the editor
     ASSERT_TRUE(expire(api->meterHub()->updateTimer()));
     ASSERT_EQ(widget.count(), 1);
     const int highest = *std::max_element(channel5.begin(), channel5.end());
@@ -450,10 +449,10 @@ TEST_F(MeterEmulatorTest, RequestedAgainEvery8000MillisecondsButNotWhileSuspende
     api->meterHub()->suspendMetering();
     ASSERT_TRUE(waitUntil([&] { return cable.console.activeMeterRequests().empty(); })) << "the console stopped";
     ASSERT_TRUE(expire(api->meterHub()->requestTimer()));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(requestsAtConsole().size(), 2u);
     cable.console.meterTick();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
 
     api->meterHub()->resumeMetering();
     ASSERT_TRUE(waitUntil([&] { return requestsAtConsole().size() == 3; }));
@@ -467,7 +466,7 @@ TEST_F(MeterEmulatorTest, DamagedMeterDataFromTheConsoleAreDropped)
     cable.sendFromConsole(Sysex::meterData(0, 7, 0, 7, std::vector<uint16_t>{0x1000}));
     cable.sendFromConsole(Sysex::meterData(0, 1, 4, 7, std::vector<uint16_t>{0x1000}));
     cable.sendFromConsole(Bytes{0xF0, 0x43, 0x10, 0x3E, 0x06, 0x21, 0x01, 0x00, 0x07, 0x10, 0xF7});
-    settle();
+    ASSERT_TRUE(cable.roundTrip());
     ASSERT_TRUE(expire(api->meterHub()->updateTimer()));
     EXPECT_EQ(widget.count(), 0);
 }

@@ -49,7 +49,7 @@ protected:
     NotifierTest()
     {
         api->setMidiOutput(new LoggingOutput(log));
-        settle();
+        EXPECT_TRUE(drain(*api));
         api->setValue(kInputFader, 0, 5, 200, kLocal, 0);
     }
 
@@ -86,8 +86,7 @@ TEST_F(NotifierTest, BoundNotifierFollowsItsAddress)
             api->setValue(kInputFader, 0, 5, value, kLocal, 0);
         }
     }).join();
-    QThread::msleep(100);
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(announced.values.back(), 509);
     EXPECT_EQ(announced.threads.back(), QThread::currentThread());
     EXPECT_EQ(notifier->value(), 509);
@@ -245,11 +244,19 @@ protected:
     CurrentTimeTest()
     {
         cable.connect(*api);
-        settle();
+        EXPECT_TRUE(cable.drain(*api));
+        CCurrentTime::setClock([] { return clockNow; });
         time = createCurrentTimeNotifier(api.get(), &owner, nullptr);
         announced.follow(time);
     }
-    ~CurrentTimeTest() override { CCurrentTime::setRenewInterval(CCurrentTime::kDefaultRenewInterval); }
+    ~CurrentTimeTest() override
+    {
+        CCurrentTime::setRenewInterval(CCurrentTime::kDefaultRenewInterval);
+        CCurrentTime::setClock(nullptr);
+    }
+
+    // The time the stream's renewal is measured on; tests move it on.
+    inline static qint64 clockNow = 0;
 
     static Bytes timeMessage(std::array<uint8_t, 5> bytes) { return Sysex::timeData(0, bytes); }
 
@@ -321,7 +328,9 @@ TEST_F(CurrentTimeTest, FlowingStreamIsRenewed)
 {
     CCurrentTime::setRenewInterval(50);
     api->requests.clear();
-    QThread::msleep(60);
+    time->reloadMemoryAPIValues();
+    EXPECT_TRUE(api->requests.empty()) << "not yet due";
+    clockNow += 51;
     time->reloadMemoryAPIValues();
     EXPECT_EQ(api->requests.size(), 1u) << "renewed on the user-interface thread";
     time->reloadMemoryAPIValues();
@@ -334,7 +343,7 @@ TEST_F(CurrentTimeTest, ConsoleTimeCodeArrivesOnTheMidiThreadAndIsRefreshedOnThe
     cable.console.timeTick();
     cable.console.timeTick();
     ASSERT_TRUE(waitUntil([&] { return time->hasReceived() && !announced.values.empty(); }));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     const size_t before = announced.values.size();
 
     // The reader runs on the MIDI thread: the value is announced there, the refresh follows here.
@@ -348,8 +357,7 @@ TEST_F(CurrentTimeTest, ConsoleTimeCodeArrivesOnTheMidiThreadAndIsRefreshedOnThe
     EXPECT_EQ(announced.values.back(), 0x01010101);
     EXPECT_EQ(announced.threads.back(), midi);
     EXPECT_EQ(time->pendingRefresh(), 1);
-    settle();
-    EXPECT_EQ(time->pendingRefresh(), 0);
+    EXPECT_TRUE(waitUntil([&] { return time->pendingRefresh() == 0; }));
 }
 
 // ---- Names --------------------------------------------------------------------------------------------
@@ -375,11 +383,11 @@ class NameObserverTest : public ::testing::Test {
 protected:
     NameObserverTest()
     {
-        settle();
+        EXPECT_TRUE(drain(*api));
         QObject::connect(&names, &TNameObserver::nameChange,
                          [this](bool shortName, const QString& name) { changes.push_back({shortName, name}); });
         bindNotifier(api.get(), &names, 3);
-        settle();
+        EXPECT_TRUE(drain(*api));
         changes.clear();
     }
 
@@ -437,8 +445,7 @@ TEST_F(NameObserverTest, NameWrittenCharacterByCharacterIsReloadedAFewTimesAtMos
             api->setValue(kInputChannelName, 4 + i, 3, name.at(i).unicode(), kAll, 0);
         }
     }).join();
-    QThread::msleep(100);
-    settle();
+    ASSERT_TRUE(drain(*api));
     ASSERT_FALSE(changes.empty());
     EXPECT_LE(changes.size(), 4u) << "one reload gives the short and the long name";
     EXPECT_EQ(changes.back(), (std::pair<bool, QString>{false, name}));
@@ -457,7 +464,7 @@ TEST_F(NameObserverTest, NameSetHereReachesOtherObserversOfTheSameName)
     bindNotifier(api.get(), &other, 3);
     seen.clear();
     names.setLongName(QStringLiteral("Bass"));
-    settle();
+    ASSERT_TRUE(drain(*api));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), QStringLiteral("Bass            "));
 }

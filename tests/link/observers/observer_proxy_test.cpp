@@ -73,14 +73,14 @@ TEST_F(HubDeliveryTest, BurstFromAnotherThreadIsDeliveredOnceOnTheUserInterfaceT
     EXPECT_EQ(receiver.count(), 0) << "not before the user-interface thread runs";
     EXPECT_TRUE(hub.isPending());
 
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(receiver.count(), 1);
     EXPECT_EQ(receiver.calls()[0].thread, QThread::currentThread());
     EXPECT_EQ(receiver.calls()[0].operation, 0);
     EXPECT_FALSE(hub.isPending());
 
     std::thread([this] { hub.notify(nullptr); }).join();
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 2) << "the next burst is delivered again";
 }
 
@@ -88,7 +88,7 @@ TEST_F(HubDeliveryTest, DeferredDeliveryCarriesTheFirstTwoBytes)
 {
     const UINT8 data[] = {0x12, 0x34, 0x56};
     std::thread([&] { hub.notify(data); }).join();
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(receiver.count(), 1);
     EXPECT_EQ(receiver.calls()[0].data, (Bytes{0x12, 0x34}));
 }
@@ -102,7 +102,7 @@ TEST_F(HubDeliveryTest, NotificationOnTheUserInterfaceThreadIsDeliveredAtOnceAnd
     EXPECT_EQ(receiver.calls()[0].data, (Bytes{0x01, 0x02})) << "with the caller's data";
     EXPECT_FALSE(hub.isPending());
 
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 2) << "the deferred delivery still arrives";
 }
 
@@ -122,7 +122,7 @@ TEST_F(HubDeliveryTest, DirectHubDeliversEveryCallOnTheNotifyingThread)
         EXPECT_EQ(call.thread, notifier);
         EXPECT_EQ(call.data, (Bytes{0xAB, 0xCD}));
     }
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 3) << "nothing deferred";
 }
 
@@ -135,7 +135,7 @@ TEST_F(HubDeliveryTest, PendingDeliveryOfADestroyedHubIsDropped)
                      });
     std::thread([&] { doomed->notify(nullptr); }).join();
     doomed.reset();
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 0);
 }
 
@@ -143,7 +143,7 @@ TEST_F(HubDeliveryTest, PendingDeliveryOfADestroyedHubIsDropped)
 
 class ObserverRegistrationTest : public ::testing::Test {
 protected:
-    ObserverRegistrationTest() { settle(); }
+    ObserverRegistrationTest() { EXPECT_TRUE(drain(*api)); }
 
     const quint32 key = TMemAPIBasic::makeObserverKey(kInputFader, 0, 3);
     std::unique_ptr<TMemAPI> api = std::make_unique<TMemAPI>(nullptr);
@@ -193,7 +193,7 @@ TEST_F(ObserverRegistrationTest, HeldNotificationsReachNoHub)
     api->beginDeferredNotification();
     api->notifyObservers(kInputFader, 0, 3);
     api->endDeferredNotification();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(first.count(), 0);
 }
 
@@ -235,7 +235,7 @@ TEST_F(ObserverRegistrationTest, HubMadeOnAnotherThreadDeliversOnTheUserInterfac
 {
     std::thread([this] { api->registerObserver(&first, key, nullptr); }).join();
     std::thread([this] { api->notifyObservers(kInputFader, 0, 3); }).join();
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(first.count(), 1);
     EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
 }
@@ -250,7 +250,7 @@ TEST_F(ObserverRegistrationTest, OneRefreshEventPerProxyInFlight)
         }
     }).join();
     EXPECT_EQ(first.pendingRefresh(), 1);
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(first.count(), 1);
     EXPECT_EQ(first.calls()[0].operation, 0);
     EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
@@ -258,7 +258,7 @@ TEST_F(ObserverRegistrationTest, OneRefreshEventPerProxyInFlight)
     EXPECT_EQ(first.pendingRefresh(), 0);
 
     api->postObserverEvent(&first);
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(first.count(), 2) << "the next one goes out again";
 }
 
@@ -267,8 +267,7 @@ TEST_F(ObserverRegistrationTest, RefreshOfADestroyedProxyIsDropped)
     auto doomed = std::make_unique<RecordingReceiver>();
     api->postObserverEvent(doomed.get());
     doomed.reset();
-    settle();
-    SUCCEED();
+    EXPECT_TRUE(flushPostedEvents());
 }
 
 TEST_F(ObserverRegistrationTest, RefreshDroppedWithItsMemoryApiGivesTheCounterBack)
@@ -276,7 +275,7 @@ TEST_F(ObserverRegistrationTest, RefreshDroppedWithItsMemoryApiGivesTheCounterBa
     api->postObserverEvent(&first);
     EXPECT_EQ(first.pendingRefresh(), 1);
     api.reset();
-    settle();
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(first.count(), 0);
     EXPECT_EQ(first.pendingRefresh(), 0);
 }
@@ -299,7 +298,7 @@ TEST_F(ObserverRegistrationTest, NotifyingUnderTheMemoryApiLockWhileReceiversRea
     });
     EXPECT_TRUE(waitUntil([&] { return done.load(); }, 20000));
     midi.join();
-    settle();
+    ASSERT_TRUE(drain(*api));
     EXPECT_GE(first.count(), 1);
 }
 
@@ -313,8 +312,8 @@ TEST_F(ObserverRegistrationTest, ValueWrittenFromAWorkerReachesItsObserverOnTheU
     }).join();
     // The transmit thread may still be telling the hub of a mark it took first; the user-interface
     // thread does not run meanwhile.
-    QThread::msleep(100);
-    settle(100);
+    ASSERT_TRUE(finishTransmitScan(*api));
+    ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(first.count(), 1) << "ten changes, one refresh";
     EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
     EXPECT_EQ(api->getValue(kInputFader, 0, 3), 100);

@@ -1,6 +1,7 @@
 // The memory API and its MIDI port link with the console emulator on the other end of an in-process
 // port pair: what one side changes reaches the other, and nothing received is sent back.
 #include "support/host_fakes.h"
+#include "support/link_thread_fixture.h"
 #include "support/protocol_fixture.h"
 
 #include "emulator/console_emulator.h"
@@ -12,8 +13,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,25 +30,7 @@ constexpr int kOstrlWindow = 414;
 constexpr int kBackupKeySelect = 264;
 constexpr int kKeySelectLayer = 23;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Runs the event loop for a while, so that anything on its way arrives.
-void settle(int milliseconds = 150)
-{
-    waitUntil([] { return false; }, milliseconds);
-}
+using LinkTest::waitUntil;
 
 // A session document of the memory API (host document or editor file) whose stored device number is
 // replaced by device: the document is written with the stand-in number 13, whose variant and key (1)
@@ -118,12 +99,6 @@ protected:
             message.append(reinterpret_cast<const char*>(event.data), qsizetype(event.length));
             pair.editorSide()->send(message);
         };
-        console.setHeartbeatInterval(0);
-        pair.attachConsole(&console);
-        QObject::connect(&console, &TConsoleEmulator::messageHandled,
-                         [this](const QByteArray& message, TConsoleEmulator::EReceiveResult) {
-                             atConsole.push_back(Bytes(message.begin(), message.end()));
-                         });
 
         link = new TInputOutput(&owner, &sink);
         link->setMIDIReader(api.get());
@@ -153,9 +128,10 @@ protected:
     FakeHost host;
     FakeOwner owner{&host};
     FakeSink sink;
-    std::vector<Bytes> atConsole; // every message the console received
-    TMidiPortPair pair;
-    TConsoleEmulator console;
+    LinkTest::ConsoleCable cable;
+    TMidiPortPair& pair = cable.pair;
+    TConsoleEmulator& console = cable.console;
+    std::vector<Bytes>& atConsole = cable.atConsole; // every message the console received
     std::unique_ptr<EmulatedMemAPI> api = std::make_unique<EmulatedMemAPI>();
     TInputOutput* link = nullptr; // owned by the memory API
 };
@@ -175,7 +151,7 @@ TEST_F(MemApiEmulatorTest, ChangeMadeAtTheConsoleReachesTheMirrorAndIsNotEchoed)
     EXPECT_FALSE(api->hasMarks(kInputFader, MemApiTest::kTransmit));
     // The transmit thread scans the element: it finds nothing to send.
     api->wakeMemAPITask(kInputFader, true);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_THAT(atConsole, IsEmpty()) << "nothing goes back to the console";
 
     // A write of the editor's own does go out through the same thread and link.
@@ -202,7 +178,7 @@ TEST_F(MemApiEmulatorTest, RunsFromTheConsoleFillTheMirror)
     for (int channel = 0; channel < 96; ++channel) {
         ASSERT_EQ(api->getValue(kInputFader, 0, channel), 10 * channel) << channel;
     }
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_THAT(atConsole, IsEmpty());
 }
 
@@ -241,7 +217,7 @@ TEST_F(MemApiEmulatorTest, OfflineNothingGoesOutAndNothingButHeartbeatsComesIn)
     api->setOnline(false);
     EXPECT_FALSE(api->sendParameterChange(kInputFader, 0, 5, 823));
     console.setParameter(kInputFader, 0, 6, 400);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_THAT(atConsole, IsEmpty());
     EXPECT_NE(api->getValue(kInputFader, 0, 6), 400);
 
@@ -305,7 +281,7 @@ TEST_F(MemApiEmulatorTest, TheEditorFollowsTheConsolesLayerWhileKeyFiveIsOn)
 
     api->settings().setValue(TEditorSettings::LayerSelectConsoleToPc, 0);
     ASSERT_EQ(console.setParameter(kBackupKeySelect, kKeySelectLayer, 0, 7), 0);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(api->currentLayer(), 5);
     EXPECT_EQ(api->getValue(kBackupKeySelect, kKeySelectLayer, 0), 5);
     EXPECT_EQ(announced, std::vector<int>{5});

@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers for the tests of the transmit thread, the observers, the online state and the meters:
-// waiting on the event loop, expiring a timer without waiting for it, a receiver that records its
+// waiting for the memory API and the console to finish what is under way, expiring a timer without
+// waiting for it, a receiver that records its
 // process() calls, and MIDI outputs that record what they send or send it down an in-process cable.
 #include "emulator/console_emulator.h"
 #include "emulator/midi_endpoint.h"
@@ -9,9 +10,9 @@
 #include "link/memapi/mem_api.h"
 #include "link/memapi/midi_proxy_in_out.h"
 #include "link/observers/mem_proxy_basic.h"
+#include "mem_api_drain.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -28,27 +29,6 @@
 namespace LinkTest {
 
 using Bytes = std::vector<uint8_t>;
-
-// Runs the event loop until the condition holds; false after the time-out.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-// Runs the event loop for a while, so that anything on its way arrives.
-inline void settle(int milliseconds = 50)
-{
-    waitUntil([] { return false; }, milliseconds);
-}
 
 // Makes an active timer expire now, as if its interval had passed, and keeps its interval: a handler
 // that starts the timer again starts it with the interval it had. False when the timer was not
@@ -214,7 +194,19 @@ public:
         pair.attachConsole(&console);
         QObject::connect(&console, &TConsoleEmulator::messageHandled,
                          [this](const QByteArray& message, TConsoleEmulator::EReceiveResult) {
+                             if (isMarker(message)) {
+                                 ++m_markersAtConsole;
+                                 return;
+                             }
                              atConsole.push_back(Bytes(message.begin(), message.end()));
+                         });
+        // Connected before any reader of the editor's end: when a marker arrives there, the
+        // messages before it have been read.
+        QObject::connect(pair.editorSide(), &TMidiEndpoint::received, &m_markerContext,
+                         [this](const QByteArray& message) {
+                             if (isMarker(message)) {
+                                 ++m_markersAtEditor;
+                             }
                          });
     }
 
@@ -245,9 +237,39 @@ public:
         return result;
     }
 
+    // A round trip over the cable: a marker goes to the console and, once the console has handled
+    // it, another comes back. When it is back, the console has handled everything sent to it before
+    // the call, and the editor's end has delivered everything the console sent before its answers
+    // to those. The markers are another maker's messages, which neither side acts on; they are not
+    // recorded in atConsole. False when the deadline passed.
+    bool roundTrip()
+    {
+        const int sentAtConsole = m_markersAtConsole;
+        pair.editorSide()->send(kMarker);
+        if (!waitUntil([&] { return m_markersAtConsole > sentAtConsole; })) {
+            return false;
+        }
+        const int sentAtEditor = m_markersAtEditor;
+        pair.consoleSide()->send(kMarker);
+        return waitUntil([&] { return m_markersAtEditor > sentAtEditor; });
+    }
+
+    // Lets the memory API and the console finish what is under way: what the memory API had to
+    // send reaches the console, the console's answers are read, and what they changed is notified.
+    bool drain(TMemAPIBasic& api) { return LinkTest::drain(api) && roundTrip() && LinkTest::drain(api); }
+
     TMidiPortPair pair;
     TConsoleEmulator console;
     std::vector<Bytes> atConsole;
+
+private:
+    static bool isMarker(const QByteArray& message) { return message == kMarker; }
+
+    // A system-exclusive message of the non-commercial manufacturer number.
+    inline static const QByteArray kMarker = QByteArray::fromHex("F07D43616C76616EF7");
+    QObject m_markerContext; // goes before the pair, and with it the marker connection
+    int m_markersAtConsole = 0;
+    int m_markersAtEditor = 0;
 };
 
 } // namespace LinkTest

@@ -114,12 +114,15 @@ public:
 
 class BulkSyncTest : public ::testing::Test {
 protected:
+    static constexpr int kAnswerTimeout = 30000;
+
     BulkSyncTest()
     {
         cable.connect(*api);
         api->setSysexInterval(0);
         api->setOperationSpacing(0);
-        api->setAnswerTimeoutOverride(3000);
+        // Long enough that only a silent console reaches it.
+        api->setAnswerTimeoutOverride(kAnswerTimeout);
     }
     ~BulkSyncTest() override
     {
@@ -147,7 +150,7 @@ protected:
         if (elapsed != nullptr) {
             *elapsed = clock.elapsed();
         }
-        settle(20);
+        EXPECT_TRUE(cable.drain(*api));
         return result;
     }
 
@@ -311,7 +314,7 @@ TEST_F(BulkSyncTest, OneSelectedEntryMovesAloneWithoutPrologueOrEpilogue)
     (*selection)['Q'].insert(52, false);
     qint64 elapsed = 0;
     EXPECT_EQ(synchronize(false, true, selection, &progress, &elapsed), 0);
-    EXPECT_LT(elapsed, 2500) << "the dump released the wait";
+    EXPECT_LT(elapsed, kAnswerTimeout) << "the dump released the wait, not the time-out";
     EXPECT_EQ(withoutMeterMessages(cable.atConsole).size(), 1u) << "one bulk request, nothing else";
     EXPECT_EQ(editorBlock('Q', 51), cable.console.blockData('Q', 51));
     EXPECT_FALSE(editorBlock('Q', 51).empty());
@@ -375,12 +378,12 @@ TEST_F(BulkSyncTest, CancelDuringAWaitEndsAtOnceWithoutEpilogue)
     QElapsedTimer clock;
     clock.start();
     api->cancelSyncrohnization(1223);
-    ASSERT_TRUE(waitUntil([&] { return done.load(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     worker.join();
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 20000) << "ended by the cancel, not by the time-out";
     EXPECT_EQ(result, 1223);
     const size_t before = cable.atConsole.size();
-    settle(50);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(cable.atConsole.size(), before) << "nothing follows the cancel";
     // The epilogue would request kSetupSoloChOn, area 2: no parameter request after the bulk requests.
     const Bytes& last = cable.atConsole.back();
@@ -425,7 +428,7 @@ TEST_F(BulkSyncTest, CancelDuringTheFirstWaitAnswersCancelledInBothDirections)
         ASSERT_TRUE(waitUntil([&] { return cable.console.unansweredRequests() > unanswered; }, 20000)) << c.name;
         EXPECT_TRUE(api->isSynchronizing()) << c.name;
         api->cancelSyncrohnization(1223);
-        const bool finished = waitUntil([&] { return done.load(); }, 5000);
+        const bool finished = waitUntil([&] { return done.load(); });
         worker.join();
         ASSERT_TRUE(finished) << c.name;
         EXPECT_EQ(result, 1223) << c.name;

@@ -46,6 +46,9 @@ constexpr int kCancelled = 1223;
 constexpr int kTimedOut = 1460;
 constexpr int kNoAutomixSpace = -15;
 
+using LinkTest::flushPostedEvents;
+using LinkTest::pollUntil;
+using LinkTest::waitTimerIntervals;
 using LinkTest::waitUntil;
 
 // Waits on a worker thread for a flag that the user-interface thread sets.
@@ -57,7 +60,7 @@ public:
         m_open = true;
         m_wake.notify_all();
     }
-    bool wait(int timeoutMilliseconds = 5000)
+    bool wait(int timeoutMilliseconds = TestWait::kDeadlineMilliseconds)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds), [this] { return m_open; });
@@ -299,7 +302,8 @@ TEST_F(ProgressDialogTest, RealTimeAloneDoesNotShowIt)
 {
     dialog.startWork();
     dialog.MPProgress(0, 1, 10, u"EQ Library");
-    waitUntil([] { return false; }, 100);
+    // Real time longer than the show delay passes: the time is what is under test.
+    ASSERT_TRUE(waitTimerIntervals(700, 1));
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -377,7 +381,7 @@ TEST_F(ProgressDialogTest, ReportsFromAnotherThreadAreCoalesced)
     EXPECT_EQ(dialog.value(), 0); // nothing touched the widget off its thread
 
     ASSERT_TRUE(waitUntil([&] { return dialog.value() == 3; }));
-    waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(values.count, 1);
     EXPECT_EQ(dialog.labelText(), QStringLiteral("EQ Library"));
 }
@@ -413,7 +417,7 @@ TEST_F(ProgressDialogTest, CancellingWhileTheBulkThreadReportsDoesNotDeadlock)
     ASSERT_TRUE(waitUntil([&] { return api.cancelCodes().size() > 3; }));
     stop = true;
     bulk.join();
-    waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(flushPostedEvents());
     EXPECT_TRUE(dialog.isCancelled());
 }
 
@@ -488,11 +492,7 @@ TEST_F(SyncRunTest, CancelEndsTheRunWithoutAnError)
         api.ui->now += 700;
         progress->MPProgress(0, 1, 100, u"Channel Library");
         // Like the bulk transfer: a cancellation ends the run and leaves the result 0.
-        QElapsedTimer guard;
-        guard.start();
-        while (!api.cancelled.load() && guard.elapsed() < 5000) {
-            QThread::msleep(1);
-        }
+        pollUntil([&] { return api.cancelled.load(); });
         return 0;
     };
     EXPECT_EQ(api.synchronizeWithProgress(false, true, nullptr), 0);
@@ -522,11 +522,7 @@ TEST_F(SyncRunTest, AFailedRunWaitsForTheUserToCloseTheDialog)
     api.work = [&](IMPClientProgressHandler* progress) {
         api.ui->now += 700;
         progress->MPProgress(0, 1, 50, u"Configuring console: Prologue");
-        QElapsedTimer guard;
-        guard.start();
-        while (watcher.shown == 0 && guard.elapsed() < 5000) {
-            QThread::msleep(1);
-        }
+        pollUntil([&] { return watcher.shown != 0; });
         transferEnded = true;
         return kTimedOut;
     };

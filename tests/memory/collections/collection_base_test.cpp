@@ -478,7 +478,8 @@ protected:
         return record;
     }
 
-    void settle()
+    // Recalls the memory's own image once and clears what that left: no marks, no edit flag.
+    void startFromARecalledImage()
     {
         std::vector<uint8_t> record = image();
         ASSERT_EQ(raw.recallRecord(0, MarkMasks::kAll, record), kMemOk);
@@ -511,7 +512,7 @@ TEST_F(RawCollectionTest, PackingIsACopyOfTheSceneRegion)
 
 TEST_F(RawCollectionTest, ImageEqualToTheMemoryIsSkippedAndLeavesTheEditFlagAlone)
 {
-    settle();
+    startFromARecalledImage();
     std::vector<uint8_t> record = image();
     ASSERT_EQ(raw.recallRecord(0, MarkMasks::kAll, record), kMemOk);
     for (CElement* e : memory.elements()) {
@@ -522,7 +523,7 @@ TEST_F(RawCollectionTest, ImageEqualToTheMemoryIsSkippedAndLeavesTheEditFlagAlon
 
 TEST_F(RawCollectionTest, ChangedValueIsStoredDirectlyAndRaisesTheEditFlag)
 {
-    settle();
+    startFromARecalledImage();
     std::vector<uint8_t> record = image();
     int value = 0;
     ASSERT_EQ(raw.recordValue(kInputFader, 0, 5, value, record), kMemOk);

@@ -27,7 +27,7 @@ TEST_F(DockWindowTest, TheMasterSectionDocksAtTheRightAsMaster)
     ASSERT_NE(master, nullptr);
     auto* dock = qobject_cast<CDockWindow*>(master->dockWindow());
     ASSERT_NE(dock, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(dock->objectName(), "Stereo Dock Window");
     EXPECT_EQ(dock->windowTitle(), "Master");
     EXPECT_EQ(mainWindow.dockWidgetArea(dock), Qt::RightDockWidgetArea);
@@ -52,21 +52,21 @@ TEST_F(DockWindowTest, HidingOrMinimisingTheHostKeepsItTheUsersCloseDeletesIt)
     QPointer<StereoTool> master = openMaster();
     ASSERT_NE(master, nullptr);
     QPointer<QDockWidget> dock = master->dockWindow();
-    settle();
+    ASSERT_TRUE(drain());
 
     mainWindow.showMinimized();
-    settle();
+    ASSERT_TRUE(drain());
     mainWindow.showNormal();
     mainWindow.hide();
-    settle();
+    ASSERT_TRUE(drain());
     mainWindow.show();
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_FALSE(dock.isNull()) << "the host's hide and minimise keep the dock";
     EXPECT_FALSE(master.isNull());
     EXPECT_TRUE(dock->isVisible());
 
     dock->close();
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_TRUE(dock.isNull());
     EXPECT_TRUE(master.isNull()) << "the master section goes with its dock";
     EXPECT_TRUE(controller().editorList().isEmpty());
@@ -81,24 +81,24 @@ TEST_F(DockWindowTest, TheDockLayoutSurvivesSaveAndLoad)
     StereoTool* master = openMaster();
     ASSERT_NE(master, nullptr);
     QDockWidget* dock = master->dockWindow();
-    settle();
+    ASSERT_TRUE(drain());
     mainWindow.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(mainWindow.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
     QVariant saved;
     ASSERT_EQ(master->savePrivateData(saved), 0);
     ASSERT_EQ(saved.typeId(), QMetaType::QByteArray);
 
     master->kill();
-    settle();
+    ASSERT_TRUE(drain());
     StereoTool* again = openMaster();
     ASSERT_NE(again, nullptr);
-    settle();
+    ASSERT_TRUE(drain());
     ASSERT_EQ(mainWindow.dockWidgetArea(again->dockWindow()), Qt::RightDockWidgetArea);
     ASSERT_EQ(again->loadPrivateData(saved), 0);
     EXPECT_EQ(mainWindow.dockWidgetArea(again->dockWindow()), Qt::RightDockWidgetArea)
         << "a load only keeps the layout; it is applied later on the user-interface thread";
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(mainWindow.dockWidgetArea(again->dockWindow()), Qt::LeftDockWidgetArea);
 }
 
@@ -106,7 +106,7 @@ TEST_F(DockWindowTest, WithoutADockALoadedLayoutIsKeptAndNotApplied)
 {
     StereoTool tool(nullptr);
     tool.loadPrivateData(QVariant(QByteArray("layout")));
-    settle();
+    ASSERT_TRUE(drain());
     EXPECT_FALSE(tool.applyLayout());
     QVariant saved;
     tool.savePrivateData(saved);

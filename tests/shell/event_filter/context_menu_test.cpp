@@ -24,8 +24,7 @@ protected:
         auto* window = openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr);
         if (window != nullptr) {
             window->setLayer(layer);
-            settle();
-            settle();
+            EXPECT_TRUE(drain());
         }
         return window;
     }

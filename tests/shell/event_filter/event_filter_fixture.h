@@ -5,6 +5,7 @@
 // and picks an item by its text.
 #include "fake_shell_dialogs.h"
 #include "link/memapi/mem_api.h"
+#include "link/support/mem_api_drain.h"
 #include "shell/controller/editor_controller.h"
 #include "shell/event_filter/channel_context_menu.h"
 #include "shell/factory/window_controller.h"
@@ -84,16 +85,18 @@ protected:
     {
         for (QMdiSubWindow* sub : workspace->subWindowList())
             delete sub;
-        settle();
+        EXPECT_TRUE(drain());
     }
 
     TEditorController& commands() { return TEditorController::of(api); }
 
-    static void settle()
+    // Lets the memory API finish what is under way and the event loop deliver what was posted to
+    // it, deferred deletions included (closed windows go).
+    bool drain()
     {
+        const bool drained = LinkTest::drain(api);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return drained && LinkTest::flushPostedEvents();
     }
 
     // Records the menu and answers the item whose text is `choose` (a submenu's item as

@@ -11,7 +11,6 @@
 #include <QLabel>
 
 using namespace PatchTest;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {
@@ -116,7 +115,7 @@ protected:
         api->bindMemoryProxies(editor, 0);
         editor->postInitialize(*api);
         page = editor->effectPage();
-        settle(50);
+        EXPECT_TRUE(cable.drain(*api));
     }
     void setDestination(int d, int value)
     {
@@ -230,11 +229,11 @@ TEST_F(EffectPageTest, APatchResetRefreshesTheOutputPopUpsOnce)
     for (int channel = 0; channel < 8; ++channel)
         setDestination(channel, 121 + channel);
     ASSERT_TRUE(waitUntil([&] { return shown(page->outputPopup(7)) == QStringLiteral("CH8"); }));
-    settle(20);
+    ASSERT_TRUE(cable.drain(*api));
     const int before = page->outputRefreshCount();
     complete->resetInputPatch();
     ASSERT_TRUE(waitUntil([&] { return page->outputRefreshCount() > before; }));
-    settle(50);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(page->outputRefreshCount() - before, 1);
     const QMap<int, int> lookup = EffectPatchMap::reverseLookup([&](const EffectDestination& at) {
         return api->getValue(at.element, at.parameter, at.channel);

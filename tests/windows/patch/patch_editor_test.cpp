@@ -15,7 +15,6 @@
 #include <QStackedWidget>
 
 using namespace PatchTest;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {
@@ -27,7 +26,7 @@ protected:
         editor = new PatchMatrix(nullptr, nullptr);
         api->bindMemoryProxies(editor, 0);
         editor->postInitialize(*api);
-        settle(50);
+        EXPECT_TRUE(cable.drain(*api));
     }
     ~PatchEditorTest() override { delete editor; }
 
@@ -164,7 +163,7 @@ TEST_F(PatchEditorPictureTest, EveryPage)
                                  "patch_editor_effect", "patch_editor_direct_out"};
     for (int tab = 0; tab < 5; ++tab) {
         editor->setViewState(tab);
-        settle(50);
+        ASSERT_TRUE(cable.drain(*api));
         const Screenshot shot = Screenshot::of(*editor, QString::fromLatin1(names[tab]));
         ASSERT_TRUE(shot.saved()) << tab;
         EXPECT_EQ(shot.size(), editor->size());

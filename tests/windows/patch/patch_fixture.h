@@ -110,13 +110,13 @@ protected:
     // Waits until the console holds a value.
     bool consoleReaches(const char* text, int channel, int value, int parameterOffset = 0)
     {
-        return LinkTest::waitUntil([&] { return consoleValue(text, channel, parameterOffset) == value; }, 3000);
+        return LinkTest::waitUntil([&] { return consoleValue(text, channel, parameterOffset) == value; });
     }
     void setMemory(const char* text, int channel, int value, int parameterOffset = 0)
     {
         const auto [element, parameter] = address(text);
         api->setValue(element, parameter + parameterOffset, channel, value, api->allMarks(), 1);
-        LinkTest::settle(20);
+        ASSERT_TRUE(cable.drain(*api));
     }
     void setPatchConfirmation(bool on)
     {

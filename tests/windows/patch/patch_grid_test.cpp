@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 
 using namespace PatchTest;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {

@@ -8,7 +8,6 @@
 #include "patch_fixture.h"
 
 using namespace PatchTest;
-using LinkTest::settle;
 
 namespace {
 
@@ -62,7 +61,7 @@ TEST_F(GridPictureTest, TheInputGrid)
     writeName(kInputName, 2, "HI-HAT");
     writeName(kPortName, 0, "MIC 1");
     writeName(kPortName, 1, "MIC 2");
-    settle(100);
+    ASSERT_TRUE(cable.drain(*api));
     grid->matrixCanvas()->moveCursorToRow(2);
     grid->matrixCanvas()->moveCursorToColumn(4);
     const Screenshot shot = Screenshot::of(*grid, QStringLiteral("patch_grid"));
@@ -85,16 +84,16 @@ TEST_F(GridPictureTest, TheOutputGridWithItsBlankCells)
     setLine(grid, 0, 1);
     setLine(grid, 1, 2);
     setLine(grid, 2, 157);
-    settle(100);
+    ASSERT_TRUE(cable.drain(*api));
     grid->setHScroll(1100);
     grid->setVScroll(1000);
-    settle(20);
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot shot = Screenshot::of(*grid, QStringLiteral("patch_grid_output"));
     ASSERT_TRUE(shot.saved());
     const QPoint blank = inPicture(grid, 104, 32);
     EXPECT_TRUE(shot.hasColourNear(kBlankGrey, 4, QRect(blank - QPoint(4, 4), QSize(5, 5))));
     grid->setHScroll(0);
-    settle(20);
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot start = Screenshot::of(*grid, QStringLiteral("patch_grid_output_start"));
     const QPoint ball = inPicture(grid, 2, 30);
     EXPECT_TRUE(start.hasColourNear(QColor(255, 0, 0), 120, QRect(ball - QPoint(3, 3), QSize(7, 7))));

@@ -10,7 +10,6 @@
 #include "patch_fixture.h"
 
 using namespace PatchTest;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 namespace {

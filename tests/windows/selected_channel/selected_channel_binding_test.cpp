@@ -70,7 +70,7 @@ protected:
     void bind(int channel)
     {
         form.bindToChannel(*api, channel);
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     TMemProxy* proxy(const char* name) const { return dynamic_cast<TMemProxy*>(form.formWidget(QString::fromLatin1(name))); }
     QWidget* widget(const char* name) const { return form.formWidget(QString::fromLatin1(name)); }
@@ -274,7 +274,7 @@ TEST_F(SelectedChannelBindingTest, ScreenshotOfAnInputChannel)
     ASSERT_TRUE(consoleSets("comp_ratio", anotherValue("comp_ratio", Shows::Dial)));
     arrangeForAnInputChannel(form);
     form.show();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot shot = Screenshot::of(form, QStringLiteral("selected_channel"));
     ASSERT_TRUE(shot.saved());
     EXPECT_EQ(shot.size(), QSize(720, 578));
@@ -311,7 +311,7 @@ TEST_F(SelectedChannelBindingTest, ScreenshotOfAMatrixChannel)
     bind(kSecondMatrix);
     arrangeForAMatrixChannel(form);
     form.show();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot shot = Screenshot::of(form, QStringLiteral("selected_channel_matrix"));
     ASSERT_TRUE(shot.saved());
     EXPECT_GT(shot.distinctColours(QRect(2, 2, 300, 580)), 8);

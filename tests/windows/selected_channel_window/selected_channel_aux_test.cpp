@@ -50,7 +50,7 @@ bool rowIs(const SELCH_AUX_SEND_OBJ& send, const Row& row)
 // then names every control that differs.
 void expectRow(const SELCH_AUX_SEND_OBJ& send, const Row& row)
 {
-    waitUntil([&] { return rowIs(send, row); }, 2000);
+    waitUntil([&] { return rowIs(send, row); });
     EXPECT_EQ(!send.levelDial->isHidden(), row.levelDial) << "level dial";
     EXPECT_EQ(!send.levelCover->isHidden(), row.levelCover) << "level cover";
     EXPECT_EQ(!send.altDisplay->isHidden(), row.altDisplay) << "alternative display";

@@ -16,7 +16,6 @@
 namespace SelectedChannelTest {
 
 using LinkTest::ConsoleCable;
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 constexpr int kInput = 5;
@@ -64,7 +63,7 @@ protected:
         tracker()->setLocalMode(local);
         api->bindMemoryProxies(window.get(), channel);
         window->postInitialize(*api);
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     // Shows a channel at once: the change is made and its debounce interval cut short.
     void show(int channel)
@@ -74,7 +73,7 @@ protected:
             ASSERT_TRUE(LinkTest::expire(window->timer()));
         }
         ASSERT_EQ(window->windowChannel(), channel);
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
 
     CHardwareWidget* tracker() const { return window->formWidget<CHardwareWidget>(QStringLiteral("HARDWARE")); }
@@ -100,7 +99,7 @@ protected:
         cable.console.setParameter(target.element(), target.parameter(), channel, value);
         ASSERT_TRUE(cable.console.reportParameter(target.element(), target.parameter(), channel));
         ASSERT_TRUE(waitUntil([&] { return target.read(*api, channel) == value; }));
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     bool consoleReceived(const NamedParameter& target, int channel, int value) const
     {

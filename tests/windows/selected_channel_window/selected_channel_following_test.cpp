@@ -80,7 +80,7 @@ TEST_F(SelectedChannelFollowingTest, APostedChangeForADeletedWindowIsDropped)
     worker->start();
     worker->wait();
     window.reset();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     SUCCEED();
 }
 
@@ -89,7 +89,7 @@ TEST_F(SelectedChannelFollowingTest, TheWindowFollowsTheConsolesSelection)
 {
     open(kInput);
     api->selectChannel(kInput);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     window->setDebounceInterval(1);
     auto* chooser = widget<CPopup>("popupMenu_2_5");
     chooser->dynamicPopup();
@@ -105,7 +105,7 @@ TEST_F(SelectedChannelFollowingTest, TheChannelChooserMovesTheWindow)
 {
     open(kInput);
     api->selectChannel(0);
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     window->setDebounceInterval(1);
     emit widget<CPopup>("cPopup7")->selectionChanged(kMatrix);
     EXPECT_TRUE(waitUntil([&] { return window->boundChannel() == kMatrix; }));
@@ -122,7 +122,7 @@ TEST_F(SelectedChannelFollowingTest, AnAdditionalViewKeepsItsOwnChannel)
     EXPECT_EQ(window->boundChannel(), 12);
     window->setDebounceInterval(1);
     api->selectChannel(kBus);
-    settle(100);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(window->boundChannel(), 12);
     for (const char* button : {"gate_libraryButton", "eq_libraryButton", "comp_libraryButton", "cs_libraryButton"}) {
         EXPECT_TRUE(widget(button)->isHidden()) << button;

@@ -183,7 +183,7 @@ TEST_P(SelectedChannelScreenshotTest, LooksLikeTheConsolesChannel)
         api->selectChannel(c.channel);
     show(c.channel);
     window->show();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot shot = Screenshot::of(*window, QString::fromLatin1(c.name));
     ASSERT_TRUE(shot.saved());
     EXPECT_EQ(shot.size(), c.size);

@@ -123,7 +123,7 @@ TEST_F(SelectedChannelReactionsTest, AKeyInEntryWritesSourceChannelAndAux)
         consoleSets(keyAux, kInput, 5);
         api->killUndo();
         window->handle_gateKeyInSelect(c.entry, chooser("popupMenu_2"));
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
         EXPECT_EQ(api->undoList().size(), c.writes ? 1 : 0);
         EXPECT_EQ(source.read(*api, kInput), c.writes ? c.source : 1);
         EXPECT_EQ(keyChannel.read(*api, kInput), c.channel >= 0 ? c.channel : 5);

@@ -66,7 +66,7 @@ protected:
         editor = new SurroundEditor();
         api->bindMemoryProxies(editor, 0);
         editor->postInitialize(*api);
-        LinkTest::settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
 
     template <class T = QWidget>

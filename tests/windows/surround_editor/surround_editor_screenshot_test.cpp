@@ -19,7 +19,7 @@ protected:
         setOnBothSides(kSurroundElement, kSurroundLFE, 2, 50);
         open();
         editor->show();
-        LinkTest::settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
 };
 

@@ -16,7 +16,6 @@
 namespace SurroundEditorTest {
 namespace {
 
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 class SurroundEditorBehaviourTest : public SurroundEditorFixture {
@@ -174,7 +173,7 @@ TEST_F(SurroundEditorBehaviourTest, ReturnWritesTheLongNameAndEscapeRestoresIt)
     QTest::keyClicks(name, QStringLiteral("Scratch"));
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(name->text().trimmed(), QStringLiteral("Vocal Lead"));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(consoleLongName(5), QStringLiteral("Vocal Lead      "));
     EXPECT_NE(stored, QStringLiteral("Vocal Lead"));
 }

@@ -98,7 +98,7 @@ TEST_F(SurroundModeTest, LabelsFollowTheConsolesBusAssignmentsWithinTheModesBuse
 
     changeOnConsole(kBusAssignElement, 1, 4, 7);
     changeOnConsole(kBusAssignElement, 1, 7, 4);
-    LinkTest::settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(labelText("txt_C"), QStringLiteral("C (BUS 5)"));
 
     changeOnConsole(kBusAssignElement, 1, 1, 4);

@@ -46,13 +46,14 @@ protected:
         api->bindMemoryProxies(form.get(), kUnit);
         form->postInitialize(*api);
         api->setEffectUnitOverride(-1);
-        settle(*form);
+        waitForGraphics(*form);
         return form;
     }
 
-    // Lets every requested graphics refresh run.
-    static void settle(AutoDoppler& form)
+    // Lets the changes under way reach the form and every graphics refresh they asked for run.
+    void waitForGraphics(AutoDoppler& form)
     {
+        ASSERT_TRUE(cable.drain(*api));
         ASSERT_TRUE(LinkTest::waitUntil([&] { return !form.graphicsRefreshPending(); }));
     }
 
@@ -402,11 +403,11 @@ TEST_F(AutoDopplerTest, ARunOfExactlyTwoMinutesRefreshesOnEndChangesOnly)
     const auto form = open();
     const int opened = form->graphicsRefreshCount();
     setWord(kEndHigh, start + DopplerTimeCode::kTwoMinutes);
-    settle(*form);
+    waitForGraphics(*form);
     const int afterEnd = form->graphicsRefreshCount();
     EXPECT_GT(afterEnd, opened);
     setWord(kTransitHigh, start + 6 * kSecond);
-    settle(*form);
+    waitForGraphics(*form);
     EXPECT_EQ(form->graphicsRefreshCount(), afterEnd);
     EXPECT_EQ(shown(*form, "Transit"), (DopplerTimeCode::Fields{0, 0, 16, 0})) << "the fields follow anyway";
 }
@@ -422,12 +423,12 @@ TEST_F(AutoDopplerTest, AHalfUpdatedTimeFromTheConsoleStartsNoRefresh)
     const int opened = form->graphicsRefreshCount();
 
     setHalfAtConsole(kEndHigh + 1, 0);
-    settle(*form);
+    waitForGraphics(*form);
     EXPECT_EQ(form->graphicsRefreshCount(), opened);
     EXPECT_EQ(shown(*form, "End"), DopplerTimeCode::split(1 << 14, 30)) << "the half shows as it stands";
 
     setHalfAtConsole(kEndHigh, 2);
-    settle(*form);
+    waitForGraphics(*form);
     EXPECT_EQ(form->graphicsRefreshCount(), opened + 1);
     EXPECT_EQ(shown(*form, "End"), DopplerTimeCode::split(2 << 14, 30));
 }
@@ -440,7 +441,7 @@ TEST_F(AutoDopplerTest, BothHalvesInOneTurnGiveOneRefresh)
     form->endTimeChanged();
     form->endTimeChanged();
     form->transitTimeChanged();
-    settle(*form);
+    waitForGraphics(*form);
     EXPECT_EQ(form->graphicsRefreshCount(), opened + 1);
 }
 

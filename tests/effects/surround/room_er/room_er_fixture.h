@@ -30,7 +30,7 @@ protected:
         api->setEffectUnitOverride(unit);
         editor->postInitialize(*api);
         api->setEffectUnitOverride(-1);
-        LinkTest::settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
     // A setting of the console, stored on both sides without a message.
     void setOnBothSides(int element, int parameter, int channel, int value)

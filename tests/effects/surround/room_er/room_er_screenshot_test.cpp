@@ -18,7 +18,7 @@ TEST_F(RoomErScreenshotTest, TheEditorWithTrajectoryTimesAndSixOneSurround)
     open();
     editor->currentTimeChanged(0x01020304);
     editor->show();
-    LinkTest::settle();
+    ASSERT_TRUE(cable.drain(*api));
     const Screenshot shot = Screenshot::of(*editor, QStringLiteral("room_er_editor"));
     ASSERT_TRUE(shot.saved());
     EXPECT_EQ(shot.size(), QSize(867, 387));

@@ -16,7 +16,6 @@
 namespace RoomErTest {
 namespace {
 
-using LinkTest::settle;
 using LinkTest::waitUntil;
 
 constexpr int kStartHigh = 28;
@@ -32,7 +31,7 @@ protected:
         api->setOnline(true);
         api->setHardOnline();
         ASSERT_TRUE(waitUntil([&] { return api->isConsoleOnline(); }));
-        settle();
+        ASSERT_TRUE(cable.drain(*api));
     }
 };
 
@@ -257,7 +256,7 @@ TEST_F(RoomErTest, PackedPointsAreShownAndWrittenWhole)
     const size_t before = cable.atConsole.size();
     changeOnConsole(kEffect, effectParameter(30), 0, 8097);
     ASSERT_TRUE(waitUntil([&] { return pan("StartLR")->value() == 63 && pan("StartFR")->value() == 96; }));
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(cable.atConsole.size(), before) << "nothing is written back";
 
     pan("Key2LR")->setValue(92);
@@ -274,7 +273,7 @@ TEST_F(RoomErTest, ResettingAPointFieldWritesItsDefaultUnlessItHoldsIt)
     open();
     const size_t before = cable.atConsole.size();
     editor->reset2DefaultsStartFR();
-    settle();
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(cable.atConsole.size(), before);
     editor->reset2DefaultsKey1LR();
     EXPECT_EQ(memory(31), 34 * 127 + 10);

@@ -2,6 +2,8 @@
 
 #include "editor_host.h"
 
+#include "platform/save_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -90,8 +92,18 @@ bool THostDocument::save(const TEditorHost& editor)
         return false;
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
-        m_error = QStringLiteral("the document %1 could not be saved: %2").arg(m_path, file.errorString());
+    QString reason;
+    bool saved = false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else if (file.write(document) != document.size()) {
+        reason = file.errorString();
+        file.cancelWriting();
+    } else {
+        saved = commitSaveFile(file, &reason);
+    }
+    if (!saved) {
+        m_error = QStringLiteral("the document %1 could not be saved: %2").arg(m_path, reason);
         return false;
     }
     return true;

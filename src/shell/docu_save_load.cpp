@@ -1,6 +1,7 @@
 #include "shell/docu_save_load.h"
 
 #include "platform/hresult.h"
+#include "platform/save_file.h"
 #include "shell/shell_dialogs.h"
 #include "shell/utilities_guards.h"
 
@@ -200,15 +201,25 @@ int TDocuSaveLoad::writeFile(QWidget* parent, int captionIndex, const QString& n
     QDataStream stream(file.get());
     int result = writeDocument(stream, fileType);
     // A write that failed part-way (a full disk) or a commit that cannot replace the old file keeps
-    // the old file and reports the failure: nothing is announced as saved that is not on disk.
-    if (result == 0 && stream.status() != QDataStream::Ok)
-        result = E_FAIL;
-    if (result != 0) {
+    // the old file and says why: nothing is announced as saved that is not on disk. A document that
+    // refused to write itself (with the stream sound) reports its own reason.
+    QString reason;
+    if (result == 0 && stream.status() == QDataStream::Ok) {
+        if (!commitSaveFile(*file, &reason))
+            result = E_FAIL;
+    } else {
+        if (stream.status() != QDataStream::Ok)
+            reason = fileErrorText(*file);
         file->cancelWriting();
-    } else if (!file->commit()) {
-        result = E_FAIL;
+        if (result == 0)
+            result = E_FAIL;
+    }
+    if (!reason.isEmpty()) {
+        dialogs().critical(parent, documentCaption(parent, captionIndex),
+                           QStringLiteral("Could not write '%1': %2").arg(target, reason));
     }
     if (result == 0) {
+        ++m_saves;
         m_selectedFilter = filter;
         setFileName(target);
     } else {
@@ -245,8 +256,13 @@ int TDocuSaveLoad::saveDocumentAs(QWidget* parent, int captionIndex)
 int TDocuSaveLoad::openDocument(QWidget* parent, int captionIndex)
 {
     const bool wasModified = isModified();
+    // What the document is called and whether it has changes, to come back to when the chosen file
+    // is refused: as it was before the question about the changes, unless that question saved them.
+    const DocumentState before{m_fileName, m_selectedFilter, m_flags};
+    const int savesBefore = m_saves;
     if (const int asked = querySaveChanges(parent, captionIndex, false); asked != 0)
         return asked;
+    const DocumentState kept = m_saves != savesBefore ? DocumentState{m_fileName, m_selectedFilter, m_flags} : before;
     QString filter = m_selectedFilter;
     const QString chosen = dialogs().openFileName(parent, QStringLiteral("Choose a document to load"),
                                                   QFileInfo(m_fileName).path(), fileDialogFilter(), &filter);
@@ -269,13 +285,24 @@ int TDocuSaveLoad::openDocument(QWidget* parent, int captionIndex)
     QDataStream stream(&file);
     const int result = readDocument(stream, fileType);
     file.close();
+    if (result != 0) {
+        // A refused file is not adopted: the document keeps its name and its changes, so that a
+        // later save neither writes over the refused file nor forgets what is unsaved.
+        m_fileName = kept.fileName;
+        m_selectedFilter = kept.filter;
+        m_flags = kept.flags;
+        dialogs().critical(parent, documentCaption(parent, captionIndex),
+                           QStringLiteral("Could not read '%1': %2").arg(chosen, readFailure()));
+        return result;
+    }
     m_selectedFilter = filter;
     setFileName(chosen);
-    if (result != 0) {
-        setFlag(kHasFile, false);
-        setFlag(kModified, true);
-    }
-    return result;
+    return 0;
+}
+
+QString TDocuSaveLoad::readFailure() const
+{
+    return QStringLiteral("the file is damaged or not a document of this kind.");
 }
 
 // ---- Header checks -------------------------------------------------------------------------------

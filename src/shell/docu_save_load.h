@@ -19,6 +19,9 @@ class IShellDialogs;
 // the new contents are completely written (QSaveFile): a refused overwrite, a file that cannot be
 // written or a write that fails part-way leaves the old file as it was.
 //
+// Opening a file that readDocument refuses says why and keeps the document's name and its has-file
+// and modified flags as they were; a failed save says why as well.
+//
 // Result codes: 0 success, E_ABORT cancelled by the user, E_FAIL failed. writeDocument and
 // readDocument answer 0 for success and anything else for failure.
 //
@@ -91,8 +94,16 @@ public:
 protected:
     // The file a save writes into; QSaveFile by default. Tests hand in files that fail.
     virtual std::unique_ptr<QSaveFile> createSaveFile(const QString& name) const;
+    // Why the last readDocument refused its file, as the end of the message that names the file.
+    virtual QString readFailure() const;
 
 private:
+    struct DocumentState {
+        QString fileName;
+        QString filter;
+        unsigned char flags;
+    };
+
     enum Flag : unsigned char {
         kModified = 0x01,
         kHasFile = 0x02,
@@ -108,6 +119,7 @@ private:
     QStringList m_extensions;
     QStringList m_descriptions;
     IShellDialogs* m_dialogs = nullptr;
+    int m_saves = 0; // files written, so that an open can tell whether its question saved
 };
 
 } // namespace NS_Utilities

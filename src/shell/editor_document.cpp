@@ -47,6 +47,7 @@ int TEditorDocument::writeDocument(QDataStream& stream, int fileType)
 
 int TEditorDocument::readDocument(QDataStream& stream, int fileType)
 {
+    m_readType = fileType;
     stream.setVersion(QDataStream::Qt_3_3);
     return m_api.readDocument(stream, documentMode(fileType));
 }
@@ -59,4 +60,10 @@ void TEditorDocument::setFileName(const QString& name)
 {
     TDocuSaveLoad::setFileName(name);
     m_api.clearDocumentModified();
+}
+
+QString TEditorDocument::readFailure() const
+{
+    return m_readType == kConsoleFileType ? QStringLiteral("the file is damaged or not a console file.")
+                                          : QStringLiteral("the file is damaged or not an editor file of this version.");
 }

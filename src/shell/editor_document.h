@@ -7,7 +7,8 @@ class TMemAPIBasic;
 // The editor document's file types and their save modes, over the memory API: "Editor File" (.QRX,
 // the whole session) first, then "Console File" (the memory API's console file extension, the
 // console's memory alone). The file-type index chosen in the dialogs is the memory API's document
-// mode. The document counts as modified while the memory API's mirror has changes not saved.
+// mode. The document counts as modified while the memory API's mirror has changes not saved. A file
+// the memory API refuses (damaged, cut short, another version or kind) changes nothing.
 class TEditorDocument : public NS_Utilities::TDocuSaveLoad {
 public:
     static constexpr int kEditorFileType = 0;
@@ -29,6 +30,10 @@ public:
     // The memory API's document mode of a file type (editor file or console file).
     static int documentMode(int fileType);
 
+protected:
+    QString readFailure() const override;
+
 private:
     TMemAPIBasic& m_api;
+    int m_readType = kEditorFileType;
 };

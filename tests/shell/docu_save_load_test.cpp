@@ -1,6 +1,7 @@
 #include "shell/docu_save_load.h"
 
 #include "fake_shell_dialogs.h"
+#include "support/full_file_system.h"
 
 #include "platform/hresult.h"
 
@@ -46,7 +47,7 @@ public:
     {
         readType = fileType;
         read = stream.device()->readAll();
-        return 0;
+        return readResult;
     }
     void eraseDocument() override { ++erased; }
     QString applicationName() const override { return QStringLiteral("Calvan"); }
@@ -55,6 +56,7 @@ public:
     QByteArray contents = "new contents";
     QByteArray read;
     int writeResult = 0;
+    int readResult = 0;
     int writtenType = -1;
     int readType = -1;
     int erased = 0;
@@ -202,6 +204,61 @@ TEST_F(DocuSaveLoadTest, AWriteThatFailsOnAFullDiskKeepsTheOldFile)
     EXPECT_TRUE(document.isModified());
     EXPECT_FALSE(document.hasFile());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("show.QRX")});
+    ASSERT_EQ(document.dialogs.criticals.size(), 1);
+    EXPECT_TRUE(document.dialogs.criticals[0].startsWith(QStringLiteral("Could not write '%1': ").arg(name)));
+}
+
+// Saves onto a real full disk. A document shorter than the file's write buffer reaches the disk only
+// when the save finishes, a long one fails while it is written: either way the old file stays byte
+// for byte, no temporary file is left and the message names the file and the reason.
+TEST(DocuSaveLoadFullDiskTest, ASaveOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    enum Command { kSave, kSaveAsOver, kSaveAsNew };
+    struct Case {
+        const char* name;
+        Command command;
+        qsizetype size;
+    };
+    const Case cases[] = {
+        {"Save, short", kSave, 192},
+        {"Save, long", kSave, 100 * 1024},
+        {"Save As over the file, short", kSaveAsOver, 192},
+        {"Save As over the file, long", kSaveAsOver, 100 * 1024},
+        {"Save As under a new name, short", kSaveAsNew, 192},
+    };
+    const QByteArray old = "the session saved before, which must survive";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullFileSystem disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.reason();
+        const QString name = disk.path(QStringLiteral("show.QRX"));
+        const QString target = c.command == kSaveAsNew ? disk.path(QStringLiteral("other.QRX")) : name;
+        writeFile(name, old);
+        ASSERT_TRUE(disk.fill());
+        const QStringList files = disk.files();
+
+        TestDocument document;
+        document.contents = QByteArray(c.size, 'n');
+        document.setFileName(name);
+        document.setModified(true);
+        int result = 0;
+        if (c.command == kSave) {
+            result = document.saveDocument(nullptr, 0);
+        } else {
+            document.dialogs.saveNames = {target};
+            document.dialogs.answers = {IShellDialogs::kYes};
+            result = document.saveDocumentAs(nullptr, 0);
+        }
+
+        EXPECT_EQ(result, E_FAIL);
+        EXPECT_EQ(contentsOf(name), old);
+        EXPECT_EQ(disk.files(), files) << "no temporary file and no new file is left";
+        EXPECT_EQ(document.dialogs.questions.size(), c.command == kSaveAsOver ? 1 : 0) << "the overwrite question";
+        EXPECT_EQ(document.dialogs.criticals,
+                  QStringList{QStringLiteral("Could not write '%1': No space left on device").arg(target)});
+        EXPECT_TRUE(document.isModified());
+    }
 }
 
 TEST_F(DocuSaveLoadTest, ADocumentThatFailsToWriteKeepsTheOldFile)
@@ -334,6 +391,39 @@ TEST_F(DocuSaveLoadTest, AFileThatCannotBeReadIsReportedAndNothingErased)
     ASSERT_EQ(document.dialogs.criticals.size(), 1);
     EXPECT_TRUE(document.dialogs.criticals[0].startsWith(QStringLiteral("Could not open '%1' for reading: ")
                                                               .arg(path(QStringLiteral("missing.QRX")))));
+}
+
+// A file the document refuses is not adopted: the name, the file and the changes stay as they were
+// before the question about the changes, or as its save left them, and the message names the file.
+TEST_F(DocuSaveLoadTest, ARefusedFileKeepsTheDocumentsNameAndChanges)
+{
+    const QString name = path(QStringLiteral("show.QRX"));
+    const QString refused = path(QStringLiteral("damaged.QRX"));
+    writeFile(refused, "damaged");
+    document.readResult = E_FAIL;
+
+    struct Case {
+        const char* name;
+        IShellDialogs::EAnswer answer;
+        bool modifiedAfter;
+    };
+    for (const Case& c : {Case{"changes dropped at the question", IShellDialogs::kNo, true},
+                          Case{"changes saved at the question", IShellDialogs::kYes, false}}) {
+        SCOPED_TRACE(c.name);
+        document.setFileName(name);
+        document.setModified(true);
+        document.dialogs.criticals.clear();
+        document.dialogs.answers = {c.answer};
+        document.dialogs.openNames = {refused};
+        EXPECT_EQ(document.openDocument(nullptr, 0), E_FAIL);
+        EXPECT_EQ(document.fileName(), name);
+        EXPECT_TRUE(document.hasFile());
+        EXPECT_EQ(document.isModified(), c.modifiedAfter);
+        EXPECT_EQ(document.dialogs.criticals,
+                  QStringList{QStringLiteral("Could not read '%1': the file is damaged or not a document of this kind.")
+                                  .arg(refused)});
+        EXPECT_EQ(contentsOf(refused), QByteArray("damaged"));
+    }
 }
 
 TEST(DocumentHeaderTest, TheHeaderNamesTheApplicationAndItsMajorVersion)

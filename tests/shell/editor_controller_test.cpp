@@ -313,6 +313,50 @@ TEST_F(ControllerTest, EffectUnitsAreCappedAndNegativeUnitsFollowTheConsole)
     EXPECT_EQ(current->property("effectUnitId").toInt(), qMax(0, api.currentEffectUnit()));
 }
 
+// The openers of the tape deck, the equaliser and the two compressors take an open mode and a unit:
+// a unit above 7 opens unit 7's editor, a negative one the console's current unit's, and a unit whose
+// editor is open finds it again.
+TEST_F(ControllerTest, TheDedicatedOpenersTakeAnOpenModeAndACappedUnit)
+{
+    const struct {
+        const char* slot;
+        int type;
+        const char* className;
+    } openers[] = {
+        {"editor_dravo", 57, "Dravo"}, {"editor_veq", 56, "VeQ"}, {"editor_dbx160", 54, "DBX160"},
+        {"editor_dbx160s", 55, "DBX160s"},
+    };
+    constexpr int kCurrentUnit = 2;
+    const auto open = [this](const char* slot, int mode, int unit) {
+        QWidget* window = nullptr;
+        const bool invoked = QMetaObject::invokeMethod(&commands(), slot, Qt::DirectConnection,
+                                                       Q_RETURN_ARG(QWidget*, window), Q_ARG(int, mode), Q_ARG(int, unit));
+        EXPECT_TRUE(invoked) << "no slot " << slot << "(int,int)";
+        return window;
+    };
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.slot);
+        setEffectType(7, opener.type);
+        setEffectType(kCurrentUnit, opener.type);
+        QWidget* capped = open(opener.slot, 1, 12);
+        ASSERT_NE(capped, nullptr);
+        EXPECT_TRUE(capped->inherits(opener.className));
+        EXPECT_EQ(capped->property("effectUnitId").toInt(), 7);
+        EXPECT_TRUE(capped->windowTitle().contains(QStringLiteral("[Unit 8]"))) << capped->windowTitle().toStdString();
+        EXPECT_EQ(open(opener.slot, -1, 7), capped) << "the unit's editor is found again";
+
+        api.setEffectUnitOverride(kCurrentUnit);
+        QWidget* current = open(opener.slot, 1, -1);
+        api.setEffectUnitOverride(-1);
+        ASSERT_NE(current, nullptr);
+        EXPECT_NE(current, capped);
+        EXPECT_EQ(current->property("effectUnitId").toInt(), kCurrentUnit);
+        EXPECT_EQ(controller().slaveList().size(), 2) << "each editor is fixed to its unit";
+        commands().doCloseAllWindows();
+        settle();
+    }
+}
+
 // The tape animations ship beside the editor's module (here the test program, which holds the
 // controller): however the tape deck editor is opened, its animation looks for them in that folder,
 // and the host's image server still serves them by file name when they are not there.

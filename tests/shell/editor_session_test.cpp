@@ -16,10 +16,13 @@
 #include "windows/library_setup/library_document/library_list_document.h"
 #include "windows/library_setup/library_list/library_list.h"
 #include "windows/library_setup/library_window/library_panel.h"
+#include "support/full_file_system.h"
 #include "support/screenshot.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -275,6 +278,112 @@ TEST_F(EditorSessionTest, EraseEmptiesUndoAndTheMirrorButKeepsTheSettings)
     EXPECT_TRUE(api.settings().flag(TEditorSettings::kFlagSurroundMode));
     EXPECT_EQ(&TEditorController::of(api), &commands()) << "the controller running the command stays";
     EXPECT_NE(api.ownedObject(), nullptr);
+}
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A damaged session or console file is refused with a message naming it; the current session keeps
+// its mirror, its name, its modified flag and its windows (none is closed and reopened).
+TEST_F(EditorSessionTest, ADamagedSessionIsRefusedAndTheCurrentSessionStays)
+{
+    auto* patch = commands().editor_patch();
+    ASSERT_NE(patch, nullptr);
+    const QString path = sessionPath(QStringLiteral("show"));
+    dialogs.saveNames = {path};
+    ASSERT_EQ(session().saveSessionAs(), 0);
+    const QByteArray saved = fileContents(path);
+    QByteArray console;
+    {
+        QBuffer buffer(&console);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        ASSERT_EQ(api.writeDocument(stream, TMemAPIBasic::kDocumentConsoleFile), 0);
+    }
+    api.setValue(kInputFader, 0, 3, 700, api.allMarks(), 0);
+    ASSERT_TRUE(session().document().isModified());
+
+    QByteArray version2 = saved;
+    const QByteArray version = QByteArray::fromHex("0031002e0030");
+    ASSERT_GE(version2.indexOf(version), 0);
+    version2.replace(version2.indexOf(version), 2, QByteArray::fromHex("0032"));
+    QByteArray otherType = console;
+    otherType[10] = char(0x32); // the data type of a gate library file
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"session cut to 100 bytes", "cut.QRX", saved.left(100)},
+        {"session cut in half", "half.QRX", saved.left(saved.size() / 2)},
+        {"session of version 2", "future.QRX", version2},
+        {"console file taken for a session", "console.QRX", console},
+        {"console file cut to 100 bytes", "cut.Q7X", console.left(100)},
+        {"console file cut in half", "half.Q7X", console.left(console.size() / 2)},
+        {"session taken for a console file", "session.Q7X", saved},
+        {"console file of another data type", "other.Q7X", otherType},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        const QString file = directory.filePath(QString::fromLatin1(bad.file));
+        putFile(file, bad.bytes);
+        dialogs.criticals.clear();
+        dialogs.answers = {FakeShellDialogs::kNo};
+        dialogs.openNames = {file};
+        dialogs.filterChosen = file.endsWith(QStringLiteral(".Q7X")) ? QStringLiteral("Console File( *.Q7X)")
+                                                                      : QStringLiteral("Editor File( *.QRX)");
+        EXPECT_NE(session().openSession(), 0);
+        ASSERT_EQ(dialogs.criticals.size(), 1);
+        EXPECT_TRUE(dialogs.criticals[0].startsWith(QStringLiteral("Could not read '%1': ").arg(file)))
+            << qPrintable(dialogs.criticals[0]);
+        EXPECT_EQ(session().document().fileName(), path);
+        EXPECT_TRUE(session().document().hasFile());
+        EXPECT_TRUE(session().document().isModified());
+        EXPECT_EQ(api.getValue(kInputFader, 0, 3), 700) << "the mirror is kept";
+        // A restore of the window layout would be posted; once a marker posted after it has run, the
+        // window it would have closed is still there.
+        bool markerRan = false;
+        QMetaObject::invokeMethod(workspace, [&markerRan] { markerRan = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(waitFor([&markerRan] { return markerRan; }));
+        ASSERT_NE(subWindowOf(patch), nullptr);
+        EXPECT_TRUE(subWindowOf(patch)->isVisible()) << "the window stays open";
+        EXPECT_EQ(open<PatchMatrixHelper>().size(), 1);
+    }
+}
+
+// Save As over an existing session on a full disk: after the overwrite question the user is told why
+// the save failed, and the old session is there byte for byte, with nothing beside it.
+TEST_F(EditorSessionTest, SaveSessionAsOntoAFullDiskKeepsTheOldSessionAndSaysWhy)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const QString path = disk.path(QStringLiteral("show.QRX"));
+    const QByteArray old = "an older session, which must survive";
+    putFile(path, old);
+    ASSERT_TRUE(disk.fill());
+    const QStringList files = disk.files();
+    api.setValue(kInputFader, 0, 3, 700, api.allMarks(), 0);
+
+    dialogs.saveNames = {path};
+    dialogs.answers = {FakeShellDialogs::kYes};
+    EXPECT_EQ(session().saveSessionAs(), E_FAIL);
+    EXPECT_EQ(dialogs.questions.size(), 1) << "the overwrite question";
+    EXPECT_EQ(dialogs.criticals, QStringList{QStringLiteral("Could not write '%1': No space left on device").arg(path)});
+    EXPECT_EQ(fileContents(path), old);
+    EXPECT_EQ(disk.files(), files);
+    EXPECT_TRUE(session().document().isModified());
 }
 
 // Without a session, so that nothing refers to the controller that goes.

@@ -252,6 +252,25 @@ TEST_F(EditorUIStateTest, KindsThatOpenNothingAreSkippedAndTheRestReopens)
     EXPECT_EQ(workspace->subWindowList().size(), 1);
 }
 
+// A record list of one mixer-layer record whose private state is the raw variant bytes given.
+QByteArray withPrivateState(const QRect& frame, const QByteArray& variant)
+{
+    QByteArray head;
+    QByteArray tail;
+    {
+        QDataStream stream(&head, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_3_3);
+        stream << QVariant(QStringLiteral("13")) << QVariant(frame);
+    }
+    {
+        QDataStream stream(&tail, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_3_3);
+        for (int i = 0; i < 1 + TEditorUIState::kRecordVariants; ++i)
+            stream << QVariant();
+    }
+    return head + variant + tail;
+}
+
 TEST_F(EditorUIStateTest, BadRecordListsAreRefusedAndTheHeldLayoutStays)
 {
     const QRect frame(0, 0, 300, 200);
@@ -278,6 +297,11 @@ TEST_F(EditorUIStateTest, BadRecordListsAreRefusedAndTheHeldLayoutStays)
         {"id out of range", records({{QStringLiteral("23"), frame, {}, 128}})},
         {"negative id", records({{QStringLiteral("23"), frame, {}, -2}})},
         {"id not a number", records({{QStringLiteral("23"), frame, {}, QStringLiteral("3")}})},
+        // Variants of types no record holds are refused before anything is built for them.
+        {"private state a list of 4,294,967,280 entries", withPrivateState(frame, QByteArray::fromHex("00000002fffffff0"))},
+        {"private state a map of 4,294,967,280 entries", withPrivateState(frame, QByteArray::fromHex("00000001fffffff0"))},
+        {"private state a bitmap", withPrivateState(frame, QByteArray::fromHex("00000017") + QByteArray(16, '\0'))},
+        {"private state a user type", withPrivateState(frame, QByteArray::fromHex("0000007f00000004") + "Foo")},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.name);

@@ -170,6 +170,21 @@ TEST_F(SessionStreamTest, BadSessionsAreRefusedAndTheCurrentSessionStays)
     QByteArray manyWindows;
     for (int i = 0; i <= TEditorUIState::kMaxRecords; ++i)
         manyWindows += record(QStringLiteral("13"), QVariant());
+    // The first setting's value (the device number, an int variant) and the first reserved variant,
+    // replaced by variants of types no session holds.
+    const qsizetype firstValue = kHeader.size() + 2 * kNull.size() + 8;
+    ASSERT_EQ(current.mid(firstValue, 8).toHex(), QByteArray("0000001000000003"));
+    const QByteArray hugeList = QByteArray::fromHex("00000002fffffff0");
+    QByteArray settingList = current;
+    settingList.replace(firstValue, 8, hugeList);
+    QByteArray reservedList = current;
+    reservedList.replace(kHeader.size(), kNull.size(), hugeList);
+    QByteArray reservedMap = current;
+    reservedMap.replace(kHeader.size(), kNull.size(), QByteArray::fromHex("00000001fffffff0"));
+    QByteArray reservedBitmap = current;
+    reservedBitmap.replace(kHeader.size(), kNull.size(), QByteArray::fromHex("00000017") + QByteArray(16, '\0'));
+    QByteArray reservedUserType = current;
+    reservedUserType.replace(kHeader.size(), kNull.size(), QByteArray::fromHex("0000007f00000004") + "Foo");
     QByteArray version2 = current;
     version2.replace(kHeader.indexOf(QByteArray::fromHex("0031")), 2, QByteArray::fromHex("0032"));
     QByteArray version0 = current;
@@ -195,6 +210,11 @@ TEST_F(SessionStreamTest, BadSessionsAreRefusedAndTheCurrentSessionStays)
         {"window kind no number", withRecords(current, record(QStringLiteral("x"), QVariant()) + endMarker)},
         {"window id out of range", withRecords(current, record(QStringLiteral("23"), 4096) + endMarker)},
         {"window id negative", withRecords(current, record(QStringLiteral("23"), -7) + endMarker)},
+        {"setting value a list of 4,294,967,280 entries", settingList},
+        {"reserved variant a list of 4,294,967,280 entries", reservedList},
+        {"reserved variant a map of 4,294,967,280 entries", reservedMap},
+        {"reserved variant a bitmap", reservedBitmap},
+        {"reserved variant a user type", reservedUserType},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.name);

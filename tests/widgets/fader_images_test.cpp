@@ -4,6 +4,7 @@
 
 #include "control_test_fixture.h"
 
+#include <QKeySequence>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -131,6 +132,90 @@ TEST_F(FaderImagesTest, ReleaseInFineModeKeepsThePreciseValue)
     sendMouse(&fader, QEvent::MouseButtonRelease, start - QPoint(0, 9), Qt::LeftButton, Qt::NoButton,
               Qt::ShiftModifier);
     EXPECT_EQ(fader.value(), fine);
+}
+
+// ---- Fine drag, bound ---------------------------------------------------------------------------------
+
+namespace {
+
+// A vertical image fader 13 x 116 bound to an EQ gain (-180..180), its strip frames each of a colour
+// of their own.
+class FineDragTest : public BoundWindowTest {
+protected:
+    static constexpr int kFrames = 100;
+
+    FineDragTest()
+    {
+        CFaderImages::imageWheelAccumulator().reset();
+        fader = new CFaderImages(&window, "fader");
+        fader->setGeometry(10, 10, 13, 116);
+        QPixmap strip(13 * kFrames, 116);
+        {
+            QPainter painter(&strip);
+            for (int frame = 0; frame < kFrames; ++frame)
+                painter.fillRect(QRect(13 * frame, 0, 13, 116), colourOf(frame));
+        }
+        fader->setThumbImage(strip);
+        fader->setSliderRange(QRect(0, 0, 13, 116));
+        fader->setNamedAddress(QStringLiteral("FEkInputEQ/kEQLowG"));
+        setMemory(kInputEQ, kEQLowG, 0, 0);
+        bind(0);
+    }
+
+    static QColor colourOf(int frame) { return QColor(frame * 2, 255 - frame * 2, 128); }
+    int consoleValue() { return cable.console.memory().element(kInputEQ)->value(0, kEQLowG); }
+    // The colour of the frame the fader shows.
+    QColor shownColour() const { return fader->grab().toImage().pixelColor(6, 100); }
+
+    CFaderImages* fader = nullptr;
+};
+
+} // namespace
+
+// Fine mode ends on the release of a key of Qt 3's group of codes with the bits 0x1000 and 0x20: the
+// modifier keys, the lock keys and the function keys. The handle then jumps back under the pointer,
+// and the memory, the console and the frame shown all take the value there; any other key leaves the
+// fine value in place.
+TEST_F(FineDragTest, FineModeEndsOnTheReleaseOfAModifierLockOrFunctionKey)
+{
+    const struct {
+        Qt::Key key;
+        bool ends;
+    } cases[] = {
+        {Qt::Key_Shift, true},     {Qt::Key_Control, true},  {Qt::Key_Alt, true},  {Qt::Key_Meta, true},
+        {Qt::Key_CapsLock, true},  {Qt::Key_NumLock, true},  {Qt::Key_ScrollLock, true},
+        {Qt::Key_F1, true},        {Qt::Key_F16, true},      {Qt::Key_F17, false},
+        {Qt::Key_A, false},        {Qt::Key_Space, false},   {Qt::Key_Escape, false},
+        {Qt::Key_Home, false},     {Qt::Key_AltGr, false},
+    };
+    ASSERT_EQ(fader->minValue(), -180);
+    ASSERT_EQ(fader->maxValue(), 180);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        setMemory(kInputEQ, kEQLowG, 0, 0);
+        ASSERT_TRUE(LinkTest::waitUntil([&] { return fader->value() == 0; }));
+        const QPoint start = fader->sliderRect().center();
+        const QPoint pointer = start - QPoint(0, 30);
+        sendMouse(fader, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(fader, QEvent::MouseMove, start, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+        for (int step = 1; step <= 3; ++step)
+            sendMouse(fader, QEvent::MouseMove, start - QPoint(0, 10 * step), Qt::NoButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+        ASSERT_TRUE(fader->fineMode());
+        const int fine = fader->value();
+        ASSERT_LT(fine, 10) << "three fine steps move a few units";
+
+        sendKey(fader, c.key, QEvent::KeyRelease);
+        EXPECT_EQ(fader->fineMode(), !c.ends);
+        const int expected = c.ends ? fader->valueFromPosition(fader->handlePosition()) : fine;
+        if (c.ends)
+            EXPECT_GT(expected, 90) << "the handle is back under the pointer, 30 pixels up";
+        EXPECT_EQ(fader->value(), expected);
+        EXPECT_EQ(memoryValue(kInputEQ, kEQLowG, 0), expected);
+        EXPECT_TRUE(LinkTest::waitUntil([&] { return consoleValue() == expected; }));
+        EXPECT_EQ(shownColour(), colourOf(CFaderImages::frameOf(expected, -180, 180, kFrames)));
+        sendMouse(fader, QEvent::MouseButtonRelease, pointer, Qt::LeftButton, Qt::NoButton);
+    }
 }
 
 TEST_F(FaderImagesTest, RightButtonChangesNothingButItsReleaseEndsTheAlternativeDisplay)

@@ -2,6 +2,7 @@
 // to the console's time stream while visible, and time values read on the MIDI reader thread.
 #include "widgets/controls/time_display.h"
 #include "widgets/interval_service.h"
+#include "memory/tables/named_address_registry.h"
 
 #include "console_cable_fixture.h"
 
@@ -112,6 +113,25 @@ TEST_F(TimeDisplayTest, TimeCodeFromTheConsoleIsShownWithTheFramePoint)
     EXPECT_EQ(display->text(), QStringLiteral("10:05:30.12."));
     EXPECT_EQ(display->newDataCount(), 0) << "shown at once: the interval had passed";
     EXPECT_GE(display->paintCount(), 1);
+}
+
+// The console's frame setting adds or removes the final point while the clock stands still: the
+// text changes and the display repaints without a new time value.
+TEST_F(TimeDisplayTest, AFrameSettingFromTheConsoleChangesThePointWithoutANewTimeValue)
+{
+    setFrames(0);
+    showWindow();
+    cable.console.timeCode().set(10, 5, 30, 9, 3);
+    consoleTick(300);
+    ASSERT_TRUE(waitUntil([&] { return display->text() == QStringLiteral("10:05:30.12"); }))
+        << display->text().toStdString();
+    const int paints = display->paintCount();
+    MemAddress address{};
+    api->elementAddress(kTimeReference, kTimeRefFrames, &address);
+    cable.sendFromConsole(Sysex::parameterChange(0, address.area, address.element, kTimeRefFrames, 0, 1));
+    EXPECT_TRUE(waitUntil([&] { return display->text() == QStringLiteral("10:05:30.12."); }))
+        << display->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return display->paintCount() > paints; }));
 }
 
 TEST_F(TimeDisplayTest, DateIsShownRightAlignedWithTheTimeCode)

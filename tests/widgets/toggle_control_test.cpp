@@ -261,6 +261,70 @@ TEST_F(ToggleControlTest, Simple2ClickFromOffEndsOnEvenWhenTheWriteCameBackDurin
     EXPECT_EQ(channelOn(), 0);
 }
 
+// ---- Every kind of toggle, bound -----------------------------------------------------------------------
+
+// A user's click on a bound toggle of each operation, from off and back: once the animations have
+// run, the memory, the console and the picture shown say the same. A toggle hears of its own write at
+// once; the picture that write brings must survive the rest of the click.
+TEST_F(ToggleControlTest, AClickOnABoundToggleOfEachKindShowsWhatTheConsoleReceived)
+{
+    const QString pictures =
+        QStringLiteral("VEQsw1redOff.png;VEQsw1redDown2.png;VEQsw1redDown1.png;VEQsw1redOn.png");
+    constexpr int kOnPicture = 3;
+    const struct {
+        const char* kind;
+        CToggleControlBase::operMode operation;
+        CToggleControlBase::TMemLinkMode link;
+        int trackingFrame;
+        QPoint on;  // where the click from off goes
+        QPoint off; // where the click back goes
+        int written;
+        int shown;
+    } cases[] = {
+        {"horizontal switch", CToggleControlBase::HorizontalSwitch, CToggleControlBase::ButtonState, 0, {21, 11},
+         {1, 11}, 1, kOnPicture},
+        {"vertical switch", CToggleControlBase::VerticalSwitch, CToggleControlBase::ButtonState, 0, {11, 1},
+         {11, 21}, 1, kOnPicture},
+        {"simple", CToggleControlBase::Simple, CToggleControlBase::ButtonState, 0, {11, 11}, {11, 11}, 1, kOnPicture},
+        {"push", CToggleControlBase::Push, CToggleControlBase::ButtonState, 0, {11, 11}, {11, 11}, 0, 0},
+        {"push with out states", CToggleControlBase::Push, CToggleControlBase::OutState, 0, {11, 11}, {11, 11}, 1, 0},
+        {"simple2 tracking to the off frame", CToggleControlBase::Simple2, CToggleControlBase::ButtonState, 0,
+         {11, 11}, {11, 11}, 1, kOnPicture},
+        {"simple2 tracking to a middle frame", CToggleControlBase::Simple2, CToggleControlBase::ButtonState, 2,
+         {11, 11}, {11, 11}, 1, kOnPicture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        setFromEditor(kChannelOnElement, 0, kChannel, 0);
+        auto* toggle = new CToggleControl(&window, "toggle");
+        toggle->setOperation(c.operation);
+        toggle->setMemLinkMode(c.link);
+        toggle->setTrackingStateIndex(c.trackingFrame);
+        toggle->setImageList(pictures);
+        toggle->setNamedAddress(kChannelOnAddress);
+        api->bindMemoryProxies(toggle, kChannel);
+        ASSERT_EQ(toggle->size(), QSize(23, 23));
+        ASSERT_EQ(toggle->shownIndex(), 0);
+
+        const auto clickAndSettle = [&](QPoint at) {
+            click(toggle, at);
+            const auto idle = [](const QTimer* timer) { return timer == nullptr || !timer->isActive(); };
+            ASSERT_TRUE(waitUntil([&] { return idle(toggle->trackingTimer()) && idle(toggle->animationTimer()); }));
+        };
+        const auto expectShown = [&](int value, int shown) {
+            EXPECT_TRUE(waitUntil([&] { return consoleValue(kChannelOnElement, 0, kChannel) == value; }));
+            EXPECT_EQ(channelOn(), value);
+            EXPECT_EQ(toggle->shownIndex(), shown);
+            EXPECT_EQ(toggle->pixmap().cacheKey(), toggle->pictures()[shown].cacheKey());
+        };
+        clickAndSettle(c.on);
+        expectShown(c.written, c.shown);
+        clickAndSettle(c.off);
+        expectShown(0, 0);
+        delete toggle;
+    }
+}
+
 // ---- Refresh, inversion, categories ------------------------------------------------------------------
 
 TEST_F(ToggleControlTest, RefreshAnnouncesTheStateButNeverWrites)

@@ -34,7 +34,6 @@ const QColor kOverallColour(255, 255, 255);
 // Per band 1-6: the colour of the selected band and of the others.
 const QColor kBright[6] = {{255, 0, 0}, {255, 152, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {204, 0, 255}};
 const QColor kDim[6] = {{120, 9, 11}, {120, 78, 12}, {108, 112, 13}, {6, 112, 13}, {6, 112, 115}, {108, 8, 139}};
-const QString kRateAddress = QStringLiteral("00kBackupCurrentFs/kCurrentFs");
 constexpr int kRateElement = 291;
 constexpr int kRateParameter = 0;
 
@@ -101,15 +100,13 @@ void CVEQGraph::detach()
     setActive(false);
 }
 
-// The watcher is no child of the graph: a later binding of the window to another unit must not
-// rebind it away from the console-wide rate.
+// The memory API's own watcher of the rate: it announces changes only, never the first reading, so
+// that opening the graph writes nothing.
 void CVEQGraph::watchSampleRate()
 {
-    if (m_rateWatcher != nullptr)
-        return;
-    m_rateWatcher.reset(createNotifier(memoryAPI(), nullptr, kRateAddress, -1, nullptr));
-    connect(m_rateWatcher.get(), &CSimpleNotifier::valueChanged, this, &CVEQGraph::handle_sampleFreqChange);
-    bindNotifier(memoryAPI(), m_rateWatcher.get(), 0);
+    if (CSimpleNotifier* rate = memoryAPI()->sampleRateNotifier())
+        connect(rate, &CSimpleNotifier::valueChanged, this, &CVEQGraph::handle_sampleFreqChange,
+                Qt::UniqueConnection);
 }
 
 void CVEQGraph::buildParamMappings(TMemAPIBasic& api)
@@ -202,12 +199,21 @@ void CVEQGraph::doDefault()
     update();
 }
 
-// The console reports its rate after it has changed it and keeps every band value: refreshing the
-// model at the new rate is all a change needs.
+// The console sets a band up when its frequency changes: writing each band frequency one step away
+// and back has it set up every band again at the new rate, and leaves every value as it was.
 void CVEQGraph::handle_sampleFreqChange(int value)
 {
     (void)value;
     reloadMemoryAPIValues();
+    if (BoundControl::isBound(*this)) {
+        TMemAPIBasic* api = memoryAPI();
+        for (int position : VEQPositions::kFrequencyPosition) {
+            const int parameter = VEQPositions::parameterOf(position);
+            const int frequency = api->getValue(elementIndex(), parameter, channel());
+            BoundControl::writeEdit(*this, parameter, frequency - 1);
+            BoundControl::writeEdit(*this, parameter, frequency);
+        }
+    }
     update();
 }
 

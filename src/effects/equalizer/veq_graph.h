@@ -26,8 +26,8 @@ class TMemAPIBasic;
 // gain; every move writes the console value and the picture follows through the graph's observers.
 // Flat zeroes the gains (and turns off outer pass filters), default restores all 27 parameters,
 // zoom halves or doubles the gain range. A change of the console's sample rate refreshes the model
-// and writes nothing: the console already holds every value. User-interface thread; a refresh
-// arriving elsewhere is carried there.
+// and writes each band frequency as v - 1 and then v, so that the console sets every band up again at
+// the new rate. User-interface thread; a refresh arriving elsewhere is carried there.
 class CVEQGraph : public QLabel, public TMemProxy {
     Q_OBJECT
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
@@ -120,7 +120,6 @@ private:
 
     TVEQModel m_model;
     std::vector<std::unique_ptr<VEQParam>> m_mappings;
-    std::unique_ptr<CSimpleNotifier> m_rateWatcher;
     QPixmap m_pointer;
     double m_maximumFrequency = kMaximumFrequency;
     double m_top = kDefaultGainRange;

@@ -550,10 +550,13 @@ void CReverbGraph::mouseMoveEvent(QMouseEvent* event)
     m_dragged->moved(event);
 }
 
+// The flag tells that no button is held on the graph: the release of the left button sets it again
+// whether or not it dragged a knob, so that a click on an empty spot does not stop auto zoom.
 void CReverbGraph::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_dragged != nullptr) {
+    if (!event->buttons().testFlag(Qt::LeftButton))
         m_buttonReleased = true;
+    if (m_dragged != nullptr) {
         m_dragged->released(event);
         runAutoZoom(m_draggedType);
     }

@@ -200,9 +200,13 @@ int splitMixChannel(int channel, short* kind, short* index)
 int faderPositionToValue(int element, int parameter, int position)
 {
     (void)parameter;
-    position = std::clamp(position, 0, kFaderTop);
+    // Elements without a law travel linearly over their own range, negative values too.
     const Law law = lawOf(element);
-    if (position == 0 || position == kFaderTop || law == Law::kNone) {
+    if (law == Law::kNone) {
+        return position;
+    }
+    position = std::clamp(position, 0, kFaderTop);
+    if (position == 0 || position == kFaderTop) {
         return position;
     }
     int value = 0;
@@ -215,9 +219,12 @@ int faderPositionToValue(int element, int parameter, int position)
 int faderValueToPosition(int element, int parameter, int value)
 {
     (void)parameter;
-    value = std::clamp(value, 0, kFaderTop);
     const Law law = lawOf(element);
-    if (value == 0 || law == Law::kNone) {
+    if (law == Law::kNone) {
+        return value;
+    }
+    value = std::clamp(value, 0, kFaderTop);
+    if (value == 0) {
         return value;
     }
     int lawPosition = 0;

@@ -1,5 +1,7 @@
 #include "link/memapi/editor_settings.h"
 
+#include "link/memapi/document_variant.h"
+
 #include <QDataStream>
 #include <QUuid>
 
@@ -142,7 +144,7 @@ bool TEditorSettings::readStored(QDataStream& stream, QMap<int, QVariant>& value
 {
     values.clear();
     QVariant countVariant;
-    stream >> countVariant;
+    DocumentVariant::read(stream, countVariant);
     bool isNumber = false;
     const int count = countVariant.toInt(&isNumber);
     if (stream.status() != QDataStream::Ok || !isNumber || count < 0 || count > kMaxStoredSettings) {
@@ -151,7 +153,8 @@ bool TEditorSettings::readStored(QDataStream& stream, QMap<int, QVariant>& value
     for (int i = 0; i < count; ++i) {
         QVariant value;
         qint32 key = 0;
-        stream >> value >> key;
+        DocumentVariant::read(stream, value);
+        stream >> key;
         if (stream.status() != QDataStream::Ok) {
             return false;
         }

@@ -326,8 +326,8 @@ Q_SIGNALS:
     // after this returns, so a receiver on the user-interface thread captures the open windows here.
     // Emitted on the writer's thread, without the lock held.
     void sessionAboutToBeWritten();
-    // A session document was read, accepted or refused; emitted on the reader's thread once the
-    // lock is released, so that the windows of the window states now held can be reopened.
+    // A session document was read and accepted; emitted on the reader's thread once the lock is
+    // released, so that the windows of its window states can be reopened.
     void sessionRead();
 
 public:

@@ -10,6 +10,7 @@
 #include "hostsdk/marshall_event.h"
 #include "link/bulk/bulk_accessors.h"
 #include "link/bulk/bulk_types.h"
+#include "link/memapi/document_variant.h"
 #include "link/memapi/midi_proxy_in_out.h"
 #include "link/notifiers/meter_observer_proxy.h"
 #include "memory/base/memory_helpers.h"
@@ -18,6 +19,7 @@
 #include "memory/records/vek_rec_hdr.h"
 #include "memory/tables/named_address_registry.h"
 #include "platform/hresult.h"
+#include "platform/save_file.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -255,7 +257,7 @@ bool copyWindowRecords(QDataStream& from, QDataStream& to)
     for (int record = 0; record <= kMaxWindowRecords; ++record) {
         QVariant variants[kWindowRecordVariants];
         for (QVariant& variant : variants) {
-            from >> variant;
+            DocumentVariant::read(from, variant);
         }
         if (from.status() != QDataStream::Ok) {
             return false;
@@ -283,19 +285,28 @@ QByteArray endMarkerOnly()
     return records;
 }
 
-// Announces sessionRead() when it goes, after every lock of the read was released.
+// Announces sessionRead() when it goes, after every lock of the read was released, once the session
+// was accepted. A refused session leaves the windows as they are.
 class SessionReadAnnouncement {
 public:
     explicit SessionReadAnnouncement(TMemAPIBasic* api)
         : m_api(api)
     {
     }
-    ~SessionReadAnnouncement() { emit m_api->sessionRead(); }
+    ~SessionReadAnnouncement()
+    {
+        if (m_accepted) {
+            emit m_api->sessionRead();
+        }
+    }
     SessionReadAnnouncement(const SessionReadAnnouncement&) = delete;
     SessionReadAnnouncement& operator=(const SessionReadAnnouncement&) = delete;
 
+    void accept() { m_accepted = true; }
+
 private:
     TMemAPIBasic* m_api;
+    bool m_accepted = false;
 };
 
 void openMixerWindow(TMemAPIBasic* api)
@@ -344,7 +355,7 @@ int TMemAPIBasic::saveDocumentFile(const QString& fileName, int mode)
         file.cancelWriting();
         return result != 0 ? result : E_FAIL;
     }
-    return file.commit() ? 0 : E_FAIL;
+    return commitSaveFile(file) ? 0 : E_FAIL;
 }
 
 int TMemAPIBasic::loadDocumentFile(const QString& fileName, int mode)
@@ -485,7 +496,7 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
     }
     case kDocumentBody: {
         QVariant tag;
-        stream >> tag;
+        DocumentVariant::read(stream, tag);
         QByteArray container;
         if (stream.status() != QDataStream::Ok || !readByteBlock(stream, container)) {
             return E_FAIL;
@@ -499,16 +510,17 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
         return E_FAIL;
     }
 
-    // A session: read all of it, check the mirror, then apply. Accepted or not, the windows of the
-    // window states held afterwards are reopened.
+    // A session: read all of it, check the mirror, then apply. Once accepted, the windows of its
+    // window states are reopened.
     SessionReadAnnouncement announcement(this);
     QVariant header;
-    stream >> header;
+    DocumentVariant::read(stream, header);
     if (stream.status() != QDataStream::Ok || !headerAccepted(header)) {
         return E_FAIL;
     }
     SessionDocument session;
-    stream >> session.reserved[0] >> session.reserved[1];
+    DocumentVariant::read(stream, session.reserved[0]);
+    DocumentVariant::read(stream, session.reserved[1]);
     if (stream.status() != QDataStream::Ok || !TEditorSettings::readStored(stream, session.settings)) {
         return E_FAIL;
     }
@@ -527,13 +539,13 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
         }
     }
     QVariant tag;
-    stream >> tag;
+    DocumentVariant::read(stream, tag);
     if (stream.status() != QDataStream::Ok || !readByteBlock(stream, session.mirror)) {
         return E_FAIL;
     }
     for (QByteArray& card : session.pluginCards) {
         QVariant variant;
-        stream >> variant;
+        DocumentVariant::read(stream, variant);
         card = variant.toByteArray();
     }
     if (stream.status() != QDataStream::Ok) {
@@ -545,6 +557,7 @@ int TMemAPI::readDocument(QDataStream& stream, int mode)
     }
 
     // Accepted: the session part, then the mirror and the cards.
+    announcement.accept();
     {
         Locker locker(&mutex());
         setReservedSessionVariant(0, session.reserved[0]);

@@ -252,26 +252,26 @@ int TEditorController::effectUnit(int unit) const
     return qBound(0, unit, kUnitCount - 1);
 }
 
-QWidget* TEditorController::openDedicatedEditor(int kind, int unit)
+QWidget* TEditorController::openDedicatedEditor(int kind, int unit, int mode)
 {
     const int id = ~effectUnit(unit);
     QWidget* window = nullptr;
     switch (kind) {
-    case DravoEditor: window = open<Dravo>(kind, -1, &id); break;
-    case VeqEditor: window = open<VeqHelper>(kind, -1, &id); break;
-    case Dbx160Editor: window = open<DBX160>(kind, -1, &id); break;
-    case Dbx160sEditor: window = open<DBX160s>(kind, -1, &id); break;
-    case SSCompEditor: window = open<SSComp>(kind, -1, &id); break;
-    case SSCompSingleEditor: window = open<SSCompSingle>(kind, -1, &id); break;
-    case ReverbHallEditor: window = open<ReverbHallHelper>(kind, -1, &id); break;
-    case ReverbRoomEditor: window = open<ReverbRoomHelper>(kind, -1, &id); break;
-    case ReverbPlateEditor: window = open<ReverbPlateHelper>(kind, -1, &id); break;
-    case RoomEREditor: window = open<RoomER>(kind, -1, &id); break;
-    case AutoDopplerEditor: window = open<AutoDoppler>(kind, -1, &id); break;
-    case FieldRotationEditor: window = open<FieldRotation>(kind, -1, &id); break;
-    case Zarn40Editor: window = open<Zarn40>(kind, -1, &id); break;
-    case VintagePhaserEditor: window = open<VintagePhaser>(kind, -1, &id); break;
-    case DualPhaserEditor: window = open<DualPhaser>(kind, -1, &id); break;
+    case DravoEditor: window = open<Dravo>(kind, mode, &id); break;
+    case VeqEditor: window = open<VeqHelper>(kind, mode, &id); break;
+    case Dbx160Editor: window = open<DBX160>(kind, mode, &id); break;
+    case Dbx160sEditor: window = open<DBX160s>(kind, mode, &id); break;
+    case SSCompEditor: window = open<SSComp>(kind, mode, &id); break;
+    case SSCompSingleEditor: window = open<SSCompSingle>(kind, mode, &id); break;
+    case ReverbHallEditor: window = open<ReverbHallHelper>(kind, mode, &id); break;
+    case ReverbRoomEditor: window = open<ReverbRoomHelper>(kind, mode, &id); break;
+    case ReverbPlateEditor: window = open<ReverbPlateHelper>(kind, mode, &id); break;
+    case RoomEREditor: window = open<RoomER>(kind, mode, &id); break;
+    case AutoDopplerEditor: window = open<AutoDoppler>(kind, mode, &id); break;
+    case FieldRotationEditor: window = open<FieldRotation>(kind, mode, &id); break;
+    case Zarn40Editor: window = open<Zarn40>(kind, mode, &id); break;
+    case VintagePhaserEditor: window = open<VintagePhaser>(kind, mode, &id); break;
+    case DualPhaserEditor: window = open<DualPhaser>(kind, mode, &id); break;
     default: break;
     }
     if (window != nullptr && kind == DravoEditor) {
@@ -300,10 +300,26 @@ void TEditorController::handOverTapeAnimationPath(Dravo& editor)
         editor.tapeMovie()->setPathPrefix(path);
 }
 
-QWidget* TEditorController::editor_dravo() { return openDedicatedEditor(DravoEditor, -1); }
-QWidget* TEditorController::editor_veq() { return openDedicatedEditor(VeqEditor, -1); }
-QWidget* TEditorController::editor_dbx160() { return openDedicatedEditor(Dbx160Editor, -1); }
-QWidget* TEditorController::editor_dbx160s() { return openDedicatedEditor(Dbx160sEditor, -1); }
+QWidget* TEditorController::editor_dravo(int mode, int unit)
+{
+    return openDedicatedEditor(DravoEditor, unit, mode);
+}
+
+QWidget* TEditorController::editor_veq(int mode, int unit)
+{
+    return openDedicatedEditor(VeqEditor, unit, mode);
+}
+
+QWidget* TEditorController::editor_dbx160(int mode, int unit)
+{
+    return openDedicatedEditor(Dbx160Editor, unit, mode);
+}
+
+QWidget* TEditorController::editor_dbx160s(int mode, int unit)
+{
+    return openDedicatedEditor(Dbx160sEditor, unit, mode);
+}
+
 QWidget* TEditorController::editor_sscomp() { return openDedicatedEditor(SSCompEditor, -1); }
 QWidget* TEditorController::editor_sscomps() { return openDedicatedEditor(SSCompSingleEditor, -1); }
 QWidget* TEditorController::editor_reverb_hall() { return openDedicatedEditor(ReverbHallEditor, -1); }

@@ -72,7 +72,7 @@ public:
     QWidget* openEffectEditor(bool dedicatedOnly, int unit);
     // The dedicated editor of a kind (12-20, 30-35) fixed to a unit, and the generic editor: fixed
     // to a unit of 0 or more, else the main one following the console.
-    QWidget* openDedicatedEditor(int kind, int unit);
+    QWidget* openDedicatedEditor(int kind, int unit, int mode = -1);
     QWidget* editor_generic(int mode, int unit);
     // Closes every window in the slave list, then every editor window (but the library window with
     // keepLibrary) and the master section; nothing without a workspace or while a popup stays open.
@@ -161,11 +161,18 @@ public Q_SLOTS:
     QWidget* editor_AutomixLibrary();
     QWidget* editor_generic(int mode) { return editor_generic(mode, -1); }
     QWidget* editor_generic() { return editor_generic(-1, -1); }
-    // The dedicated editors of the console's current effect unit, each refreshed after opening.
-    QWidget* editor_dravo();
-    QWidget* editor_veq();
-    QWidget* editor_dbx160();
-    QWidget* editor_dbx160s();
+    // The dedicated editors, each refreshed after opening. The tape deck, the equaliser and the two
+    // compressors take an open mode (as the other openers) and a unit: a negative unit is the
+    // console's current effect unit, one above 7 is unit 7. Without arguments: mode -1 for the
+    // current unit.
+    QWidget* editor_dravo(int mode, int unit);
+    QWidget* editor_dravo() { return editor_dravo(-1, -1); }
+    QWidget* editor_veq(int mode, int unit);
+    QWidget* editor_veq() { return editor_veq(-1, -1); }
+    QWidget* editor_dbx160(int mode, int unit);
+    QWidget* editor_dbx160() { return editor_dbx160(-1, -1); }
+    QWidget* editor_dbx160s(int mode, int unit);
+    QWidget* editor_dbx160s() { return editor_dbx160s(-1, -1); }
     QWidget* editor_sscomp();
     QWidget* editor_sscomps();
     QWidget* editor_reverb_hall();

@@ -1,6 +1,7 @@
 #include "shell/document/editor_ui_state.h"
 
 #include "hostsdk/marshall_event.h"
+#include "link/memapi/document_variant.h"
 #include "link/memapi/mem_api_basic.h"
 #include "platform/hresult.h"
 #include "shell/factory/window_controller.h"
@@ -108,26 +109,13 @@ bool TEditorUIState::isValidRecord(const QVariant (&record)[kRecordVariants])
     return recordKind(record[0]) >= 0 && record[1].typeId() == QMetaType::QRect && isValidId(record[3]);
 }
 
-// Reads one variant; false when the stream breaks or names a type that the variant could not take
-// (it then reads as null, which must not pass for the end marker).
-static bool readVariant(QDataStream& stream, QVariant& variant)
-{
-    QIODevice* device = stream.device();
-    const QByteArray type = device != nullptr ? device->peek(4) : QByteArray();
-    stream >> variant;
-    if (stream.status() != QDataStream::Ok) {
-        return false;
-    }
-    return variant.isValid() || type == QByteArray(4, '\0');
-}
-
 int TEditorUIState::copyRecords(QDataStream& from, QDataStream& to)
 {
     for (int count = 0; count <= kMaxRecords; ++count) {
         QVariant record[kRecordVariants];
         bool sound = true;
         for (QVariant& variant : record) {
-            sound = sound && readVariant(from, variant);
+            sound = sound && DocumentVariant::read(from, variant);
         }
         if (!sound || !isValidRecord(record)) {
             return E_FAIL;
@@ -254,7 +242,7 @@ bool TEditorUIState::isEmpty() const
     QDataStream stream(records);
     prepare(stream);
     QVariant kind;
-    stream >> kind;
+    DocumentVariant::read(stream, kind);
     return !kind.isValid();
 }
 
@@ -290,7 +278,7 @@ void TEditorUIState::restore()
         for (int count = 0; count < kMaxRecords; ++count) {
             QVariant record[kRecordVariants];
             for (QVariant& variant : record) {
-                stream >> variant;
+                DocumentVariant::read(stream, variant);
             }
             if (stream.status() != QDataStream::Ok || !record[0].isValid()) {
                 break;

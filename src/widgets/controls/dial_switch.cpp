@@ -60,6 +60,12 @@ void CDialSwitch::setValue(int value)
     CDialHighPrecision::setValue(value);
 }
 
+void CDialSwitch::valueChange()
+{
+    m_offPosition = value() == m_offValue;
+    CDialHighPrecision::valueChange();
+}
+
 // ---- Angles ----------------------------------------------------------------------------------------------
 
 void CDialSwitch::trackingLimits(double minimumDegrees, double maximumDegrees, double* minimum, double* maximum) const

@@ -41,6 +41,9 @@ public Q_SLOTS:
     void setMinIndex(int index) { m_minIndex = index; }
 
 protected:
+    // Keeps the off position in step with a value changed by any way (steps that end on an off value
+    // inside the range, the Qt dial's own handling) before the face and the memory follow it.
+    void valueChange() override;
     void trackingLimits(double minimumDegrees, double maximumDegrees, double* minimum, double* maximum) const override;
     double trackingStart(double minimumDegrees, double maximumDegrees) const override;
     int valueAtShiftRelease(double degrees) const override;

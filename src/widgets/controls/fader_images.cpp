@@ -1,6 +1,7 @@
 #include "widgets/controls/fader_images.h"
 
 #include "link/memapi/mem_api_basic.h"
+#include "widgets/qt3_keys.h"
 #include "widgets/wheel_accumulator.h"
 
 #include <QKeyEvent>
@@ -28,10 +29,12 @@ WheelAccumulator& CFaderImages::imageWheelAccumulator()
     return accumulator;
 }
 
+// The group of Qt 3's codes with both bits 0x1000 and 0x20 set: the modifier keys (Shift 0x1020 to
+// Alt 0x1023), the lock keys (Caps Lock, Num Lock, Scroll Lock) and the function keys (F1 0x1030 on).
 bool CFaderImages::endsFineMode(int key)
 {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_AltGr;
+    constexpr int kFineModeGroup = 0x1000 | 0x20;
+    return (Qt3Keys::keyCode(key) & kFineModeGroup) == kFineModeGroup;
 }
 
 // ---- Geometry -----------------------------------------------------------------------------------------------

@@ -14,8 +14,8 @@
 // It has the binding, fader law and value texts of CFader, with its own keys (PageUp and Up raise
 // the value), a wheel of one unit per notch, hover signals, and a Shift fine drag begun on the
 // handle: each move event then moves the value by a quarter of a pixel's worth in the direction of
-// the move. Releasing a modifier key (Shift, Control, Alt, Meta) ends fine mode and puts the handle
-// back under the pointer.
+// the move. Releasing a modifier key (Shift, Control, Alt, Meta), a lock key or a function key ends
+// fine mode and puts the handle back under the pointer.
 class CFaderImages : public CFader {
     Q_OBJECT
     Q_PROPERTY(QRect slider READ slider WRITE setSlider)
@@ -44,7 +44,8 @@ public:
 
     // The frame of a value over minimum..maximum among count frames; 0 for an empty range.
     static int frameOf(int value, int minimum, int maximum, int count);
-    // Whether a released key ends fine mode: Shift and the other modifier keys.
+    // Whether a released key ends fine mode: Shift, the other modifier keys, the lock keys and the
+    // function keys.
     static bool endsFineMode(int key);
 
     static WheelAccumulator& imageWheelAccumulator();

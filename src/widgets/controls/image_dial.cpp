@@ -291,6 +291,14 @@ void CImageDial::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown:
         subtractPage();
         break;
+    // Through this dial's own setValue, so that a dial with rules of its own (the switch dial's off
+    // position) applies them to the ends too.
+    case Qt::Key_Home:
+        setValue(minValue());
+        break;
+    case Qt::Key_End:
+        setValue(maxValue());
+        break;
     default:
         QDial::keyPressEvent(event);
         break;

@@ -15,6 +15,7 @@ namespace {
 // The repaint stamp that all time displays of one memory API share, kept on the memory API.
 constexpr char kRepaintStampProperty[] = "calvanTimeDisplayRepaintStamp";
 
+const QString kFrameSettingAddress = QStringLiteral("00kSetupTimeReference/kTimeRefFrames");
 const QString kSizeText = QStringLiteral("00:00:00.00.");
 const QString kDateSizeText = QStringLiteral("0000.00.00");
 
@@ -36,6 +37,9 @@ CTimeDisplay::CTimeDisplay(QWidget* parent, const char* name)
     setUndoEnable(false);
     setNumDefaultKind(0);
     m_renewalStart = now();
+    m_frameWatcher = new CSimpleNotifier(this);
+    m_frameWatcher->setNamedAddress(kFrameSettingAddress);
+    connect(m_frameWatcher, &CSimpleNotifier::valueChanged, this, &CTimeDisplay::frameSettingChanged);
 }
 
 CTimeDisplay::~CTimeDisplay()
@@ -132,6 +136,14 @@ void CTimeDisplay::composeText()
     } else if (api != nullptr) {
         m_text = formatTime(m_time, api->getValue(kSetupTimeReference, kTimeRefFrames, 0, 0));
     }
+}
+
+void CTimeDisplay::frameSettingChanged()
+{
+    const QString before = m_text;
+    composeText();
+    if (m_text != before)
+        update();
 }
 
 // Renewed also while hidden, as long as values arrive.

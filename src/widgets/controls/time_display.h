@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/notifiers/mem_proxy.h"
+#include "link/notifiers/simple_notifier.h"
 #include "widgets/controls/posted_bytes_inbox.h"
 
 #include <QPixmap>
@@ -18,6 +19,10 @@
 //
 // Time values arrive on the MIDI reader thread; their bytes travel to the user-interface thread
 // inside a posted event, so nothing of the display is written there.
+//
+// The console's frame setting decides whether the time code ends in a point. An invisible watcher of
+// that setting, bound with the display's window, recomposes the text when it changes, so that the
+// next repaint shows the change also while no time values arrive.
 class CTimeDisplay : public QWidget, public TMemProxy {
     Q_OBJECT
     Q_PROPERTY(int updateFrequency READ updateFrequency WRITE setUpdateFrequency)
@@ -46,6 +51,8 @@ public:
     int newDataCount() const { return m_newData; }
     // The text the next paint draws.
     QString text() const { return m_text; }
+    // The watcher of the console's frame setting.
+    CSimpleNotifier* frameSettingWatcher() const { return m_frameWatcher; }
     bool isSubscribed() const { return m_subscribed; }
     int paintCount() const { return m_paints; }
 
@@ -80,6 +87,7 @@ protected:
 
 private:
     void subscribe(bool on);
+    void frameSettingChanged();
     void takeTime(const uint8_t* bytes);
     void afterValue();
     void renewWhenDue();
@@ -97,6 +105,7 @@ private:
                                  afterValue();
                              }};
     QString m_text;
+    CSimpleNotifier* m_frameWatcher = nullptr;
     mutable QPixmap m_offscreen;
     mutable int m_dateOffset = 0;
     mutable int m_baseline = 0;

@@ -148,6 +148,9 @@ void CToggleControlBase::animProc()
     UpdateAnim(m_currentFrame);
 }
 
+// An animation that ends shows the state's picture also when the state is already there: a Simple2
+// press writes "on" while it shows its tracking frame, and a bound control hears of that write at
+// once, so the release animation finds the state on and must still take the picture there.
 void CToggleControlBase::UpdateAnim(int frame)
 {
     const int per = framesPerCategory();
@@ -156,11 +159,13 @@ void CToggleControlBase::UpdateAnim(int frame)
         if (running) {
             m_animTimer->stop();
             setState(false);
+            showState();
         }
     } else if (frame >= per - 1) {
         if (running) {
             m_animTimer->stop();
             setState(true);
+            showState();
         }
     } else {
         showFrameOfCategory(frame);

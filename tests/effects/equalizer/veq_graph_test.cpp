@@ -4,9 +4,12 @@
 #include "effects/equalizer/veq_graph.h"
 #include "effects/equalizer/veq_graph_scales.h"
 #include "effects/equalizer/veq_positions.h"
+#include "link/notifiers/simple_notifier.h"
 #include "shell/utilities_pictures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace VEQTest;
@@ -189,18 +192,51 @@ TEST_F(VEQGraphTest, TheZoomHalvesAndDoublesTheGainRangeWithinItsLimits)
     }
 }
 
-TEST_F(VEQGraphTest, ARateChangeRefreshesTheGraphAndSendsNothing)
+// The console sets a band up when its frequency changes. A change of the sample rate refreshes the
+// graph at the new rate and writes each band frequency one step away and back: the memory passes
+// through v - 1 to v, the console hears of every band and ends where it was. Binding writes nothing.
+TEST_F(VEQGraphTest, ARateChangeWritesEachBandFrequencyOneStepAwayAndBack)
 {
-    bind();
-    LinkTest::settle(30);
+    const int frequencyNumbers[6] = {2, 6, 10, 14, 18, 22};
+    const int frequencies[6] = {20, 40, 60, 72, 90, 110};
+    for (int band = 0; band < 6; ++band) {
+        setFromEditor(frequencyNumbers[band], frequencies[band]);
+        ASSERT_TRUE(consoleReaches(frequencyNumbers[band], frequencies[band]));
+    }
     writes.clear();
-    const size_t before = cable.atConsole.size();
+    bind();
+    // A marker written after the binding: once it has arrived, anything the binding sent would have too.
+    constexpr int kMarker = 27;
+    setFromEditor(kMarker, 1 - memoryValue(kMarker));
+    ASSERT_TRUE(consoleReaches(kMarker, memoryValue(kMarker)));
+    ASSERT_EQ(writes.size(), 1u) << "the binding wrote to the console";
+
+    std::map<int, std::vector<int>> passed; // the values each band frequency took in the memory
+    for (int number : frequencyNumbers) {
+        CSimpleNotifier* watcher = createNotifier(api.get(), &window,
+                                                  QStringLiteral("FEkEffect/kEffectParam%1").arg(number), kUnit, nullptr);
+        QObject::connect(watcher, &CSimpleNotifier::valueChanged, &window,
+                         [&passed, number](int value) { passed[number].push_back(value); });
+    }
+    writes.clear();
+    const QImage before = graph->grab().toImage();
     setAtConsole(291, 0, 0, 2);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return graph->maximumFrequency() == 40000; }));
     EXPECT_EQ(graph->model().sampleRate(), 88200);
-    LinkTest::settle(50);
-    EXPECT_TRUE(writes.empty()) << "no v-1 then v burst of the band frequencies";
-    EXPECT_EQ(cable.atConsole.size(), before);
+    EXPECT_NE(graph->grab().toImage(), before) << "the picture shows the new rate";
+    for (int band = 0; band < 6; ++band) {
+        SCOPED_TRACE(band + 1);
+        const int number = frequencyNumbers[band];
+        const int v = frequencies[band];
+        EXPECT_EQ(passed[number], (std::vector<int>{v - 1, v}));
+        EXPECT_EQ(memoryValue(number), v);
+        EXPECT_TRUE(LinkTest::waitUntil([&] {
+            const auto last = std::find_if(writes.rbegin(), writes.rend(),
+                                           [&](const auto& write) { return write.first == effectParameter(number); });
+            return last != writes.rend() && last->second == v;
+        })) << "the console heard of the band and ends at its value";
+        EXPECT_EQ(consoleValue(number), v);
+    }
     setAtConsole(291, 0, 0, 3);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return graph->model().sampleRate() == 96000; }));
 }

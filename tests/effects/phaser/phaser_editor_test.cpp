@@ -11,6 +11,10 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
 
 using namespace EditorTest;
 
@@ -192,6 +196,67 @@ TEST_F(ZarnTest, TheControllerOpensItAndItsControlsFollowBothWays)
     EXPECT_TRUE(consoleReaches(1, 3));
     editor->speedDial()->setValue(200);
     EXPECT_TRUE(consoleReaches(2, 200));
+}
+
+// The speed dial's off position is its parameter's minimum. Every key and the wheel leave the dial's
+// value, its off position, its face, the memory and the console in agreement: stepping onto the
+// minimum (also by a page that stops there, or by Home) shows the off face and sends the minimum;
+// any step away from it leaves the off face.
+TEST_F(ZarnTest, KeysAndTheWheelTakeTheSpeedDialInAndOutOfItsOffPositionAsTheConsoleSeesIt)
+{
+    constexpr int kSpeed = 2;
+    Zarn40* editor = open<Zarn40>();
+    ASSERT_NE(editor, nullptr);
+    CDialSwitch* dial = editor->speedDial();
+    const int off = minimum(kSpeed);
+    const int top = maximum(kSpeed);
+    ASSERT_EQ(dial->offValue(), off) << "the off value lies inside the bound range";
+    ASSERT_EQ(dial->maxValue(), top);
+    ASSERT_GT(dial->pageStep(), 1);
+    setParameterAtConsole(kSpeed, off);
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return dial->offPosition(); }));
+    const QImage offFace = dial->grab().toImage();
+
+    const auto key = [dial](Qt::Key code) { return [dial, code] { QTest::keyClick(dial, code); }; };
+    const auto wheel = [dial](int notches) {
+        return [dial, notches] {
+            const QPointF at(dial->width() / 2.0, dial->height() / 2.0);
+            QWheelEvent event(at, dial->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(dial, &event);
+        };
+    };
+    const struct {
+        const char* input;
+        int start;
+        std::function<void()> send;
+        int expected;
+    } cases[] = {
+        {"End from off", off, key(Qt::Key_End), top},
+        {"Home", top, key(Qt::Key_Home), off},
+        {"Up from off", off, key(Qt::Key_Up), off + 1},
+        {"Right from off", off, key(Qt::Key_Right), off + 1},
+        {"Down onto off", off + 1, key(Qt::Key_Down), off},
+        {"Left onto off", off + 1, key(Qt::Key_Left), off},
+        {"Page Down stopping at off", off + 3, key(Qt::Key_PageDown), off},
+        {"Page Up from off", off, key(Qt::Key_PageUp), off + 1},
+        {"Page Up", off + 3, key(Qt::Key_PageUp), off + 3 + dial->pageStep()},
+        {"wheel down onto off", off + 1, wheel(-1), off},
+        {"wheel up from off", off, wheel(1), off + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        setParameterAtConsole(kSpeed, c.start);
+        ASSERT_TRUE(LinkTest::waitUntil([&] { return dial->switchValue() == c.start; }));
+        c.send();
+        EXPECT_TRUE(consoleReaches(kSpeed, c.expected));
+        EXPECT_EQ(memoryValue(kSpeed), c.expected);
+        EXPECT_EQ(dial->switchValue(), c.expected);
+        const bool shouldBeOff = c.expected == off;
+        EXPECT_EQ(dial->offPosition(), shouldBeOff);
+        EXPECT_EQ(dial->currentImageIndex() == 0, shouldBeOff);
+        EXPECT_EQ(dial->grab().toImage() == offFace, shouldBeOff);
+    }
 }
 
 // A click inside a click zone of the mode dial selects the zone's position.

@@ -157,6 +157,45 @@ TEST_F(ReverbEditorTest, OpeningAutoZoomFitsTheUnitsReverb)
     expectZoom(*form, 4);
 }
 
+// A click on an empty spot of the graph holds no button once it is released: with auto zoom on, the
+// zoom still follows a reverb time set afterwards, here by the user's Home key on the reverb time's
+// slider.
+TEST_F(ReverbEditorTest, AutoZoomFollowsTheReverbTimeAfterAClickOnAnEmptySpotOfTheGraph)
+{
+    const auto form = open();
+    form->setMenuStatus(1);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    CReverbGraph* graph = form->graph();
+    QTest::mouseClick(form->autoZoomButton(), Qt::LeftButton);
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return graph->autoZoom(); }));
+    form->zoomMenu()->indexChanged(8);
+    expectZoom(*form, 8);
+
+    const QPoint empty(200, 30);
+    ASSERT_EQ(graph->knobAt(empty), nullptr);
+    mouse(graph, QEvent::MouseButtonPress, empty, Qt::LeftButton, Qt::LeftButton);
+    mouse(graph, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
+
+    CTextSlider* reverbTime = form->slider(1);
+    ASSERT_FALSE(reverbTime->isHidden());
+    const int before = graph->parameter(CReverbGraph::kRevTime);
+    QTest::keyClick(reverbTime, Qt::Key_Home);
+    const int shortest = api->minimumValue(kEffect, effectParameter(1), kUnit);
+    EXPECT_EQ(memoryValue(1), shortest);
+    EXPECT_TRUE(LinkTest::waitUntil([&] {
+        return cable.console.memory().element(kEffect)->value(kUnit, effectParameter(1)) == shortest;
+    }));
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return graph->parameter(CReverbGraph::kRevTime) != before; }));
+    int fitting = CReverbGraph::kZoomCount - 1;
+    for (int zoom = CReverbGraph::kZoomCount - 1; zoom >= 0; --zoom) {
+        if (CReverbGraph::spanOf(zoom) * 0.95f > graph->model().envelope().endTime())
+            fitting = zoom;
+    }
+    ASSERT_LT(fitting, 8);
+    expectZoom(*form, fitting);
+}
+
 TEST_F(ReverbEditorTest, OpeningAutoZoomWithoutMemoryApiLeavesTheZoom)
 {
     const auto form = makeForm(2);

@@ -157,9 +157,26 @@ TEST(ChannelMappingTest, FaderEndsAreFixedForEveryElement)
         EXPECT_EQ(ChannelMapping::faderPositionToValue(element, 0, 0), 0);
         EXPECT_EQ(ChannelMapping::faderValueToPosition(element, 0, 0), 0);
         EXPECT_EQ(ChannelMapping::faderValueToPosition(element, 0, 1023), 1023);
-        // Outside 0-1023 the number is clamped first.
+    }
+    // Outside 0-1023 a law element's number is clamped first.
+    for (const int element : {kInputFader, kInFaderGrpMaster, kBusFader, kMatrixFader}) {
+        SCOPED_TRACE(element);
         EXPECT_EQ(ChannelMapping::faderPositionToValue(element, 0, 5000), 1023);
         EXPECT_EQ(ChannelMapping::faderValueToPosition(element, 0, -5), 0);
+    }
+}
+
+// An element without a law travels linearly over its own range, which may be signed (the graphic
+// equaliser's gains run from -15 dB to +15 dB): its numbers pass through whole.
+TEST(ChannelMappingTest, ElementsWithoutALawPassSignedNumbersThrough)
+{
+    constexpr int kElementWithoutLaw = 50;
+    for (const int element : {kRemote, kInputAUX, kElementWithoutLaw}) {
+        SCOPED_TRACE(element);
+        for (const int number : {-150, -5, 0, 150, 5000}) {
+            EXPECT_EQ(ChannelMapping::faderValueToPosition(element, 0, number), number);
+            EXPECT_EQ(ChannelMapping::faderPositionToValue(element, 0, number), number);
+        }
     }
 }
 

@@ -196,6 +196,21 @@ TEST_F(GEQEditorConsoleTest, Screenshot)
     for (int band = 1; band <= GEQCurve::kBands; ++band)
         ASSERT_TRUE(consoleSets(QStringLiteral("01kGEQ/kGEQGain%1").arg(band), shape[band - 1]));
     open();
+    // The shot waits for the curve to show every band at the console's gain.
+    const auto* curve = widget<CGEQCurve>(QStringLiteral("GEQCurveWidget"));
+    ASSERT_TRUE(waitUntil([&] {
+        for (int band = 1; band <= GEQCurve::kBands; ++band) {
+            if (curve->gains()[band - 1] != shape[band - 1])
+                return false;
+        }
+        return true;
+    }));
+    // Each thumb stands at its gain: a cut below the 0 dB line as far as the same boost above it.
+    const auto thumbY = [&](int band) { return fader(band)->sliderRect().center().y(); };
+    EXPECT_LT(thumbY(9), thumbY(1)) << "+12 dB above 0 dB";
+    EXPECT_GT(thumbY(20), thumbY(1)) << "-12 dB below 0 dB";
+    EXPECT_NEAR(thumbY(20) - thumbY(1), thumbY(1) - thumbY(9), 1);
+    EXPECT_GT(thumbY(19), thumbY(15)) << "-11 dB below -2 dB";
     const Screenshot shot = Screenshot::of(*window, QStringLiteral("geq_editor"));
     ASSERT_TRUE(shot.saved());
     EXPECT_EQ(shot.size(), window->size());

@@ -8,9 +8,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -239,6 +242,51 @@ TEST_F(BadLibraryFileTest, UndecodableFileIsRefused)
 {
     EXPECT_EQ(readFile(document, QByteArray("not a library file at all, just text")), LibraryDiskData::kFileNotLibrary);
     expectUnchanged();
+}
+
+// A file on disk whose size says 1 GiB (sparse), read through a device that counts what is taken
+// from it.
+class CountingFile : public QFile {
+public:
+    using QFile::QFile;
+    qint64 bytesTaken = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 got = QFile::readData(data, maxSize);
+        bytesTaken += std::max<qint64>(got, 0);
+        return got;
+    }
+};
+
+// A huge file is refused from its first bytes, before anything like its size is allocated or read:
+// one that does not start as a library file, and one that does but is larger than any library.
+TEST_F(BadLibraryFileTest, AHugeFileIsRefusedFromItsFirstBytes)
+{
+    QTemporaryDir directory;
+    struct Case {
+        const char* name;
+        QByteArray head;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no library file", QByteArray(), "The file is not a library file."},
+        {"the head of a library file", goodFile.left(24), "The file is too large for a library file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingFile file(directory.filePath(QStringLiteral("huge.Q7G")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered));
+        ASSERT_EQ(file.write(c.head), c.head.size());
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+        ASSERT_TRUE(file.seek(0));
+        QDataStream stream(&file);
+        EXPECT_EQ(document.read(stream), LibraryDiskData::kFileNotLibrary);
+        EXPECT_EQ(document.lastError(), QLatin1String(c.error));
+        EXPECT_LE(file.bytesTaken, 24);
+        expectUnchanged();
+    }
 }
 
 TEST_F(BadLibraryFileTest, EntriesFailingTheirChecksAreKeptButMarkedInvalid)

@@ -1,6 +1,7 @@
 // The file-side list's document: saving and opening library files through the shell's dialogs,
 // closing, the question before the window closes, and files that cannot be read or written.
 #include "shell/fake_shell_dialogs.h"
+#include "support/full_file_system.h"
 
 #include "windows/library_setup/library_document/library_list_document.h"
 #include "windows/library_setup/operators/library_disk_data.h"
@@ -185,6 +186,48 @@ TEST_F(LibraryListDocumentTest, FailedWriteReportsFailureAndKeepsTheOldFile)
     EXPECT_NE(list.saveLibraryFile(nullptr), 0);
     EXPECT_EQ(contentsOf(saved), old);
     EXPECT_TRUE(list.isModified()) << "the changes are not announced as saved";
+}
+
+// A library file saved onto a real full disk: one message with the file system's reason, the old
+// file byte for byte and nothing beside it.
+TEST_F(LibraryListDocumentTest, SavingOntoAFullDiskKeepsTheOldFileAndSaysWhyOnce)
+{
+    FullFileSystem disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    putRecord(0, 1);
+    dialogs.saveNames = {disk.path(QStringLiteral("kept"))};
+    ASSERT_EQ(list.saveLibraryFile(nullptr), 0);
+    const QString saved = disk.path(QStringLiteral("kept.Q7G"));
+    const QByteArray old = contentsOf(saved);
+    ASSERT_TRUE(disk.fill());
+    const QStringList files = disk.files();
+
+    putRecord(1, 2);
+    EXPECT_NE(list.saveLibraryFile(nullptr), 0);
+    EXPECT_EQ(contentsOf(saved), old);
+    EXPECT_EQ(disk.files(), files);
+    EXPECT_EQ(dialogs.criticals,
+              QStringList{QStringLiteral("Could not write '%1': No space left on device").arg(saved)});
+    EXPECT_TRUE(list.isModified()) << "the changes are not announced as saved";
+}
+
+// Opened from the Library window, a file of 1 GiB (sparse) that is no library file is refused with the
+// reason, as any other file that is not one.
+TEST_F(LibraryListDocumentTest, AHugeFileIsRefusedWithItsReason)
+{
+    const QString name = path(QStringLiteral("huge.Q7G"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    dialogs.openNames = {name};
+    EXPECT_NE(list.openLibraryFile(nullptr), 0);
+    EXPECT_EQ(dialogs.criticals,
+              QStringList{QStringLiteral("Could not read '%1': The file is not a library file.").arg(name)});
+    EXPECT_EQ(document.displayName(), QStringLiteral("No File"));
 }
 
 TEST_F(LibraryListDocumentTest, QuestionBeforeClosingCarriesTheKindAndCountsAsModal)

@@ -6,6 +6,8 @@
 #include "platform/hresult.h"
 #include "shell/shell_dialogs.h"
 
+#include <QDataStream>
+
 namespace {
 
 constexpr int kLibraryFileType = 0;
@@ -53,7 +55,10 @@ int CLibraryListDocument::writeDocument(QDataStream& stream, int fileType)
         return 0;
     }
     if (m_document->write(stream) != LibraryDiskData::kFileOk) {
-        m_failure = m_document->lastError();
+        // A file that failed under the stream is reported with the file system's reason by the save.
+        if (stream.status() == QDataStream::Ok) {
+            m_failure = m_document->lastError();
+        }
         return E_FAIL;
     }
     return 0;
@@ -85,7 +90,8 @@ int CLibraryListDocument::saveDocument(QWidget* parent, int captionIndex)
     return result;
 }
 
-// The name of a file that could not be read is not kept: a later Save must not write over it.
+// The table was erased for the file that could not be read: no name is kept for it, so that a later
+// Save neither writes over the refused file nor over the file the table came from.
 int CLibraryListDocument::openDocument(QWidget* parent, int captionIndex)
 {
     m_failure.clear();
@@ -93,11 +99,13 @@ int CLibraryListDocument::openDocument(QWidget* parent, int captionIndex)
     if (m_failure.isEmpty()) {
         return result;
     }
-    const QString refused = fileName();
     forgetFileName();
-    dialogs().critical(parent, documentCaption(parent, captionIndex),
-                       QStringLiteral("Could not read '%1': %2").arg(refused, m_failure));
     return result != 0 ? result : E_FAIL;
+}
+
+QString CLibraryListDocument::readFailure() const
+{
+    return m_failure;
 }
 
 // ---- Names and flags --------------------------------------------------------------------------------

@@ -78,6 +78,9 @@ Q_SIGNALS:
     // The list's rows show other entries now.
     void rowsChanged();
 
+protected:
+    QString readFailure() const override;
+
 private:
     // Leaves the document without a file: no name, not modified.
     void forgetFileName();

@@ -4,9 +4,11 @@
 #include "windows/library_setup/operators/undo_macro.h"
 #include "windows/library_setup/operators/undo_object.h"
 
+#include "memory/base/memory_helpers.h"
 #include "memory/libraries/library_base.h"
 #include "memory/records/vek_data_decoder.h"
 #include "memory/records/vek_data_encoder.h"
+#include "memory/records/vek_rec_hdr.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <map>
 
 namespace {
@@ -61,6 +62,18 @@ bool entryPassesChecks(int kind, const uint8_t* data, uint32_t size)
         return false;
     }
     return CLibraryBase::isRecordValid(std::span<const uint8_t>(data, size));
+}
+
+// The largest library file read. The automix library, the largest, holds at most the console's
+// automix memory (about 7 MiB); every other entry is a record of a few kilobytes.
+constexpr qint64 kMaxLibraryFileBytes = qint64(32) << 20;
+
+// A chunk container starts with its file record (8 bytes of file header, a version this reader
+// knows) and the head of its index record.
+bool isFilePrologue(const uint8_t* at)
+{
+    return at[0] == VekFormat::kFileRecord && MemoryHelpers::readBE32(at + 4) == VekFormat::kHeaderSize
+        && MemoryHelpers::readBE16(at + 8) <= VekFormat::kFileVersion && at[16] == VekFormat::kIndexRecord;
 }
 
 LibraryEntryData::ELayout layoutOfKind(int kind)
@@ -315,17 +328,22 @@ int LibraryDiskData::read(QDataStream& stream)
     if (size <= 0) {
         return kFileOk;
     }
-    // No container is larger than its 32-bit offsets reach, and a stream reads at most an int's worth.
-    if (size > std::min<qint64>(qint64(VekFormat::kMaxContainerSize), std::numeric_limits<int>::max())) {
+    // The prologue first, so that a file of anything else is refused before the rest is read.
+    QByteArray bytes(qsizetype(VekFormat::kFilePrologueSize), Qt::Uninitialized);
+    if (size < VekFormat::kFilePrologueSize
+        || stream.readRawData(bytes.data(), VekFormat::kFilePrologueSize) != VekFormat::kFilePrologueSize
+        || !isFilePrologue(reinterpret_cast<const uint8_t*>(bytes.constData()))) {
         m_lastError = QStringLiteral("The file is not a library file.");
         return kFileNotLibrary;
     }
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    const int got = stream.readRawData(bytes.data(), int(size));
-    if (got <= 0) {
-        m_lastError = QStringLiteral("The file is not a library file.");
+    if (size > kMaxLibraryFileBytes) {
+        m_lastError = QStringLiteral("The file is too large for a library file.");
         return kFileNotLibrary;
     }
+    bytes.resize(qsizetype(size));
+    const int rest = int(size) - VekFormat::kFilePrologueSize;
+    const int got = VekFormat::kFilePrologueSize
+        + std::max(0, stream.readRawData(bytes.data() + VekFormat::kFilePrologueSize, rest));
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     CVekDataDecoder decoder;
     if (!decoder.open(data, uint32_t(got), 0)) {

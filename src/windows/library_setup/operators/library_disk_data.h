@@ -96,7 +96,8 @@ public:
     int write(QDataStream& stream);
     // Reads a library file of the current kind into the current table; items no block names keep
     // their content. Blocks outside the table are skipped. On failure nothing changes and
-    // lastError() says why.
+    // lastError() says why. A file that does not start as a chunk container is refused after its
+    // first 24 bytes, and one larger than any library before more is read.
     int read(QDataStream& stream);
     QString lastError() const { return m_lastError; }
 

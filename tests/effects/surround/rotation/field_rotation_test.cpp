@@ -7,6 +7,7 @@
 #include "effects/surround/rotation/frot_preview.h"
 #include "effects/surround/rotation/frot_value_texts.h"
 
+#include "../console_changes.h"
 #include "../surround_form_checks.h"
 #include "rotation_fixture.h"
 
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace RotationTest;
 
@@ -270,6 +272,33 @@ TEST_F(FieldRotationTest, ScopeDragsWriteTheValuesOfTheEditTarget)
     EXPECT_EQ(memoryValue(21), 69);
     EXPECT_EQ(memoryValue(7), 63) << "key 1 is edited, not the current offset";
     release(scope);
+}
+
+TEST_F(FieldRotationTest, EditUndoTakesBackADragInTheScope)
+{
+    FieldRotation form;
+    open(form);
+    form.show();
+    CFrotFieldScope& scope = *form.scope();
+    setScope(scope, 30, 9, 63, 63);
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return consoleValue(7) == 63 && consoleValue(8) == 63; }));
+    scope.updateHandles();
+    const QPoint at = scope.handleCentre(FrotScopeGeometry::kOffset);
+    mouse(&scope, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QTest::mousePress(&scope, Qt::LeftButton, {}, at);
+    QTest::mouseMove(&scope, at + QPoint(4, -4));
+    QTest::mouseMove(&scope, at + QPoint(8, -8));
+    QTest::mouseRelease(&scope, Qt::LeftButton, {}, at + QPoint(8, -8));
+    ASSERT_NE(memoryValue(7), 63);
+    ASSERT_NE(memoryValue(8), 63);
+    ASSERT_TRUE(LinkTest::waitUntil([&] { return consoleValue(7) == memoryValue(7) && consoleValue(8) == memoryValue(8); }));
+
+    const size_t from = cable.atConsole.size();
+    api->doUndo();
+    EXPECT_EQ(memoryValue(7), 63);
+    EXPECT_EQ(memoryValue(8), 63);
+    EXPECT_TRUE(consoleReceivesChange(cable, from, 7, 63, kUnit));
+    EXPECT_TRUE(consoleReceivesChange(cable, from, 8, 63, kUnit));
 }
 
 TEST_F(FieldRotationTest, ScopeKeysFineTuneTheHeldValue)

@@ -23,6 +23,7 @@ constexpr size_t kAreaByteOffset = 4;  // byte 4: 7F for area 1 and the library 
 constexpr size_t kFunctionOffset = 5;
 constexpr uint8_t kLibraryOperationGroups[] = {0x10, 0x14, 0x1E};
 constexpr uint8_t kPairRequest = 0x11;
+constexpr int kTimeDataMessageBytes = 12; // F0 43 1n 3E 06 22, five time bytes, F7
 constexpr int kSceneDirectoryEntries = 101;
 constexpr int kAutomixOrderEntries = 17;
 
@@ -329,19 +330,61 @@ void TConsoleEmulator::heartbeatTick()
     send(Sysex::heartbeat(m_device), TFaultInjector::kHeartbeatMessage);
 }
 
+int TConsoleEmulator::meterBytesPerTick() const
+{
+    if (m_streamBandwidth == 0 || m_meterInterval == 0) {
+        return 0;
+    }
+    int bandwidth = m_streamBandwidth;
+    if (m_timeStream && m_timeInterval > 0) {
+        bandwidth -= int(kTimeDataMessageBytes) * 1000 / m_timeInterval;
+    }
+    return std::max(1, bandwidth * m_meterInterval / 1000);
+}
+
+std::vector<uint32_t> TConsoleEmulator::meterRequestsInTurn(bool paced) const
+{
+    std::vector<uint32_t> codes;
+    codes.reserve(m_meterStreams.size());
+    const auto first = paced ? m_meterStreams.lower_bound(m_nextMeterRequest) : m_meterStreams.begin();
+    for (auto it = first; it != m_meterStreams.end(); ++it) {
+        codes.push_back(it->first);
+    }
+    for (auto it = m_meterStreams.begin(); it != first; ++it) {
+        codes.push_back(it->first);
+    }
+    return codes;
+}
+
+// A paced tick earns its share of the bandwidth and sends streams in turn while any is left; the
+// message that overdraws it is sent whole and paid back by the ticks after it. Every stream ages by
+// one tick, sent or not: its lifetime is time, not messages.
 void TConsoleEmulator::meterTick()
 {
+    const int perTick = meterBytesPerTick();
+    const bool paced = perTick > 0;
+    if (paced) {
+        m_meterCredit = std::min(m_meterCredit + perTick, perTick);
+    }
     std::vector<uint16_t> samples;
-    for (auto it = m_meterStreams.begin(); it != m_meterStreams.end();) {
-        const int kind = int(it->first >> 24);
-        const int param = int(it->first >> 16 & 0xFF);
-        const int first = int(it->first >> 8 & 0xFF);
-        const int count = int(it->first & 0xFF);
+    for (const uint32_t code : meterRequestsInTurn(paced)) {
+        if (paced && m_meterCredit <= 0) {
+            break;
+        }
+        const int kind = int(code >> 24);
+        const int param = int(code >> 16 & 0xFF);
+        const int first = int(code >> 8 & 0xFF);
+        const int count = int(code & 0xFF);
         samples.clear();
         for (int channel = first; channel < first + count; ++channel) {
             samples.push_back(m_levels.next(TMeterLevels::slot(kind, param, channel)));
         }
-        send(Sysex::meterData(m_device, kind, param, first, samples), TFaultInjector::kMeterMessage);
+        Sysex::Bytes message = Sysex::meterData(m_device, kind, param, first, samples);
+        m_meterCredit -= int(message.size());
+        m_nextMeterRequest = code + 1;
+        send(std::move(message), TFaultInjector::kMeterMessage);
+    }
+    for (auto it = m_meterStreams.begin(); it != m_meterStreams.end();) {
         if (it->second > 0 && --it->second == 0) {
             it = m_meterStreams.erase(it);
         } else {
@@ -350,6 +393,7 @@ void TConsoleEmulator::meterTick()
     }
     if (m_meterStreams.empty()) {
         m_meterTimer.stop();
+        m_meterCredit = 0;
     }
 }
 

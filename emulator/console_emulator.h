@@ -36,7 +36,10 @@
 //   library blocks for them;
 // - sends meter data for each meter request and a running time code after the time-stream request,
 //   at meterInterval() and timeInterval(), until the stop request or until the request is
-//   streamLifetime() old without being renewed;
+//   streamLifetime() old without being renewed; the streams together keep within streamBandwidth(),
+//   half of what a MIDI cable carries by default, so that heartbeats, answers and reports always find
+//   the line nearly free: when the meter requests ask for more, each timer tick sends the streams
+//   that fit, taking them in turn from where the tick before stopped;
 // - answers bulk requests with dumps of its memory (the blocks split at 3072 bytes, an empty block as
 //   one empty dump), takes dumps into its memory, and applies library operations and pair requests;
 // - damages or withholds its messages on demand (faults()).
@@ -90,6 +93,9 @@ public:
     static constexpr int kDefaultMeterInterval = 50;
     static constexpr int kDefaultTimeInterval = 100;
     static constexpr int kDefaultStreamLifetime = 10000;
+    // What a MIDI cable carries: 31,250 bit/s at ten bit times per byte.
+    static constexpr int kCableBytesPerSecond = 3125;
+    static constexpr int kDefaultStreamBandwidth = kCableBytesPerSecond / 2;
     static constexpr int kWindowRequestElement = 414; // kOstrlWindow: sent as area 5, element 0
 
     explicit TConsoleEmulator(QObject* parent = nullptr);
@@ -111,6 +117,11 @@ public:
     // by hand (interval 0) runs until stopped.
     void setStreamLifetime(int milliseconds) { m_streamLifetime = milliseconds < 0 ? 0 : milliseconds; }
     int streamLifetime() const { return m_streamLifetime; }
+
+    // Bytes per second that the meter and time streams may take together while their timers drive
+    // them; 0: no limit. Ticks driven by hand (interval 0) send every stream.
+    void setStreamBandwidth(int bytesPerSecond) { m_streamBandwidth = bytesPerSecond < 0 ? 0 : bytesPerSecond; }
+    int streamBandwidth() const { return m_streamBandwidth; }
 
     void setEchoMode(EEchoMode mode) { m_echoMode = mode; }
     EEchoMode echoMode() const { return m_echoMode; }
@@ -214,6 +225,10 @@ private:
     void send(Sysex::Bytes message, TFaultInjector::MessageKind kind);
     void restartTimer(QTimer& timer, int interval, bool running);
     StreamBudget streamBudget(int interval) const;
+    // The meter streams' share of the stream bandwidth for one timer tick, in bytes; 0 without limit.
+    int meterBytesPerTick() const;
+    // The meter request codes in the order this tick sends them.
+    std::vector<uint32_t> meterRequestsInTurn(bool paced) const;
     static std::optional<Address> wireAddress(int element);
     static int elementOf(int area, int areaLocalElement);
     void resetLibraryTables();
@@ -274,6 +289,11 @@ private:
     int m_meterInterval = kDefaultMeterInterval;
     int m_timeInterval = kDefaultTimeInterval;
     int m_streamLifetime = kDefaultStreamLifetime;
+    int m_streamBandwidth = kDefaultStreamBandwidth;
+    // Bytes the meter streams may still send (negative: sent ahead), and the request the next paced
+    // tick begins with.
+    int m_meterCredit = 0;
+    uint32_t m_nextMeterRequest = 0;
     EEchoMode m_echoMode = kEchoNone;
     bool m_started = false;
 };

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -71,6 +73,56 @@ TEST(EmulatorMeters, SendOneMessagePerRequestAndTickUntilStopped)
     EXPECT_THAT(console.emulator.activeMeterRequests(), IsEmpty());
     console.emulator.meterTick();
     EXPECT_THAT(console.sent, IsEmpty());
+}
+
+// The meter requests of a window full of meters ask for far more than a cable carries. Driven by their
+// timers the streams keep within their bandwidth, and each stream still gets its turn.
+TEST(EmulatorMeters, TimerDrivenStreamsKeepWithinTheirBandwidthAndTakeTurns)
+{
+    Console console;
+    console.emulator.setStreamLifetime(0);
+    std::set<std::vector<uint8_t>> requested;
+    for (int param = 0; param < 4; ++param) {
+        for (int first = 0; first < 96; first += 24) {
+            ASSERT_EQ(console.receive(Sysex::meterRequest(0, 0, param, first, 24)), R::kStreamChanged);
+            requested.insert({0, uint8_t(param), uint8_t(first)});
+        }
+    }
+    ASSERT_EQ(console.receive(Sysex::meterRequest(0, 1, 0, 0, 8)), R::kStreamChanged);
+    requested.insert({1, 0, 0});
+    ASSERT_EQ(console.receive(kTimeStart), R::kStreamChanged);
+    const int meterTicksPerSecond = 1000 / console.emulator.meterInterval();
+    const int timeTicksPerSecond = 1000 / console.emulator.timeInterval();
+
+    std::set<std::vector<uint8_t>> served;
+    for (int second = 0; second < 3; ++second) {
+        for (int tick = 0; tick < meterTicksPerSecond; ++tick) {
+            console.emulator.meterTick();
+        }
+        for (int tick = 0; tick < timeTicksPerSecond; ++tick) {
+            console.emulator.timeTick();
+        }
+        size_t bytes = 0;
+        int timeMessages = 0;
+        for (const Bytes& message : console.take()) {
+            bytes += message.size();
+            if (message[5] == 0x21) {
+                served.insert({message[6], message[7], message[8]});
+            } else {
+                ++timeMessages;
+            }
+        }
+        EXPECT_EQ(timeMessages, timeTicksPerSecond) << "the time code is never held back";
+        // One message may overdraw a second's share; the next second pays it back.
+        EXPECT_LE(bytes, size_t(console.emulator.streamBandwidth() + 58)) << "second " << second;
+    }
+    EXPECT_EQ(served, requested) << "every stream had its turn";
+    EXPECT_EQ(console.emulator.streamBandwidth(), TConsoleEmulator::kCableBytesPerSecond / 2);
+
+    // Without a limit every stream goes out on every tick.
+    console.emulator.setStreamBandwidth(0);
+    console.emulator.meterTick();
+    EXPECT_EQ(console.take().size(), requested.size());
 }
 
 TEST(EmulatorMeters, LevelsMoveAndRepeatForTheSameSeed)

@@ -8,6 +8,9 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -190,6 +193,64 @@ TEST(MidiPortPair, TheEmulatorMayRunOnItsOwnThread)
     QMetaObject::invokeMethod(emulator, &TConsoleEmulator::stop, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
+}
+
+// The built-in console as the host runs it: the emulator on one thread, the cable on another at the
+// MIDI wire rate, and the meter requests of a window full of meters (far more than the cable carries
+// at the meter interval). The streams keep within their share of the cable, so a heartbeat never
+// waits behind more than a few meter messages and the editor never misses one.
+TEST(MidiPortPair, OnACableHeartbeatsNeverQueueBehindMeterData)
+{
+    if (kThreadSanitizer) {
+        GTEST_SKIP() << "queued hand-over between threads is invisible to the thread sanitizer";
+    }
+    QThread cableThread;
+    auto* pair = new TMidiPortPair;
+    pair->setWireRate(TMidiEndpoint::kMidiBitsPerSecond);
+    TConsoleEmulator emulator;
+    emulator.setHeartbeatInterval(200);
+    emulator.setStreamLifetime(0);
+    pair->attachConsole(&emulator);
+    pair->moveToThread(&cableThread);
+    std::atomic<qint64> receivedBytes{0};
+    std::atomic<int> receivedHeartbeats{0};
+    const QByteArray beat = toQByteArray(Sysex::heartbeat(0));
+    QObject::connect(pair->editorSide(), &TMidiEndpoint::received, pair->editorSide(),
+                     [&](const QByteArray& message) {
+                         receivedBytes += message.size();
+                         if (message == beat) {
+                             ++receivedHeartbeats;
+                         }
+                     }, Qt::DirectConnection);
+    qint64 sentBytes = 0;
+    qint64 longestQueueBeforeHeartbeat = 0;
+    QObject::connect(&emulator, &TConsoleEmulator::messageSent, [&](const QByteArray& message) {
+        if (message == beat) {
+            longestQueueBeforeHeartbeat = std::max(longestQueueBeforeHeartbeat, sentBytes - receivedBytes.load());
+        }
+        sentBytes += message.size();
+    });
+    cableThread.start();
+    // Every input meter (pre and post fader, 96 channels in fours of 24), the buses and the stereo
+    // meters: 10 messages and 542 bytes a tick, 10,840 bytes a second at the default interval.
+    for (int param = 0; param < 2; ++param) {
+        for (int first = 0; first < 96; first += 24) {
+            EXPECT_EQ(emulator.handleMessage(Sysex::meterRequest(0, 0, param, first, 24)), TConsoleEmulator::kStreamChanged);
+        }
+    }
+    EXPECT_EQ(emulator.handleMessage(Sysex::meterRequest(0, 1, 0, 0, 8)), TConsoleEmulator::kStreamChanged);
+    EXPECT_EQ(emulator.handleMessage(Sysex::meterRequest(0, 4, 0, 0, 2)), TConsoleEmulator::kStreamChanged);
+    EXPECT_EQ(emulator.handleMessage(Sysex::timeStreamRequest(0, true)), TConsoleEmulator::kStreamChanged);
+    emulator.start();
+
+    EXPECT_TRUE(EmulatorTest::waitUntil([&] { return receivedHeartbeats.load() >= 12; }, 30000));
+    // A second of the cable is 3,125 bytes.
+    EXPECT_LT(longestQueueBeforeHeartbeat, TConsoleEmulator::kCableBytesPerSecond / 4);
+
+    emulator.stop();
+    QMetaObject::invokeMethod(pair, [pair] { delete pair; }, Qt::BlockingQueuedConnection);
+    cableThread.quit();
+    cableThread.wait();
 }
 
 } // namespace

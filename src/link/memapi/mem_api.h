@@ -382,7 +382,7 @@ protected:
     // automix store).
     virtual void receivedRemoteStore(int library, int entry, bool fetchNow);
     // Received library data changed what the windows show: the controller reloads every window
-    // (nothing to do while there are none).
+    // (nothing to do while there are none), once for any number of requests while one waits.
     virtual void refreshAfterReceive();
     // While a modal dialog is open the console's window requests (kOstrlWindow) are not stored.
     virtual bool windowRequestsBlocked() const;
@@ -432,6 +432,12 @@ private:
     QTimer* m_requestTimer = nullptr;
 
     static void restartRequestTimer(TMemAPI* api);
+    // The coalesced hand-overs of received messages to the user-interface thread
+    // (mem_api_protocol.cpp): set while one waits there.
+    static void postedChannelSelection(TMemAPI* api);
+    static void postedWindowRefresh(TMemAPI* api);
+    std::atomic<bool> m_channelSelectionPending{false};
+    std::atomic<bool> m_windowRefreshPending{false};
     static void fetchRemoteStore(TMemAPI* api, int library, int entry, int toConsole);
     std::unique_ptr<TMeterObserverProxy> m_meterHub;
 

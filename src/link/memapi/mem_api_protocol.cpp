@@ -95,11 +95,6 @@ bool heldBySettings(const TEditorSettings& settings, int element, int parameter,
     return false;
 }
 
-void emitSelectedChannel(TMemAPI* api)
-{
-    emit api->channelChanged(api->selectedChannel());
-}
-
 void deleteUndoLists(TMemAPI* api)
 {
     api->killUndo();
@@ -110,13 +105,6 @@ void openRecalledEffectEditor(TMemAPI* api, int unit)
     api->killUndo();
     if (IEditorShell* shell = api->editorShell()) {
         shell->openDedicatedEffectEditor(unit);
-    }
-}
-
-void refreshWindows(TMemAPI* api)
-{
-    if (IEditorShell* shell = api->editorShell()) {
-        shell->refreshAllWindows();
     }
 }
 
@@ -383,7 +371,8 @@ TMemAPI::EReceiveResult TMemAPI::handleLibraryOperation(const UINT8* body, int l
     default:
         return kReceiveUnknown;
     }
-    if (refresh) {
+    // What the library refused changed nothing on show.
+    if (refresh && result == kMemOk) {
         refreshAfterReceive();
     }
     if (result == kMemOk || handedOver) {
@@ -393,8 +382,9 @@ TMemAPI::EReceiveResult TMemAPI::handleLibraryOperation(const UINT8* body, int l
     return result == kMemOk || handedOver ? kReceiveApplied : kReceiveRefused;
 }
 
-// F0 43 1n 3E 06 13 cc, the table in 8-to-7 coding, F7. The answer is released and the windows are
-// refreshed for every block, as the console answered; only a table of the right size is written.
+// F0 43 1n 3E 06 13 cc, the table in 8-to-7 coding, F7. The answer is released for every block, as
+// the console answered; only a table of the right size is written, and only a written table marks the
+// document and refreshes the windows.
 TMemAPI::EReceiveResult TMemAPI::handleLibraryBlock(const UINT8* data, int length)
 {
     const std::optional<Sysex::LibraryBlock> block = Sysex::readLibraryBlock(
@@ -416,14 +406,17 @@ TMemAPI::EReceiveResult TMemAPI::handleLibraryBlock(const UINT8* data, int lengt
         }
         m_lastLibraryBlockResult.store(result);
         answerReceived(kAnswerLibraryBlock, Sysex::kFunctionLibraryBlock, block->code, 0);
-        markDocumentModified();
+        if (result == kMemOk) {
+            markDocumentModified();
+        }
     }
     if (result != kMemOk) {
         qCDebug(lcProtocol) << "library block" << block->code << "of" << decoded << "bytes refused with" << result
                             << "; the table stays as it was";
+        return kReceiveRefused;
     }
     refreshAfterReceive();
-    return result == kMemOk ? kReceiveApplied : kReceiveRefused;
+    return kReceiveApplied;
 }
 
 // A checked and decoded dump block goes to the bulk transfer, which reassembles the blocks of its data
@@ -479,9 +472,24 @@ bool TMemAPI::dataMessageReceived(quint32 hubKey, const UINT8* message, int leng
 
 // answerReceived and bulkBlockReceived belong to the bulk transfer (mem_api_bulk.cpp).
 
+// Work for the user-interface thread that a received message asks for is coalesced: while one such
+// call waits there, further messages add nothing to it, so that a flood of messages, damaged or not,
+// costs that thread one call and never a queue of them. Each call clears its mark before it runs and
+// reads the state as it is then.
 void TMemAPI::receivedChannelSelection()
 {
-    TMarshallEvent::post(this, &emitSelectedChannel);
+    if (m_channelSelectionPending.exchange(true)) {
+        return;
+    }
+    if (!TMarshallEvent::post(this, &TMemAPI::postedChannelSelection)) {
+        m_channelSelectionPending.store(false);
+    }
+}
+
+void TMemAPI::postedChannelSelection(TMemAPI* api)
+{
+    api->m_channelSelectionPending.store(false);
+    emit api->channelChanged(api->selectedChannel());
 }
 
 // An effect entry recalled into a unit brings up that unit's dedicated editor, if it has one.
@@ -506,7 +514,20 @@ void TMemAPI::receivedRemoteStore(int library, int entry, bool fetchNow)
 
 void TMemAPI::refreshAfterReceive()
 {
-    TMarshallEvent::post(this, &refreshWindows);
+    if (m_windowRefreshPending.exchange(true)) {
+        return;
+    }
+    if (!TMarshallEvent::post(this, &TMemAPI::postedWindowRefresh)) {
+        m_windowRefreshPending.store(false);
+    }
+}
+
+void TMemAPI::postedWindowRefresh(TMemAPI* api)
+{
+    api->m_windowRefreshPending.store(false);
+    if (IEditorShell* shell = api->editorShell()) {
+        shell->refreshAllWindows();
+    }
 }
 
 bool TMemAPI::windowRequestsBlocked() const

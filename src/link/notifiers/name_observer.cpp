@@ -108,26 +108,25 @@ QString TNameObserver::readName(bool shortName) const
     return name;
 }
 
+// The names are read before the observer's mutex is taken: the memory API's lock is taken by the
+// reads, and the API notifies (process) under its lock, so the mutex is only ever taken after it.
 void TNameObserver::reloadNames(bool count)
 {
-    QString shortName;
-    QString longName;
-    bool bound = false;
+    if (count) {
+        QMutexLocker locker(&m_mutex);
+        ++m_pending;
+    }
+    if (memoryAPI() == nullptr || elementIndex() < 0) {
+        return;
+    }
+    const QString shortName = hasShortName() ? readName(true) : QString();
+    const QString longName = readName(false);
     {
         QMutexLocker locker(&m_mutex);
-        if (count) {
-            ++m_pending;
+        if (hasShortName()) {
+            m_shortName = shortName;
         }
-        bound = memoryAPI() != nullptr && elementIndex() >= 0;
-        if (bound) {
-            if (hasShortName()) {
-                m_shortName = shortName = readName(true);
-            }
-            m_longName = longName = readName(false);
-        }
-    }
-    if (!bound) {
-        return;
+        m_longName = longName;
     }
     if (hasShortName()) {
         emit nameChange(true, shortName);
@@ -149,20 +148,20 @@ void TNameObserver::setName(bool shortName, const QString& name)
             return;
         }
         stored = name;
-        if (api != nullptr && element >= 0) {
-            const int first = fieldFirst(shortName);
-            api->lock();
-            api->beginDeferredNotification();
-            for (int i = 0; i < fieldLength(shortName); ++i) {
-                int code = i < name.size() ? name.at(i).unicode() : kBlank;
-                if (code > kLatin1Last) {
-                    code = 0;
-                }
-                api->setValue(element, first + i, channel(), int(int8_t(uint8_t(code))), api->allMarks(), 1);
+    }
+    if (api != nullptr && element >= 0) {
+        const int first = fieldFirst(shortName);
+        api->lock();
+        api->beginDeferredNotification();
+        for (int i = 0; i < fieldLength(shortName); ++i) {
+            int code = i < name.size() ? name.at(i).unicode() : kBlank;
+            if (code > kLatin1Last) {
+                code = 0;
             }
-            api->endDeferredNotification();
-            api->unlock();
+            api->setValue(element, first + i, channel(), int(int8_t(uint8_t(code))), api->allMarks(), 1);
         }
+        api->endDeferredNotification();
+        api->unlock();
     }
     if (api != nullptr && element >= 0 && api->hasMemAPITask() && !api->notificationsHeld()) {
         api->notifyObservers(element, fieldFirst(shortName), channel());

@@ -14,7 +14,8 @@
 // The notifications of all its parameters are coalesced: while a reload is pending on the
 // user-interface thread further notifications add nothing, so a name written character by character
 // is reloaded a few times at most. Names and the pending counter are guarded by the observer's own
-// mutex, which is never held while a signal is emitted; setName takes the memory API lock after it.
+// mutex, which is never held while a signal is emitted nor while the memory API's lock is taken: the
+// API notifies under its lock, so its lock always comes first.
 class TNameObserver : public QObject, public TMemProxy {
     Q_OBJECT
 

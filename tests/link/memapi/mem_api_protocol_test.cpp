@@ -521,6 +521,8 @@ TEST_F(LibraryOperationTest, LibraryBlockOfTheRightSizeReplacesTheTable)
 
 TEST_F(LibraryOperationTest, LibraryBlockOfAnotherSizeIsNotWrittenButAnswers)
 {
+    api->clearDocumentModified();
+    api->refreshes = 0;
     EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x00, Bytes(200, 1))), TMemAPI::kReceiveRefused);
     EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x0B, Bytes(6100, 1))), TMemAPI::kReceiveRefused);
     EXPECT_EQ(receive(Sysex::libraryBlock(0, 0x05, Bytes(34, 1))), TMemAPI::kReceiveRefused);
@@ -530,6 +532,9 @@ TEST_F(LibraryOperationTest, LibraryBlockOfAnotherSizeIsNotWrittenButAnswers)
     EXPECT_THAT(store(0).calls, IsEmpty());
     EXPECT_THAT(store(11).calls, IsEmpty());
     EXPECT_EQ(api->answers.size(), 4u);
+    // A refused block changed nothing: the windows are not reloaded, the document stays as it was.
+    EXPECT_EQ(api->refreshes, 0);
+    EXPECT_FALSE(api->isDocumentModified());
 }
 
 // Collects what is logged while it lives, with the protocol's debug output switched on.

@@ -1,0 +1,286 @@
+// A console (or a faulty cable) that floods the editor with damaged system-exclusive messages at the
+// MIDI wire rate, while the editor shows its usual windows. The messages come on a thread of their own
+// through the host's input port, as the host's MIDI thread delivers them; the user-interface thread
+// meanwhile runs a 1 ms timer. Reports the longest gap between two of its ticks (the longest time the
+// user-interface thread was held) before the flood and during it, the longest single event during the
+// flood and the receiver class of that event. A frame is 16.7 ms: no message may hold the thread
+// longer.
+//
+// The damaged messages are the console's own messages (parameter changes and runs, meter and time
+// data, library blocks and operations, dump blocks, heartbeats) with bytes changed, cut or added, and
+// messages of random bytes behind the console's header, from a fixed seed. A run takes as long as the
+// wire needs (the default of 1,500 messages about 20 s): run it on its own, on an idle machine.
+#include "editor_host.h"
+#include "emulator_ports.h"
+#include "host_object.h"
+#include "menu_path.h"
+#include "plugin_module.h"
+
+#include "link/sysex/sysex_protocol.h"
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kDevice = 0;
+constexpr int kWireBytesPerSecond = 3125; // 31,250 bit/s, ten bit times per byte
+
+// The windows a user keeps open while working.
+const char* const kWindows[] = {
+    "Windows/Master",
+    "Windows/Layer/Main View",
+    "Windows/Selected Channel/Main View",
+    "Windows/Library/Scene",
+    "Windows/Library/Automix",
+    "Windows/Effect Editor/Generic Editor",
+    "Windows/Meter",
+    "Windows/Timecode Counter",
+    "Windows/Tile",
+};
+
+// Measures every event the user-interface thread delivers, and remembers the longest.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!measuring) {
+            return QApplication::notify(receiver, event);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        const char* className = receiver->metaObject()->className();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 elapsed = clock.nsecsElapsed();
+        if (elapsed > longestEvent) {
+            longestEvent = elapsed;
+            longestEventType = type;
+            longestEventReceiver = className;
+        }
+        return result;
+    }
+
+    bool measuring = false;
+    qint64 longestEvent = 0;
+    int longestEventType = 0;
+    QByteArray longestEventReceiver;
+};
+
+// The console's messages, whole, to be damaged.
+std::vector<Sysex::Bytes> consoleMessages()
+{
+    std::vector<Sysex::Bytes> messages;
+    messages.push_back(Sysex::parameterChange(kDevice, 1, 27, 0, 3, 700));
+    messages.push_back(Sysex::parameterChange(kDevice, 2, 5, 1, 0, 40));
+    const std::vector<int32_t> run(24, 512);
+    messages.push_back(Sysex::parameterRun(kDevice, 1, 27, 0, Sysex::kRunAll, run));
+    const std::vector<uint16_t> samples(24, 4000);
+    messages.push_back(Sysex::meterData(kDevice, 0, 0, 0, samples));
+    const std::array<uint8_t, Sysex::kTimeDataLength> time = {0, 1, 2, 3, 4};
+    messages.push_back(Sysex::timeData(kDevice, time));
+    std::vector<uint8_t> directory(Sysex::kSceneDirectorySize);
+    for (size_t i = 0; i + 1 < directory.size(); i += 2) {
+        directory[i + 1] = uint8_t(i / 2);
+    }
+    messages.push_back(Sysex::libraryBlock(kDevice, Sysex::kLibraryBlockSceneDirectory, directory));
+    const std::vector<uint8_t> title(Sysex::kTitleLength, 'A');
+    messages.push_back(Sysex::libraryOperation(kDevice, Sysex::kFunctionTitle, 0x40, 3, title));
+    messages.push_back(Sysex::libraryOperation(kDevice, Sysex::kFunctionRecall, 0x00, 3, std::vector<uint8_t>{0, 0}));
+    messages.push_back(Sysex::libraryOperation(kDevice, Sysex::kFunctionStore, 0x20, 3, std::vector<uint8_t>{0, 0}));
+    const std::vector<uint8_t> block(64, 0x11);
+    messages.push_back(Sysex::bulkDump(kDevice, 'S', 1, 0, 0, block));
+    messages.push_back(Sysex::heartbeat(kDevice));
+    return messages;
+}
+
+// One damaged message: a console message with some bytes behind its header changed, cut or added, or
+// random bytes behind the header. Always F0 ... F7 with 7-bit bytes between, so that it passes the
+// port's framing and reaches the reader.
+Sysex::Bytes damagedMessage(std::mt19937& random, const std::vector<Sysex::Bytes>& messages)
+{
+    auto byte = [&random] { return uint8_t(random() & 0x7F); };
+    Sysex::Bytes message;
+    if (random() % 4 == 0) {
+        message = {0xF0, 0x43, Sysex::statusByte(Sysex::kClassData, kDevice), 0x3E};
+        const int length = 1 + int(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            message.push_back(byte());
+        }
+        message.push_back(Sysex::kEnd);
+        return message;
+    }
+    message = messages[random() % messages.size()];
+    message.pop_back(); // F7
+    const int changes = 1 + int(random() % 3);
+    for (int i = 0; i < changes && message.size() > 4; ++i) {
+        message[4 + random() % (message.size() - 4)] = byte();
+    }
+    switch (random() % 4) {
+    case 0:
+        if (message.size() > 5) {
+            message.resize(5 + random() % (message.size() - 5));
+        }
+        break;
+    case 1:
+        for (int i = int(random() % 16); i > 0; --i) {
+            message.push_back(byte());
+        }
+        break;
+    default: break;
+    }
+    message.push_back(Sysex::kEnd);
+    return message;
+}
+
+// The longest gap between two ticks of a 1 ms timer on the user-interface thread while the event
+// loop runs until done() holds.
+qint64 longestGapUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start(1);
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return longest;
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void BM_DamagedMessageFloodAtWireRate(benchmark::State& state)
+{
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    QTemporaryDir registryDir;
+    qputenv(kRegistryFileVariable, registryDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+    TPluginModule module;
+    if (!module.load(QStringLiteral(CALVAN_EDITOR_MODULE_PATH))) {
+        state.SkipWithError("the editor module did not load");
+        return;
+    }
+    {
+        THostObject host;
+        TEmulatorPorts ports(host);
+        TEditorHost editor(module, host);
+        QMainWindow window;
+        window.resize(1280, 1024);
+        window.show();
+        if (FAILED(editor.createEditor()) || FAILED(editor.connect()) || FAILED(editor.showPage(&window))
+            || !waitFor([&] { return editor.consoleOnline(); }, 10000)) {
+            state.SkipWithError("the editor did not come online");
+            return;
+        }
+        for (const char* path : kWindows) {
+            QString error;
+            if (!triggerMenuPath(*window.menuBar(), QString::fromLatin1(path), &error)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+        }
+        const std::vector<Sysex::Bytes> messages = consoleMessages();
+        const int count = int(state.range(0));
+        for (auto _ : state) {
+            // The windows settle and show their first readings, then a quiet second is measured.
+            waitFor([] { return false; }, 2000);
+            QElapsedTimer quietClock;
+            quietClock.start();
+            const qint64 quiet = longestGapUntil([&] { return quietClock.elapsed() >= 1000; });
+
+            app->measuring = true;
+            app->longestEvent = 0;
+            std::atomic<bool> done{false};
+            std::atomic<qint64> wireBytes{0};
+            QElapsedTimer floodClock;
+            floodClock.start();
+            std::thread console([&] {
+                std::mt19937 random(20261215);
+                auto due = std::chrono::steady_clock::now();
+                for (int i = 0; i < count; ++i) {
+                    const Sysex::Bytes message = damagedMessage(random, messages);
+                    due += std::chrono::microseconds(message.size() * 1000000 / kWireBytesPerSecond);
+                    std::this_thread::sleep_until(due);
+                    host.deliver(TEmulatorPorts::kInputPortId,
+                                 QByteArray(reinterpret_cast<const char*>(message.data()), qsizetype(message.size())));
+                    wireBytes += qint64(message.size());
+                }
+                done = true;
+            });
+            const qint64 flood = longestGapUntil([&] { return done.load(); });
+            console.join();
+            // What the flood left queued is part of it.
+            QElapsedTimer afterClock;
+            afterClock.start();
+            const qint64 after = longestGapUntil([&] { return afterClock.elapsed() >= 500; });
+            app->measuring = false;
+            state.SetIterationTime(double(floodClock.nsecsElapsed()) / 1e9);
+            state.counters["quiet_stall_ms"] = double(quiet) / 1e6;
+            state.counters["longest_stall_ms"] = double(std::max(flood, after)) / 1e6;
+            state.counters["longest_event_ms"] = double(app->longestEvent) / 1e6;
+            state.counters["messages"] = count;
+            state.counters["wire_bytes"] = double(wireBytes.load());
+            state.SetLabel(QStringLiteral("longest event: type %1 to %2")
+                               .arg(app->longestEventType)
+                               .arg(QString::fromLatin1(app->longestEventReceiver))
+                               .toStdString());
+        }
+        editor.close();
+    }
+    qunsetenv(kRegistryFileVariable);
+}
+BENCHMARK(BM_DamagedMessageFloodAtWireRate)->Arg(1500)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("calvan.*.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -165,6 +165,28 @@ void drawGridLines(QPainter& p, const QRectF& r, int columns, int rows, const QC
     }
 }
 
+// The dynamics curves' axes: -72 dB to +18 dB over the whole picture on both axes, input level L at
+// x = (L + 72) * (W - 1) / 90 and output level L at y = (-72 - L) * (H - 1) / 90 + H - 1, truncated
+// as the curves truncate. Lines every 24 dB through 0 dB, and the unity line dotted every 2 dB,
+// so that a curve's unity and limit points fall on them.
+void drawLevelGrid(QPainter& p, const QRectF& r, const QColor& colour)
+{
+    constexpr int kLowest = -72;
+    constexpr int kSpan = 90;
+    const int w1 = int(r.width()) - 1;
+    const int h1 = int(r.height()) - 1;
+    const auto x = [&](int level) { return int(r.left()) + (level - kLowest) * w1 / kSpan; };
+    const auto y = [&](int level) { return int(r.top()) + (kLowest - level) * h1 / kSpan + h1; };
+    p.setPen(QPen(colour, 1));
+    for (int level : {-48, -24, 0}) {
+        p.drawLine(QPointF(x(level) + 0.5, r.top()), QPointF(x(level) + 0.5, r.bottom()));
+        p.drawLine(QPointF(r.left(), y(level) + 0.5), QPointF(r.right(), y(level) + 0.5));
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
+    for (int level = kLowest; level <= kLowest + kSpan; level += 2)
+        p.drawPoint(x(level), y(level));
+}
+
 // The channel EQ's curve runs over its 128 frequency indexes, twelve to the octave from 16 Hz, with
 // index i at x = i * (W - 2) / 127 + 1; every other frequency graph is logarithmic from 20 Hz to 20 kHz.
 double frequencyX(const QRectF& r, double hz, bool eqColumns)
@@ -268,10 +290,7 @@ void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
     line.setAlpha(45);
     p.save();
     if (e.variant == QLatin1String("comp")) {
-        drawGridLines(p, r, 4, 4, line);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 50), 1, Qt::DashLine));
-        p.drawLine(r.bottomLeft(), r.topRight());
+        drawLevelGrid(p, r, line);
     } else if (e.variant.startsWith(QLatin1String("time"))) {
         drawGridLines(p, r, 10, 6, line);
         drawTimeScale(p, r, e.label.split(u';').value(e.variant.mid(4).toInt()));

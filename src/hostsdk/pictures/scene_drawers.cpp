@@ -59,8 +59,23 @@ void drawSectionTitle(QPainter& p, const QRectF& r, const QString& title, bool l
             r.width() > 80 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
+// An AUX send section of a channel strip: the number of each send ("5-8": 5, 6, 7, 8) in the
+// 10-pixel switch zone left of its bar, one every 7 pixels from y 1, 3 more after each fourth.
+void drawSendNumbers(QPainter& p, const SPictureEntry& e, const QRectF& r)
+{
+    const QStringList ends = e.label.split(u'-');
+    const int first = ends.value(0).toInt();
+    const int last = ends.value(1).toInt();
+    const QColor accent = PicturePalette::lit(e.colour);
+    for (int send = first, y = 1; send <= last; ++send) {
+        fitText(p, QRectF(r.left() + 1, r.top() + y, 9, 6), QString::number(send), accent.lighter(110), 6,
+                Qt::AlignCenter, EWeight::Regular);
+        y += (send - first + 1) % 4 == 0 ? 10 : 7;
+    }
+}
+
 // A section of a channel strip: dark face, the channel kind's colour as a thin edge, and its
-// name at the top (or across a one-line section).
+// name at the top (or across a one-line section); an AUX section numbers its sends instead.
 void drawChannelSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
 {
     panelFace(p, r, PicturePalette::panel());
@@ -68,6 +83,10 @@ void drawChannelSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
     p.fillRect(QRectF(r.left(), r.top(), 1, r.height()), accent.darker(160));
     if (e.label.isEmpty())
         return;
+    if (e.variant == QLatin1String("sends")) {
+        drawSendNumbers(p, e, r);
+        return;
+    }
     if (r.height() <= 12)
         fitText(p, r.adjusted(2, 0, -1, 0), e.label, accent, r.height() * 0.8);
     else if (r.height() >= 18)
@@ -263,7 +282,7 @@ namespace PictureDrawers {
 void drawPanel(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
 {
     const QRectF r = f.rect;
-    if (e.variant == QLatin1String("strip")) {
+    if (e.variant == QLatin1String("strip") || e.variant == QLatin1String("sends")) {
         drawChannelSection(p, e, r);
         return;
     }

@@ -295,6 +295,8 @@ void drawPanel(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
         fitText(p, QRectF(r.left(), r.top() + 2, r.width(), r.height() * 0.16), e.label, QColor(0x18, 0x1a, 0x1e), 14);
         return;
     }
+    if (e.variant.startsWith(QLatin1String("track")))
+        drawPanelFaderTrack(p, e, r);
     if (e.variant == QLatin1String("meters"))
         p.fillRect(r.adjusted(6, qBound(8.0, r.height() * 0.09, 16.0) + 6, -6, -6), QColor(0x0c, 0x0e, 0x11));
     drawSectionTitle(p, r, e.label, light);

@@ -30,25 +30,48 @@ QColor segmentColour(int segment, int segments, EMeterRole role)
     return PicturePalette::lit(QStringLiteral("green"));
 }
 
+// The pixel where a meter puts scale point k along its length (the range control's rounding of k
+// out of `points` to `length` pixels).
+int meterBoundary(int k, int points, int length)
+{
+    if (points <= 0)
+        return 0;
+    if (points > length)
+        return int((2LL * k * length + points) / (2LL * points));
+    const int whole = length / points;
+    const int rest = length % points;
+    return k * whole + int((2LL * k * rest + points) / (2LL * points));
+}
+
 // Draws segments along the long side of r; lit counts from the start end (bottom or left, or
-// right for a horizontal reduction meter).
+// right for a horizontal reduction meter). A vertical reduction meter hangs from the top: its bar
+// runs from below the first point down to the point of the reduction, so segment k fills the rows
+// after point k's row up to point k + 1's, and the row of each point stays clear.
 void drawSegments(QPainter& p, const QRectF& r, int segments, int lit, EMeterRole role, bool fromRight)
 {
     const bool vertical = r.height() > r.width();
+    const bool hanging = vertical && role == EMeterRole::Reduction;
     const double length = vertical ? r.height() : r.width();
     // Segment k spans the pixels the meter lights for level k + 1 (boundaries rounded as the meter
     // rounds its level position), so a lit bar always ends on a gap.
-    const auto boundary = [&](int k) { return std::floor(length * k / segments + 0.5); };
+    const auto boundary = [&](int k) {
+        return hanging ? double(meterBoundary(k, segments, int(length))) : std::floor(length * k / segments + 0.5);
+    };
     const double pitch = length / qMax(1, segments);
     const double gap = pitch >= 3 ? 1.0 : 0.0;
-    p.fillRect(r, QColor(0x06, 0x07, 0x08));
+    // A hanging meter's gaps stay clear: the meter shows its lit rows over the panel, so the row of
+    // a point it lights without reduction shows nothing.
+    if (!hanging)
+        p.fillRect(r, QColor(0x06, 0x07, 0x08));
     for (int k = 0; k < segments; ++k) {
         const QColor colour = segmentColour(k, segments, role);
         const QColor shown = k < lit ? colour : PicturePalette::dimmed(colour).darker(130);
         const double from = boundary(k);
         const double to = boundary(k + 1) - gap;
         QRectF seg;
-        if (vertical)
+        if (hanging)
+            seg = QRectF(r.left(), r.top() + from + gap, r.width(), to - from);
+        else if (vertical)
             seg = QRectF(r.left(), r.top() + length - to, r.width(), to - from);
         else if (fromRight)
             seg = QRectF(r.left() + length - to, r.top(), to - from, r.height());

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QHash>
 #include <QMetaProperty>
+#include <QPixmapCache>
 
 namespace {
 
@@ -29,6 +30,9 @@ class FormPicturesTest : public EveryFormTest {
 protected:
     FormPicturesTest()
     {
+        // Pictures are told apart by the picture a control holds: the cache keeps every one of them,
+        // so a picture loaded again is the same picture.
+        QPixmapCache::setCacheLimit(1024 * 1024);
         for (const SPictureEntry& entry : CPictureManifest::instance().entries())
             byPicture.insert(NS_Utilities::loadPixmap(entry.name).cacheKey(), &entry);
     }
@@ -77,7 +81,8 @@ protected:
     static bool ownSize(const QWidget& widget, const QString& property)
     {
         if (qobject_cast<const CMeter*>(&widget) != nullptr)
-            return property == QLatin1String("meterImage") || property == QLatin1String("reductionImage");
+            return property == QLatin1String("meterImage")
+                || (property == QLatin1String("reductionImage") && widget.property("reductionMode").toBool());
         if (qobject_cast<const QAbstractButton*>(&widget) != nullptr)
             return property == QLatin1String("offState") || property == QLatin1String("onState")
                 || property == QLatin1String("trackingState");
@@ -89,12 +94,13 @@ protected:
         for (const PictureUse& use : picturesOf(widget)) {
             SCOPED_TRACE(testing::Message() << widget.objectName().toStdString() << " (" << widget.metaObject()->className()
                                             << ") " << use.property.toStdString() << " " << use.entry->name.toStdString());
-            QSize cell = use.entry->size;
+            // A picture of several cells (a strip, glyphs, a picture fader's positions) shows one at a
+            // time.
+            const QSize cell = use.entry->cellSize();
             if (readAsStrip(widget, use.property)) {
                 EXPECT_EQ(use.entry->frames, intProperty(widget, "nSubImages")) << "frames of the strip";
                 const int categories = qMax(1, intProperty(widget, "nImageCategories"));
                 EXPECT_EQ(use.entry->columns, categories) << "image categories";
-                cell = use.entry->cellSize();
             }
             if (use.property == QLatin1String("fontImage"))
                 continue;

@@ -20,16 +20,27 @@ TEST(GateCurveModel, GateAndDuckingAroundTheThreshold)
     EXPECT_EQ(Model::output(ducking, -29), -69);
 }
 
-TEST(GateCurveModel, OnePixelPerDecibelUnscaled)
+TEST(GateCurveModel, MinusSeventyTwoToPlusEighteenAcrossTheBox)
 {
     const Model::TParams flat{};
+    // 91 pixels: one pixel per dB.
     const auto wide = Model::segments(flat, 91, 91);
     ASSERT_EQ(wide.size(), 90u);
     EXPECT_EQ(wide.front().x0, 0);
     EXPECT_EQ(wide.front().y0, 90);
     EXPECT_EQ(wide.back().x0, 89) << "input +17";
     EXPECT_EQ(wide.back().y1, 90 - 72 - 18);
-    EXPECT_EQ(Model::segments(flat, 50, 91).size(), 49u);
+    // The selected channel's 100 x 80 box: the axes of the compressor curve that shares its grid,
+    // unity through 0 dB at (79, 16) and +18 dB in the top right corner.
+    const auto box = Model::segments(flat, 100, 80);
+    ASSERT_EQ(box.size(), 90u);
+    EXPECT_EQ(box.front().x0, 0);
+    EXPECT_EQ(box.front().y0, 79);
+    EXPECT_EQ(box[72].x0, 79);
+    EXPECT_EQ(box[72].y0, 16);
+    EXPECT_EQ(box.back().x1, 99);
+    EXPECT_EQ(box.back().y1, 0);
+    EXPECT_EQ(Model::segments(flat, 50, 91).back().x1, 49) << "a narrow box is scaled, not cut";
     EXPECT_TRUE(Model::segments(flat, 1, 91).empty());
 }
 

@@ -66,7 +66,7 @@ TEST(PictureManifest, StripsHaveTheirStatedFrameCounts)
         {"SSCompVo_Ratio.png", 5, 1, {48, 48}},    {"VEQVo_F1.png", 51, 1, {35, 35}},
         {"DvVoB_L.png", 51, 4, {59, 48}},          {"VEQLevelMeter_L.png", 12, 1, {11, 75}},
         {"dbxMeter_GR.png", 20, 1, {117, 7}},      {"ZephMeter.png", 51, 1, {156, 5}},
-        {"sscmp_VU_on.png", 52, 1, {110, 60}},     {"DvVuMeter1_1.png", 60, 1, {118, 47}},
+        {"sscmp_VU_on.png", 52, 1, {127, 43}},     {"DvVuMeter1_1.png", 60, 1, {118, 47}},
         {"rmer_txt_tcd.png", 10, 1, {5, 9}},       {"zr4_Font.png", 20, 1, {6, 9}},
         {"VEQPointer.png", 12, 1, {11, 11}},       {"rmer_pnt_src.png", 5, 1, {19, 19}},
         {"rmer_idc_name_l.png", 5, 1, {46, 18}},   {"frot_obj_spk_act.png", 360, 1, {21, 21}},

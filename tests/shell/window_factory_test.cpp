@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "every_form.h"
 
 #include "effects/frame/dedicated_editor_table.h"
 #include "fake_shell_dialogs.h"
@@ -14,62 +14,6 @@ namespace {
 
 using namespace ShellTest;
 using namespace WindowFactory;
-
-using Opener = std::function<QWidget*(const int* id, int mode, TMemAPIBasic* api)>;
-
-template <class T>
-Opener opener(int kind)
-{
-    return [kind](const int* id, int mode, TMemAPIBasic* api) -> QWidget* {
-        return openWindow<T>(id, kind, mode, api, nullptr, nullptr, nullptr);
-    };
-}
-
-struct KindRow {
-    int kind;
-    Opener open;
-};
-
-// Every tool window kind with the class that opens it.
-const std::vector<KindRow>& toolWindowKinds()
-{
-    static const std::vector<KindRow> rows = {
-        {SceneLibrary, opener<LibraryHelper>(SceneLibrary)},
-        {ChannelLibrary, opener<LibraryHelper>(ChannelLibrary)},
-        {GateLibrary, opener<LibraryHelper>(GateLibrary)},
-        {CompLibrary, opener<LibraryHelper>(CompLibrary)},
-        {EqLibrary, opener<LibraryHelper>(EqLibrary)},
-        {InPatchLibrary, opener<LibraryHelper>(InPatchLibrary)},
-        {OutPatchLibrary, opener<LibraryHelper>(OutPatchLibrary)},
-        {EffectLibrary, opener<LibraryHelper>(EffectLibrary)},
-        {GEQLibrary, opener<LibraryHelper>(GEQLibrary)},
-        {AutomixLibrary, opener<LibraryHelper>(AutomixLibrary)},
-        {GenericEffect, opener<genericEditor>(GenericEffect)},
-        {DravoEditor, opener<Dravo>(DravoEditor)},
-        {VeqEditor, opener<VeqHelper>(VeqEditor)},
-        {Dbx160Editor, opener<DBX160>(Dbx160Editor)},
-        {Dbx160sEditor, opener<DBX160s>(Dbx160sEditor)},
-        {SSCompEditor, opener<SSComp>(SSCompEditor)},
-        {SSCompSingleEditor, opener<SSCompSingle>(SSCompSingleEditor)},
-        {ReverbHallEditor, opener<ReverbHallHelper>(ReverbHallEditor)},
-        {ReverbRoomEditor, opener<ReverbRoomHelper>(ReverbRoomEditor)},
-        {ReverbPlateEditor, opener<ReverbPlateHelper>(ReverbPlateEditor)},
-        {MixerLayer, opener<MainMixerLayerWindow>(MixerLayer)},
-        {SelectedChannelWindow, opener<SelectedChannel>(SelectedChannelWindow)},
-        {PatchEditor, opener<PatchMatrixHelper>(PatchEditor)},
-        {SurroundEditorWindow, opener<SurroundEditor>(SurroundEditorWindow)},
-        {TimecodeCounter, opener<TimeDisplay>(TimecodeCounter)},
-        {GEQEditor, opener<GEQCurve>(GEQEditor)},
-        {MeterWindow, opener<MeterWindowHelper>(MeterWindow)},
-        {RoomEREditor, opener<RoomER>(RoomEREditor)},
-        {AutoDopplerEditor, opener<AutoDoppler>(AutoDopplerEditor)},
-        {FieldRotationEditor, opener<FieldRotation>(FieldRotationEditor)},
-        {Zarn40Editor, opener<Zarn40>(Zarn40Editor)},
-        {VintagePhaserEditor, opener<VintagePhaser>(VintagePhaserEditor)},
-        {DualPhaserEditor, opener<DualPhaser>(DualPhaserEditor)},
-    };
-    return rows;
-}
 
 enum class Before { Absent, Inactive, Active };
 

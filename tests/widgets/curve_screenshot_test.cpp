@@ -211,3 +211,116 @@ TEST_F(CurveScreenshot, GraphicEqCurveInBothDisplayModes)
     EXPECT_GT(shot.countNear(QColor(110, 200, 255), 2, QRect(second.x(), second.y(), kCurveSize.width(), 1)),
               kCurveSize.width() * 3 / 4);
 }
+
+namespace {
+
+// The dynamics curves' axes: level L at x = (L + 72) * (W - 1) / 90 and y = (-72 - L) * (H - 1) / 90 +
+// H - 1, as the curves and their grid pictures compute them.
+QPoint levelPoint(int level, QSize size)
+{
+    return {(level + 72) * (size.width() - 1) / 90, (-72 - level) * (size.height() - 1) / 90 + size.height() - 1};
+}
+
+// Whether the grid picture has a line through a point: the point differs from the screen two pixels
+// away across the line.
+bool gridLineThrough(const QImage& grid, QPoint at, bool vertical)
+{
+    const QPoint off = vertical ? QPoint(at.x() + 2, at.y()) : QPoint(at.x(), at.y() + 2);
+    return grid.pixel(at) != grid.pixel(off);
+}
+
+} // namespace
+
+// A curve at unity (1:1 compressor, gate without range, flat EQ) runs through its grid picture's
+// unity points and 0 dB lines, and ends at the picture's limits: the corners at -72 dB and +18 dB for
+// the dynamics curves, the middle line for the EQ curves.
+TEST_F(CurveScreenshot, UnityCurvesLieOnTheirGridPictures)
+{
+    struct TDynamics {
+        const char* grid;
+        QSize size;
+        bool gate;
+    };
+    const std::array<TDynamics, 3> dynamics{{
+        {"14040_CHgt_1.png", QSize(100, 80), false},
+        {"14040_CHgt_1.png", QSize(100, 80), true},
+        {"12020_OVc_20.png", QSize(27, 27), false},
+    }};
+    panel(window, QSize(420, 240));
+    std::vector<QWidget*> curves;
+    for (int channel = 0; channel < int(dynamics.size()); ++channel) {
+        const TDynamics& d = dynamics[size_t(channel)];
+        auto* cell = new QWidget(&window);
+        cell->setGeometry(channel * 120 + kMargin, kMargin, 110, 90);
+        QWidget* curve = nullptr;
+        if (d.gate) {
+            auto* gate = new CGateCurve(cell, "GateCurve");
+            gate->setNamedAddress(QStringLiteral("FEkInputGate/kGateThreshold"));
+            set(kInputGate, 10, channel, -400);
+            set(kInputGate, 7, channel, 0);
+            set(kInputGate, 5, channel, 0);
+            curve = gate;
+        } else {
+            auto* comp = new CCompCurve(cell, "cCompCurve1");
+            comp->setNamedAddress(QStringLiteral("FEkInputComp/kCompThreshold"));
+            set(kInputComp, 9, channel, -200);
+            set(kInputComp, 6, channel, 0);
+            set(kInputComp, 8, channel, 0);
+            set(kInputComp, 7, channel, 0);
+            set(kInputComp, 3, channel, 0);
+            curve = comp;
+        }
+        curve->setGeometry(0, 0, d.size.width(), d.size.height());
+        CachedBackground::setWindowPicture(curve, NS_Utilities::loadPixmap(QString::fromLatin1(d.grid)));
+        curves.push_back(curve);
+        api->bindMemoryProxies(cell, channel);
+    }
+    std::vector<CEqCurve*> eqs;
+    for (const auto& [grid, size] : {std::pair{"14060_CHeq_1.png", QSize(230, 100)}, std::pair{"12030_OVc_22.png", QSize(33, 25)}}) {
+        auto* cell = new QWidget(&window);
+        cell->setGeometry(kMargin + int(eqs.size()) * 250, 110, 240, 110);
+        auto* eq = new CEqCurve(cell, "EqCurve");
+        eq->setGeometry(0, 0, size.width(), size.height());
+        CachedBackground::setWindowPicture(eq, NS_Utilities::loadPixmap(QString::fromLatin1(grid)));
+        eq->setNamedAddress(QStringLiteral("FEkInputEQ"));
+        const int channel = 10 + int(eqs.size());
+        set(kInputEQ, 0, channel, 0);
+        set(kInputEQ, 4, channel, 0);
+        set(kInputEQ, 14, channel, 0);
+        for (int band = 0; band < 4; ++band)
+            set(kInputEQ, CEqCurve::kBandParameters[band][2], channel, 0);
+        api->bindMemoryProxies(cell, channel);
+        eqs.push_back(eq);
+    }
+    settle(100);
+
+    const Screenshot shot = Screenshot::of(window, QStringLiteral("curves_on_grids"));
+    ASSERT_TRUE(shot.saved());
+    for (size_t i = 0; i < dynamics.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << dynamics[i].grid << (dynamics[i].gate ? " gate" : " compressor"));
+        const QSize size = dynamics[i].size;
+        const QImage grid = NS_Utilities::loadPixmap(QString::fromLatin1(dynamics[i].grid)).toImage();
+        const QPoint origin = curves[i]->mapTo(&window, QPoint());
+        const QPoint unity = levelPoint(0, size);
+        EXPECT_TRUE(gridLineThrough(grid, QPoint(unity.x(), levelPoint(-60, size).y()), true)) << "0 dB input line";
+        EXPECT_TRUE(gridLineThrough(grid, QPoint(levelPoint(-60, size).x(), unity.y()), false)) << "0 dB output line";
+        for (int level : {-72, -48, -24, 0, 18}) {
+            const QPoint at = levelPoint(level, size);
+            EXPECT_TRUE(shot.hasColourNear(CCompCurve::kLineColour, 2, QRect(origin + at, QSize(1, 1))))
+                << "no curve at the grid's point of " << level << " dB (" << at.x() << ", " << at.y() << ")";
+        }
+        EXPECT_EQ(levelPoint(18, size), QPoint(size.width() - 1, 0)) << "+18 dB in the top right corner";
+        EXPECT_EQ(levelPoint(-72, size), QPoint(0, size.height() - 1)) << "-72 dB in the bottom left corner";
+    }
+    for (CEqCurve* eq : eqs) {
+        const QSize size = eq->size();
+        SCOPED_TRACE(testing::Message() << "EQ " << size.width() << "x" << size.height());
+        const QImage grid = CachedBackground::backgroundPictureOf(eq).toImage();
+        const int zero = TEqCurveModel::zeroLineY(size.height());
+        EXPECT_TRUE(gridLineThrough(grid, QPoint(size.width() / 3, zero), false)) << "the grid's 0 dB line";
+        const QPoint origin = eq->mapTo(&window, QPoint());
+        EXPECT_EQ(shot.countNear(CEqCurve::kLineColour, 4, QRect(origin.x() + 2, origin.y() + zero, size.width() - 4, 1)),
+                  size.width() - 4)
+            << "a flat EQ runs along the 0 dB line";
+    }
+}

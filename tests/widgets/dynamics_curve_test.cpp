@@ -103,7 +103,9 @@ TEST_F(DynamicsCurveTest, GateCurveFollowsThresholdRangeAndType)
     EXPECT_TRUE(onCurve(image, -20, -60, CGateCurve::kLineColour)) << "and lowers those above it by the range";
 }
 
-TEST_F(DynamicsCurveTest, NarrowGateCurveStopsEarlierInsteadOfScaling)
+// The gate curve shares its grid picture with the compressor curve, so a narrower box is scaled
+// like the compressor's: it still reaches +18 dB at its right edge.
+TEST_F(DynamicsCurveTest, NarrowGateCurveIsScaledToItsBox)
 {
     gate->setGeometry(kSide, 0, 50, kSide);
     setGate(-300, -40, 0);
@@ -111,6 +113,7 @@ TEST_F(DynamicsCurveTest, NarrowGateCurveStopsEarlierInsteadOfScaling)
     ASSERT_TRUE(drain());
     ASSERT_FALSE(gate->segments().empty());
     EXPECT_EQ(gate->segments().back().x1, 49);
+    EXPECT_EQ(gate->segments().back().y1, 0) << "input +18 dB at the top";
 }
 
 // Neither curve edits: no undo snapshot, no reset on a Ctrl-click, nothing stored or restored.

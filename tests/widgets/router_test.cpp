@@ -103,10 +103,10 @@ TEST(RouterLayoutTest, FirstOnPictureGivesTheCellSize)
     CCompositeRouter grid;
     grid.setNumChildren(2);
     grid.setOnImageList(kOn);
-    EXPECT_EQ(grid.childSize(), QSize(11, 8));
+    EXPECT_EQ(grid.childSize(), QSize(9, 8));
     EXPECT_EQ(grid.onImageList(), kOn);
     grid.setOnImageList2(QStringLiteral("LY_RCOn_big.png"));
-    EXPECT_EQ(grid.childSize(), QSize(11, 8)) << "the second set does not size the cells";
+    EXPECT_EQ(grid.childSize(), QSize(9, 8)) << "the second set does not size the cells";
 }
 
 TEST(RouterSurroundMapTest, AssignmentsChooseSecondSetPicturesWhereTheModeAssignsTheBus)

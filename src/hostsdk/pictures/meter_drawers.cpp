@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <span>
+#include <string_view>
 
 using namespace PictureCraft;
 
@@ -28,25 +30,48 @@ QColor segmentColour(int segment, int segments, EMeterRole role)
     return PicturePalette::lit(QStringLiteral("green"));
 }
 
+// The pixel where a meter puts scale point k along its length (the range control's rounding of k
+// out of `points` to `length` pixels).
+int meterBoundary(int k, int points, int length)
+{
+    if (points <= 0)
+        return 0;
+    if (points > length)
+        return int((2LL * k * length + points) / (2LL * points));
+    const int whole = length / points;
+    const int rest = length % points;
+    return k * whole + int((2LL * k * rest + points) / (2LL * points));
+}
+
 // Draws segments along the long side of r; lit counts from the start end (bottom or left, or
-// right for a horizontal reduction meter).
+// right for a horizontal reduction meter). A vertical reduction meter hangs from the top: its bar
+// runs from below the first point down to the point of the reduction, so segment k fills the rows
+// after point k's row up to point k + 1's, and the row of each point stays clear.
 void drawSegments(QPainter& p, const QRectF& r, int segments, int lit, EMeterRole role, bool fromRight)
 {
     const bool vertical = r.height() > r.width();
+    const bool hanging = vertical && role == EMeterRole::Reduction;
     const double length = vertical ? r.height() : r.width();
     // Segment k spans the pixels the meter lights for level k + 1 (boundaries rounded as the meter
     // rounds its level position), so a lit bar always ends on a gap.
-    const auto boundary = [&](int k) { return std::floor(length * k / segments + 0.5); };
+    const auto boundary = [&](int k) {
+        return hanging ? double(meterBoundary(k, segments, int(length))) : std::floor(length * k / segments + 0.5);
+    };
     const double pitch = length / qMax(1, segments);
     const double gap = pitch >= 3 ? 1.0 : 0.0;
-    p.fillRect(r, QColor(0x06, 0x07, 0x08));
+    // A hanging meter's gaps stay clear: the meter shows its lit rows over the panel, so the row of
+    // a point it lights without reduction shows nothing.
+    if (!hanging)
+        p.fillRect(r, QColor(0x06, 0x07, 0x08));
     for (int k = 0; k < segments; ++k) {
         const QColor colour = segmentColour(k, segments, role);
         const QColor shown = k < lit ? colour : PicturePalette::dimmed(colour).darker(130);
         const double from = boundary(k);
         const double to = boundary(k + 1) - gap;
         QRectF seg;
-        if (vertical)
+        if (hanging)
+            seg = QRectF(r.left(), r.top() + from + gap, r.width(), to - from);
+        else if (vertical)
             seg = QRectF(r.left(), r.top() + length - to, r.width(), to - from);
         else if (fromRight)
             seg = QRectF(r.left() + length - to, r.top(), to - from, r.height());
@@ -86,42 +111,105 @@ void drawSlot(QPainter& p, const QRectF& r)
     p.restore();
 }
 
-// dB marks of a fader, as fractions of the travel from the top.
-constexpr std::array<std::pair<double, const char*>, 10> kFaderMarks{{
-    {0.0, "10"}, {0.1, "5"}, {0.22, "0"}, {0.34, "5"}, {0.45, "10"},
-    {0.58, "20"}, {0.7, "30"}, {0.8, "40"}, {0.9, "60"}, {1.0, "\u221e"},
+// A dB mark of a fader scale at the fader position (0 bottom .. 255 top of travel) that the
+// console's fader law gives that level.
+struct SFaderMark {
+    double position;
+    const char* text;
+};
+
+// The input law: +10 dB at the top of travel, 0 dB at position 207.
+constexpr std::array<SFaderMark, 10> kInputFaderMarks{{
+    {255, "10"}, {231, "5"}, {207, "0"}, {179, "5"}, {143, "10"},
+    {79, "20"}, {43, "30"}, {23, "40"}, {11, "50"}, {0, "\u221e"},
 }};
 
-void drawFaderScale(QPainter& p, const QRectF& r, bool upToTen)
+// The output law: 0 dB at the top of travel.
+constexpr std::array<SFaderMark, 9> kOutputFaderMarks{{
+    {255, "0"}, {229.1, "5"}, {203.2, "10"}, {151.3, "20"}, {101.7, "30"},
+    {77.8, "40"}, {53.9, "50"}, {41.9, "60"}, {0, "\u221e"},
+}};
+
+// Where a fader lies on its scale picture: the top of the fader's box, its height and the height
+// of its thumb. The thumb's centre travels from top + thumb / 2 (position 255) down by
+// height - thumb (to position 0).
+struct SFaderTravel {
+    double top = 0;
+    double height = 0;
+    double thumb = 0;
+
+    double y(double position) const { return top + thumb / 2 + (height - thumb) * (255 - position) / 255; }
+};
+
+// A scale variant "fader<top dB>/<fader top>/<fader height>/<thumb height>": "fader0/6/229/13".
+SFaderTravel faderTravel(const QString& variant)
 {
+    const QStringList parts = variant.split(u'/');
+    return {parts.value(1).toDouble(), parts.value(2).toDouble(), parts.value(3).toDouble()};
+}
+
+std::span<const SFaderMark> faderMarks(bool upToTen)
+{
+    if (upToTen)
+        return kInputFaderMarks;
+    return kOutputFaderMarks;
+}
+
+void drawFaderScale(QPainter& p, const QRectF& r, const QString& variant)
+{
+    const bool upToTen = variant.section(u'/', 0, 0) == QLatin1String("fader10");
+    const SFaderTravel travel = faderTravel(variant);
     panelFace(p, r, PicturePalette::panel());
-    const double top = r.top() + 8;
-    const double travel = r.height() - 16;
     drawSlot(p, QRectF(r.center().x() - 6, r.top() + 2, 12, r.height() - 4));
     p.setPen(QPen(PicturePalette::title(), 1));
-    for (const auto& [at, text] : kFaderMarks) {
-        const double fraction = upToTen ? at : qMin(1.0, at * 0.78 + 0.22 * (at > 0.0));
-        const double y = top + travel * fraction;
+    for (const SFaderMark& mark : faderMarks(upToTen)) {
+        const double y = r.top() + travel.y(mark.position);
         drawTick(p, true, std::floor(y) + 0.5, r.center().x() - 11, r.center().x() - 7);
         drawTick(p, true, std::floor(y) + 0.5, r.center().x() + 7, r.center().x() + 11);
-        fitText(p, QRectF(r.left() + 1, y - 4, r.center().x() - 12 - r.left(), 8), QString::fromUtf8(text),
+        fitText(p, QRectF(r.left() + 1, y - 4, r.center().x() - 12 - r.left(), 8), QString::fromUtf8(mark.text),
                 PicturePalette::title(), 7, Qt::AlignRight | Qt::AlignVCenter, EWeight::Regular);
     }
 }
+
+// A fader's track on a panel: its slot and, left of it, the marks of its law with their levels.
+// The variant "track<top dB>/<x>/<y>/<width>/<height>/<thumb height>" places the fader:
+// "track0/29/454/20/186/11".
+void drawFaderTrack(QPainter& p, const QRectF& r, const QString& variant)
+{
+    const QStringList parts = variant.split(u'/');
+    const bool upToTen = parts.value(0) == QLatin1String("track10");
+    const double x = r.left() + parts.value(1).toDouble();
+    const double width = parts.value(3).toDouble();
+    const SFaderTravel travel{parts.value(2).toDouble(), parts.value(4).toDouble(), parts.value(5).toDouble()};
+    drawSlot(p, QRectF(x, r.top() + travel.top, width, travel.height).adjusted(4, 4, -4, -4));
+    p.setPen(QPen(PicturePalette::title(), 1));
+    for (const SFaderMark& mark : faderMarks(upToTen)) {
+        const double y = r.top() + travel.y(mark.position);
+        drawTick(p, true, std::floor(y) + 0.5, x - 4, x);
+        fitText(p, QRectF(r.left() + 1, y - 4, x - 6 - r.left(), 8), QString::fromUtf8(mark.text), PicturePalette::title(),
+                7, Qt::AlignRight | Qt::AlignVCenter, EWeight::Regular);
+    }
+}
+
+// The strip's fader: 20 x 186 at (11, 106) of the section, with a thumb 11 high.
+constexpr SFaderTravel kStripFaderTravel{106, 186, 11};
 
 void drawStripSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
 {
     panelFace(p, r, PicturePalette::panel());
     const QColor tint = PicturePalette::lit(e.colour);
-    p.fillRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 9), tint.darker(230));
-    fitText(p, QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 9), e.label, tint.lighter(120), 8);
-    // The fader's travel in the strip: a slot with marks to its left.
-    const QRectF travel(r.left() + 11, r.top() + 106, 20, 186);
-    drawSlot(p, travel.adjusted(4, 4, -4, -4));
+    // The kind's name sits between the pan dial and the automix status; the value label at the top
+    // of the section (pan position, send levels) covers the section's first row.
+    const QRectF title(r.left() + 1, r.top() + 44, r.width() - 2, 10);
+    p.fillRect(title, tint.darker(230));
+    fitText(p, title, e.label, tint.lighter(120), 8);
+    // The fader's travel in the strip: a slot with marks to its left, a longer one at 0 dB.
+    const QRectF slot(r.left() + 11, r.top() + kStripFaderTravel.top, 20, kStripFaderTravel.height);
+    drawSlot(p, slot.adjusted(4, 4, -4, -4));
     p.setPen(QPen(PicturePalette::title(), 1));
-    for (const auto& mark : kFaderMarks)
-        drawTick(p, true, std::floor(travel.top() + 6 + (travel.height() - 12) * mark.first) + 0.5, r.left() + 4,
-                 r.left() + (mark.second == QStringLiteral("0") ? 11 : 8));
+    for (const SFaderMark& mark : faderMarks(e.variant != QLatin1String("strip0")))
+        drawTick(p, true, std::floor(r.top() + kStripFaderTravel.y(mark.position)) + 0.5, r.left() + 4,
+                 r.left() + (mark.text == std::string_view("0") ? 11 : 8));
 }
 
 // The texts at the top, middle and bottom of a dB scale: a label "\u00b1N" spans -N..+N, a label
@@ -194,15 +282,20 @@ void drawVuFace(QPainter& p, const QRectF& r, double position, bool lit, bool re
 
 namespace PictureDrawers {
 
+void drawPanelFaderTrack(QPainter& p, const SPictureEntry& e, const QRectF& r)
+{
+    drawFaderTrack(p, r, e.variant);
+}
+
 void drawScale(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
 {
-    if (e.variant == QLatin1String("strip"))
+    if (e.variant.startsWith(QLatin1String("strip")))
         drawStripSection(p, e, f.rect);
     else if (e.variant == QLatin1String("slot")) {
         p.fillRect(f.rect, e.colour == QLatin1String("blue") ? QColor(0x22, 0x2c, 0x44) : PicturePalette::panel());
         drawSlot(p, f.rect);
     } else if (e.variant.startsWith(QLatin1String("fader")))
-        drawFaderScale(p, f.rect, e.variant == QLatin1String("fader10"));
+        drawFaderScale(p, f.rect, e.variant);
     else
         drawDbScale(p, e, f.rect);
 }

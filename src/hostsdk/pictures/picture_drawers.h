@@ -34,4 +34,7 @@ void drawCaption(QPainter& p, const SPictureEntry& e, const SPictureFrame& f);
 void drawSurround(QPainter& p, const SPictureEntry& e, const SPictureFrame& f);
 void drawLogo(QPainter& p, const SPictureEntry& e, const SPictureFrame& f);
 
+// The track of a fader drawn on a panel picture (a panel variant "track...").
+void drawPanelFaderTrack(QPainter& p, const SPictureEntry& e, const QRectF& r);
+
 } // namespace PictureDrawers

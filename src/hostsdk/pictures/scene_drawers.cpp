@@ -59,8 +59,23 @@ void drawSectionTitle(QPainter& p, const QRectF& r, const QString& title, bool l
             r.width() > 80 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
+// An AUX send section of a channel strip: the number of each send ("5-8": 5, 6, 7, 8) in the
+// 10-pixel switch zone left of its bar, one every 7 pixels from y 1, 3 more after each fourth.
+void drawSendNumbers(QPainter& p, const SPictureEntry& e, const QRectF& r)
+{
+    const QStringList ends = e.label.split(u'-');
+    const int first = ends.value(0).toInt();
+    const int last = ends.value(1).toInt();
+    const QColor accent = PicturePalette::lit(e.colour);
+    for (int send = first, y = 1; send <= last; ++send) {
+        fitText(p, QRectF(r.left() + 1, r.top() + y, 9, 6), QString::number(send), accent.lighter(110), 6,
+                Qt::AlignCenter, EWeight::Regular);
+        y += (send - first + 1) % 4 == 0 ? 10 : 7;
+    }
+}
+
 // A section of a channel strip: dark face, the channel kind's colour as a thin edge, and its
-// name at the top (or across a one-line section).
+// name at the top (or across a one-line section); an AUX section numbers its sends instead.
 void drawChannelSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
 {
     panelFace(p, r, PicturePalette::panel());
@@ -68,6 +83,10 @@ void drawChannelSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
     p.fillRect(QRectF(r.left(), r.top(), 1, r.height()), accent.darker(160));
     if (e.label.isEmpty())
         return;
+    if (e.variant == QLatin1String("sends")) {
+        drawSendNumbers(p, e, r);
+        return;
+    }
     if (r.height() <= 12)
         fitText(p, r.adjusted(2, 0, -1, 0), e.label, accent, r.height() * 0.8);
     else if (r.height() >= 18)
@@ -165,6 +184,28 @@ void drawGridLines(QPainter& p, const QRectF& r, int columns, int rows, const QC
     }
 }
 
+// The dynamics curves' axes: -72 dB to +18 dB over the whole picture on both axes, input level L at
+// x = (L + 72) * (W - 1) / 90 and output level L at y = (-72 - L) * (H - 1) / 90 + H - 1, truncated
+// as the curves truncate. Lines every 24 dB through 0 dB, and the unity line dotted every 2 dB,
+// so that a curve's unity and limit points fall on them.
+void drawLevelGrid(QPainter& p, const QRectF& r, const QColor& colour)
+{
+    constexpr int kLowest = -72;
+    constexpr int kSpan = 90;
+    const int w1 = int(r.width()) - 1;
+    const int h1 = int(r.height()) - 1;
+    const auto x = [&](int level) { return int(r.left()) + (level - kLowest) * w1 / kSpan; };
+    const auto y = [&](int level) { return int(r.top()) + (kLowest - level) * h1 / kSpan + h1; };
+    p.setPen(QPen(colour, 1));
+    for (int level : {-48, -24, 0}) {
+        p.drawLine(QPointF(x(level) + 0.5, r.top()), QPointF(x(level) + 0.5, r.bottom()));
+        p.drawLine(QPointF(r.left(), y(level) + 0.5), QPointF(r.right(), y(level) + 0.5));
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
+    for (int level = kLowest; level <= kLowest + kSpan; level += 2)
+        p.drawPoint(x(level), y(level));
+}
+
 // The channel EQ's curve runs over its 128 frequency indexes, twelve to the octave from 16 Hz, with
 // index i at x = i * (W - 2) / 127 + 1; every other frequency graph is logarithmic from 20 Hz to 20 kHz.
 double frequencyX(const QRectF& r, double hz, bool eqColumns)
@@ -241,7 +282,7 @@ namespace PictureDrawers {
 void drawPanel(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
 {
     const QRectF r = f.rect;
-    if (e.variant == QLatin1String("strip")) {
+    if (e.variant == QLatin1String("strip") || e.variant == QLatin1String("sends")) {
         drawChannelSection(p, e, r);
         return;
     }
@@ -254,6 +295,8 @@ void drawPanel(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
         fitText(p, QRectF(r.left(), r.top() + 2, r.width(), r.height() * 0.16), e.label, QColor(0x18, 0x1a, 0x1e), 14);
         return;
     }
+    if (e.variant.startsWith(QLatin1String("track")))
+        drawPanelFaderTrack(p, e, r);
     if (e.variant == QLatin1String("meters"))
         p.fillRect(r.adjusted(6, qBound(8.0, r.height() * 0.09, 16.0) + 6, -6, -6), QColor(0x0c, 0x0e, 0x11));
     drawSectionTitle(p, r, e.label, light);
@@ -268,10 +311,7 @@ void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
     line.setAlpha(45);
     p.save();
     if (e.variant == QLatin1String("comp")) {
-        drawGridLines(p, r, 4, 4, line);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 50), 1, Qt::DashLine));
-        p.drawLine(r.bottomLeft(), r.topRight());
+        drawLevelGrid(p, r, line);
     } else if (e.variant.startsWith(QLatin1String("time"))) {
         drawGridLines(p, r, 10, 6, line);
         drawTimeScale(p, r, e.label.split(u';').value(e.variant.mid(4).toInt()));

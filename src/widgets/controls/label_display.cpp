@@ -1,5 +1,6 @@
 #include "widgets/controls/label_display.h"
 
+#include "widgets/controls/value_text_fit.h"
 #include "widgets/interval_service.h"
 
 #include <QTimerEvent>
@@ -47,11 +48,17 @@ void CLabelDisplay::timerEvent(QTimerEvent* event)
     redisplay();
 }
 
+// A text wider than the label is shown without its unit, so that its number is never cut.
+QString CLabelDisplay::fitted(const QString& text) const
+{
+    return ValueTextFit::fitted(text, fontMetrics(), contentsRect().width() - 2 * margin());
+}
+
 // Shown again even when the text on screen is the same: the display it belongs to changed.
 void CLabelDisplay::redisplay()
 {
     m_pictures[size_t(mode())] = QPixmap();
-    QLabel::setText(m_texts[size_t(mode())]);
+    QLabel::setText(fitted(m_texts[size_t(mode())]));
     update();
     m_showingPicture = false;
 }
@@ -68,9 +75,31 @@ void CLabelDisplay::setText(const QString& text)
         return;
     }
     m_texts[size_t(mode())] = shown;
-    QLabel::setText(shown);
+    QLabel::setText(fitted(shown));
     update();
     m_showingPicture = false;
+}
+
+// A new size or font may make the remembered text fit or no longer fit.
+void CLabelDisplay::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void CLabelDisplay::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        refit();
+    }
+}
+
+void CLabelDisplay::refit()
+{
+    if (!m_showingPicture && !m_texts[size_t(mode())].isEmpty()) {
+        QLabel::setText(fitted(m_texts[size_t(mode())]));
+    }
 }
 
 void CLabelDisplay::setPixmap(const QPixmap& picture)

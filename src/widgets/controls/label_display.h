@@ -14,7 +14,7 @@
 // alternative display (depth + 1), altDisplayEnd() leaves it one level after the interval; drags
 // overlap by nesting. setText and setPixmap remember what they show for the current display, so
 // each display comes back with its last text. The first "INF" of a text is shown as the infinity
-// sign.
+// sign; a text wider than the label is shown without its unit ("-32.30dB" as "-32.30").
 class CLabelDisplay : public QLabel {
     Q_OBJECT
 
@@ -39,8 +39,12 @@ public Q_SLOTS:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QString fitted(const QString& text) const;
+    void refit();
     int mode() const { return m_depth == 0 ? 0 : 1; }
     void redisplay();
 

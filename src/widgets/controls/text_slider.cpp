@@ -2,6 +2,7 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "widgets/controls/bound_control.h"
+#include "widgets/controls/value_text_fit.h"
 #include "widgets/wheel_accumulator.h"
 
 #include <QMouseEvent>
@@ -83,7 +84,7 @@ void CTextSlider::paintValueText()
         }
         painter.setPen(palette().windowText().color());
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, m_valueText);
+        painter.drawText(rect(), Qt::AlignCenter, ValueTextFit::fitted(m_valueText, painter.fontMetrics(), width()));
     }
     setErasePixmap(face);
 }

@@ -63,13 +63,19 @@ constexpr FormWidgetMaker kMakers[] = {
     {"CPositionMarkButton", makeFormWidget<CPositionMarkButton>},
 };
 
-// The backdrop picture with the captions printed on it in the widget's font.
+// The backdrop's title band above the position view: the view prints the name of what is being
+// positioned there, so the backdrop's own title is blanked, as in the other surround editors.
+constexpr QRect kTitleBand(0, 0, 321, 22);
+
+// The backdrop picture with its title band blanked and the captions printed on it in the widget's
+// font.
 QPixmap captionedBackdrop(const QWidget* widget, const QString& picture)
 {
     QPixmap backdrop = NS_Utilities::loadPixmap(picture);
     if (backdrop.isNull())
         return backdrop;
     QPainter painter(&backdrop);
+    painter.fillRect(kTitleBand, QColor(backdrop.toImage().pixel(kTitleBand.bottomLeft() + QPoint(4, 6))));
     painter.setFont(widget->font());
     painter.setPen(kCaptionColour);
     for (const CaptionRow& row : kCaptions)

@@ -43,6 +43,11 @@ TEmulatorPorts::~TEmulatorPorts()
     m_midiThread.wait();
 }
 
+void TEmulatorPorts::setWireRate(int bitsPerSecond)
+{
+    m_pair->setWireRate(bitsPerSecond);
+}
+
 qint64 TEmulatorPorts::messagesToConsole() const
 {
     return m_pair->editorSide()->sentCount();

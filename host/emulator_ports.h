@@ -31,6 +31,10 @@ public:
     ~TEmulatorPorts() override;
 
     TConsoleEmulator& console() { return *m_console; }
+    // Both directions of the cable at the given bit rate (TMidiEndpoint::setWireRate): a send then
+    // holds its caller until the message's last byte is on the wire, as a MIDI port whose send blocks
+    // does. 0, the default, passes messages on at once. Any thread.
+    void setWireRate(int bitsPerSecond);
     // Messages sent towards the console's end so far, and those the console sent towards the
     // plug-ins' filters (THostObject::deliveredCount() counts their arrival).
     qint64 messagesToConsole() const;

@@ -74,6 +74,29 @@ bool chunkIsClear(std::span<const uint8_t> bitmap, size_t first, size_t count)
     return word == 0;
 }
 
+// The walk of a bitmap yields values in channel-then-parameter order. A stable counting pass by
+// parameter puts them in parameter-then-channel order (channels stay ascending within a parameter);
+// marks of a single parameter, or of a single channel, are in that order already.
+std::vector<MarkedValue> inParameterOrder(std::vector<MarkedValue> walked, int parameters)
+{
+    const auto byParameter = [](const MarkedValue& a, const MarkedValue& b) { return a.parameter < b.parameter; };
+    if (std::is_sorted(walked.begin(), walked.end(), byParameter)) {
+        return walked;
+    }
+    std::vector<size_t> next(static_cast<size_t>(parameters) + 1, 0);
+    for (const MarkedValue& marked : walked) {
+        ++next[static_cast<size_t>(marked.parameter) + 1];
+    }
+    for (size_t parameter = 1; parameter < next.size(); ++parameter) {
+        next[parameter] += next[parameter - 1];
+    }
+    std::vector<MarkedValue> ordered(walked.size());
+    for (const MarkedValue& marked : walked) {
+        ordered[next[static_cast<size_t>(marked.parameter)]++] = marked;
+    }
+    return ordered;
+}
+
 // Takes every transmit and notify mark of the element, under the memory API lock that the caller
 // holds: the two bitmaps are walked eight bytes at a time (a value's bit is parameter + channel x
 // parameter count), the value of each marked address is read, and both kinds are cleared at once.
@@ -112,10 +135,7 @@ std::vector<MarkedValue> takeMarkedValues(CElement& element, int transmitKind, i
         }
     }
     element.clearMarks(kinds);
-    std::sort(taken.begin(), taken.end(), [](const MarkedValue& a, const MarkedValue& b) {
-        return a.parameter != b.parameter ? a.parameter < b.parameter : a.channel < b.channel;
-    });
-    return taken;
+    return inParameterOrder(std::move(taken), parameters);
 }
 
 } // namespace
@@ -408,7 +428,8 @@ void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
 
 // Received values carry no transmit mark; with the change rules on, the scan sends what the rules
 // marked for transmission. With them off (the reader's case), only the scene edit flag, which the
-// memory raises on its own, is looked at besides the received address.
+// memory raises on its own, is looked at besides the received address, whose notify mark is taken
+// with its notification.
 void TMemAPI::receivedValueStored(int element, int parameter, int channel)
 {
     if (!hasMemAPITask()) {
@@ -421,8 +442,12 @@ void TMemAPI::receivedValueStored(int element, int parameter, int channel)
     }
     if (rulesEnabled) {
         wakeMemAPITask(element, true);
-    } else if (testMark(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0, notifyMark(), true)) {
-        notifyObservers(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0);
+    } else {
+        if (testMark(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0, notifyMark(), true)) {
+            notifyObservers(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0);
+        }
+        // Told here, the value's observers need no second notice from the thread's next scan.
+        testMark(element, parameter, channel, notifyMark(), true);
     }
     notifyObservers(element, parameter, channel);
 }

@@ -351,6 +351,25 @@ TEST_F(TransmitTest, ReceivedValueIsNotifiedAndNeverSent)
     EXPECT_EQ(log->count(), 0);
 }
 
+// The reader tells the observers of a received value itself; the thread's next scan, which any write
+// starts, does not tell them again.
+TEST_F(TransmitTest, ReceivedValueIsNotifiedOnceAlsoAfterTheThreadsNextScan)
+{
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 4), nullptr);
+    std::thread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
+    ASSERT_TRUE(waitUntil([&] { return receiver.count() == 1; }));
+
+    const int rounds = api->completedMemAPITaskRounds();
+    api->wakeExistingMemAPITask();
+    ASSERT_TRUE(waitUntil([&] { return api->completedMemAPITaskRounds() > rounds; }));
+    // A notice of that round would be on its way before this marker.
+    bool marker = false;
+    QMetaObject::invokeMethod(qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return marker; }));
+    EXPECT_EQ(receiver.count(), 1);
+    EXPECT_FALSE(api->testMark(kInputFader, 0, 4, kNotify, false));
+}
+
 // ---- The request queue -----------------------------------------------------------------------------
 
 constexpr int kSceneLibrary = 0;

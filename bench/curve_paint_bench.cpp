@@ -4,9 +4,9 @@
 // The shape tables are made before timing starts.
 #include "link/memapi/mem_api.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/curve_tables.h"
-#include "widgets/controls/eq_curve.h"
-#include "widgets/controls/geq_curve.h"
+#include "widgets/controls/curves/curve_tables.h"
+#include "widgets/controls/curves/eq_curve.h"
+#include "widgets/controls/curves/geq_curve.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // changing channel), and one refresh round of all of them after every value changed (a scene recall
 // or a bulk dump), the faders on the benchmark's main thread as on the user-interface thread.
 #include "link/memapi/mem_api.h"
-#include "widgets/controls/fader.h"
+#include "widgets/controls/sliders/fader.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "link/memapi/mem_api.h"
 #include "link/notifiers/meter_observer_proxy.h"
 #include "link/observers/meter_observer_element.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/meter_rows.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/displays/meter_rows.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "link/memapi/mem_api.h"
 #include "link/notifiers/meter_observer_proxy.h"
 #include "link/observers/meter_observer_element.h"
-#include "widgets/controls/meter.h"
+#include "widgets/controls/displays/meter.h"
 #include "windows/mixer/geq_editor/geq_curve.h"
 #include "windows/mixer/meter_window/clvn_meter_window.h"
 #include "windows/mixer/stereo_panel/stereo_panel.h"

@@ -2,7 +2,7 @@
 // its cells, and one paint of the grid as the window shows it (titles, corner and visible cells).
 // Painting runs on the benchmark's main thread as on the user-interface thread.
 #include "link/memapi/mem_api.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "windows/library_setup/patch/matrix_canvas.h"
 #include "windows/library_setup/patch/patch_matrix.h"
 

@@ -4,7 +4,7 @@
 // copied. The target is well under a frame at 60 Hz (16 ms).
 #include "effects/reverb/reverb_graph.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
 
 #include <QApplication>

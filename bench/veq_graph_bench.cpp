@@ -3,7 +3,7 @@
 // overall response over 473 columns) with scales and points. One frame must stay well under 16 ms.
 #include "effects/equalizer/veq_graph.h"
 #include "link/memapi/mem_api.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 
 #include "support/screenshot.h"
 

@@ -1,4 +1,4 @@
-#include "shell/docu_save_load.h"
+#include "ui_support/docu_save_load.h"
 
 #include "fake_shell_dialogs.h"
 #include "support/full_file_system.h"

@@ -10,8 +10,8 @@
 #include "memory/tables/element_numbers.h"
 #include "shell/controller/editor_controller.h"
 #include "shell/windows/main_mixer_layer_window.h"
-#include "widgets/controls/animation_player.h"
-#include "widgets/controls/movie_widget.h"
+#include "widgets/controls/displays/animation_player.h"
+#include "widgets/controls/displays/movie_widget.h"
 #include "windows/library_setup/setup/system_setup.h"
 
 #include <QAbstractButton>

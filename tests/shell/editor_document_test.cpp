@@ -1,4 +1,4 @@
-#include "shell/editor_document.h"
+#include "shell/document/editor_document.h"
 
 #include "fake_shell_dialogs.h"
 #include "shell_fixture.h"

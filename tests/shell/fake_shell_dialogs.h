@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/shell_dialogs.h"
+#include "ui_support/shell_dialogs.h"
 
 #include <QList>
 #include <QString>

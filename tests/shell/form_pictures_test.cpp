@@ -1,15 +1,15 @@
 #include "every_form.h"
 
 #include "hostsdk/pictures/picture_manifest.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/aux.h"
-#include "widgets/controls/comp_curve.h"
-#include "widgets/controls/composite_aux.h"
-#include "widgets/controls/eq_curve.h"
-#include "widgets/controls/gate_curve.h"
-#include "widgets/controls/meter.h"
+#include "widgets/controls/routing/aux.h"
+#include "widgets/controls/curves/comp_curve.h"
+#include "widgets/controls/routing/composite_aux.h"
+#include "widgets/controls/curves/eq_curve.h"
+#include "widgets/controls/curves/gate_curve.h"
+#include "widgets/controls/displays/meter.h"
 
 #include <QAbstractButton>
 #include <QHash>

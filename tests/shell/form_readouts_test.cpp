@@ -1,8 +1,8 @@
 #include "every_form.h"
 
 #include "link/notifiers/mem_proxy.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/text_slider.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/sliders/text_slider.h"
 #include "widgets/controls/value_text_fit.h"
 
 #include <QFontMetrics>

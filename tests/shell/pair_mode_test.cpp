@@ -1,4 +1,4 @@
-#include "shell/utilities_pair_mode.h"
+#include "ui_support/utilities_pair_mode.h"
 
 #include <gtest/gtest.h>
 

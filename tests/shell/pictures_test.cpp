@@ -1,4 +1,4 @@
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 
 #include "hostsdk/image_server.h"
 

@@ -1,4 +1,4 @@
-#include "shell/utilities_undo.h"
+#include "ui_support/utilities_undo.h"
 
 #include "shell_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 
 #include "fake_shell_dialogs.h"
 #include "support/event_wait.h"

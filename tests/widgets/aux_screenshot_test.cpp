@@ -1,10 +1,10 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/aux.h"
-#include "widgets/controls/aux_child.h"
-#include "widgets/controls/composite_aux.h"
+#include "widgets/controls/routing/aux.h"
+#include "widgets/controls/routing/aux_child.h"
+#include "widgets/controls/routing/composite_aux.h"
 
 #include "console_cable_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Send bars: the single bar (CAux) and the column of bars (CCompositeAux with its CAuxChild bars):
 // addresses, layout, on/pre state pictures, dragging, switch clicks, showing and hiding, bound to the
 // memory API with the console emulator behind it.
-#include "widgets/controls/aux.h"
-#include "widgets/controls/aux_child.h"
-#include "widgets/controls/composite_aux.h"
+#include "widgets/controls/routing/aux.h"
+#include "widgets/controls/routing/aux_child.h"
+#include "widgets/controls/routing/composite_aux.h"
 
 #include "console_cable_fixture.h"
 #include "link/notifiers/simple_notifier.h"

@@ -2,7 +2,7 @@
 
 // A window for the curve controls: a memory API on the console's parameter memory with the console
 // emulator behind it, the shared shape tables made before a test starts, and small helpers.
-#include "widgets/controls/curve_tables.h"
+#include "widgets/controls/curves/curve_tables.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"

@@ -1,11 +1,11 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/comp_curve.h"
-#include "widgets/controls/eq_curve.h"
-#include "widgets/controls/gate_curve.h"
-#include "widgets/controls/geq_curve.h"
+#include "widgets/controls/curves/comp_curve.h"
+#include "widgets/controls/curves/eq_curve.h"
+#include "widgets/controls/curves/gate_curve.h"
+#include "widgets/controls/curves/geq_curve.h"
 
 #include "curve_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 
 #include <QLabel>

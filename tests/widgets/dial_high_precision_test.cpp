@@ -1,6 +1,6 @@
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/dial_image_index.h"
-#include "widgets/controls/dial_switch.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/dials/dial_image_index.h"
+#include "widgets/controls/dials/dial_switch.h"
 
 #include "control_test_fixture.h"
 

@@ -1,6 +1,6 @@
-#include "widgets/controls/dial_angle_tracker.h"
-#include "widgets/controls/dial_image_index.h"
-#include "widgets/controls/dial_position_table.h"
+#include "widgets/controls/dials/dial_angle_tracker.h"
+#include "widgets/controls/dials/dial_image_index.h"
+#include "widgets/controls/dials/dial_position_table.h"
 #include "widgets/controls/sample_time_step.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/dial_switch.h"
-#include "widgets/controls/text_slider.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/dials/dial_switch.h"
+#include "widgets/controls/sliders/text_slider.h"
 
 #include "control_test_fixture.h"
 #include "support/screenshot.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QLabel>
 

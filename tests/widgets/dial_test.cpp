@@ -1,4 +1,4 @@
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 #include "widgets/wheel_accumulator.h"
 
 #include "control_test_fixture.h"

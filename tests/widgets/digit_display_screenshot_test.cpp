@@ -1,9 +1,9 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/indicator.h"
-#include "widgets/controls/show_digit.h"
+#include "widgets/controls/displays/indicator.h"
+#include "widgets/controls/displays/show_digit.h"
 
 #include "link_thread_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 // The digit read-out (CShowDigit) and the transient indicator (CIndicator): glyph selection and
 // drawing, the timer-driven repaint, the indicator's arming, pending displays and hiding, and its
 // value texts.
-#include "widgets/controls/indicator.h"
-#include "widgets/controls/show_digit.h"
+#include "widgets/controls/displays/indicator.h"
+#include "widgets/controls/displays/show_digit.h"
 
 #include "link_thread_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QPainter>
 

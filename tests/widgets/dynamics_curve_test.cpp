@@ -1,5 +1,5 @@
-#include "widgets/controls/comp_curve.h"
-#include "widgets/controls/gate_curve.h"
+#include "widgets/controls/curves/comp_curve.h"
+#include "widgets/controls/curves/gate_curve.h"
 
 #include "curve_fixture.h"
 

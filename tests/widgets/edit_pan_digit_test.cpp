@@ -1,5 +1,5 @@
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/edit_pan.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/sliders/edit_pan.h"
 
 #include "control_test_fixture.h"
 

@@ -1,13 +1,13 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/edit_pan.h"
-#include "widgets/controls/edit_slider.h"
-#include "widgets/controls/edit_slider_edit.h"
-#include "widgets/controls/text_slider.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/sliders/edit_pan.h"
+#include "widgets/controls/sliders/edit_slider.h"
+#include "widgets/controls/sliders/edit_slider_edit.h"
+#include "widgets/controls/sliders/text_slider.h"
 
 #include "control_test_fixture.h"
 #include "support/screenshot.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "widgets/controls/edit_slider.h"
-#include "widgets/controls/edit_slider_edit.h"
+#include "widgets/controls/sliders/edit_slider.h"
+#include "widgets/controls/sliders/edit_slider_edit.h"
 #include "widgets/wheel_accumulator.h"
 
 #include "control_test_fixture.h"

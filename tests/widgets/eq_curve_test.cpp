@@ -1,5 +1,5 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/eq_curve.h"
+#include "widgets/controls/curves/eq_curve.h"
 #include "widgets/curve_maths/eq_shape_table.h"
 #include "widgets/curve_maths/geq_shape_table.h"
 

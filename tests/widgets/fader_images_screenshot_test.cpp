@@ -1,9 +1,9 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/fader_images.h"
-#include "widgets/controls/fader_tune.h"
+#include "widgets/controls/sliders/fader_images.h"
+#include "widgets/controls/sliders/fader_tune.h"
 
 #include "support/screenshot.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QPainter>
 

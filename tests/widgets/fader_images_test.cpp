@@ -1,5 +1,5 @@
-#include "widgets/controls/fader_images.h"
-#include "widgets/controls/fader_tune.h"
+#include "widgets/controls/sliders/fader_images.h"
+#include "widgets/controls/sliders/fader_tune.h"
 #include "widgets/wheel_accumulator.h"
 
 #include "control_test_fixture.h"

@@ -1,11 +1,11 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/fader.h"
-#include "widgets/controls/label_display.h"
+#include "widgets/controls/sliders/fader.h"
+#include "widgets/controls/displays/label_display.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
 #include "support/screenshot.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "widgets/controls/fader.h"
+#include "widgets/controls/sliders/fader.h"
 #include "widgets/wheel_accumulator.h"
 
 #include <QPixmap>

@@ -1,5 +1,5 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/geq_curve.h"
+#include "widgets/controls/curves/geq_curve.h"
 #include "widgets/curve_maths/eq_shape_table.h"
 #include "widgets/curve_maths/geq_shape_table.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/controls/label_display.h"
+#include "widgets/controls/displays/label_display.h"
 
 #include "widgets/interval_service.h"
 

@@ -1,8 +1,8 @@
 // The threshold lamp (CThresholdMeter) and the picture-strip meter (CPixmapMeter): picture choice by
 // level, threshold, state and online flag, bounds parsing and slicing, bound with the console
 // emulator behind the memory API.
-#include "widgets/controls/pixmap_meter.h"
-#include "widgets/controls/threshold_meter.h"
+#include "widgets/controls/displays/pixmap_meter.h"
+#include "widgets/controls/displays/threshold_meter.h"
 
 #include "console_cable_fixture.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/meter_rows.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/displays/meter_rows.h"
 
 #include "console_cable_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Level meters: the scales, the drawn bar and peak, reduction mode, subscriptions to the meter hub
 // with the console emulator behind it, deliveries from another thread, and the row builders.
-#include "widgets/controls/meter.h"
-#include "widgets/controls/meter_rows.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/displays/meter_rows.h"
 
 #include "console_cable_fixture.h"
 

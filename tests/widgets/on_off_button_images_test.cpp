@@ -1,5 +1,5 @@
-#include "widgets/controls/circle_button.h"
-#include "widgets/controls/on_off_button_images.h"
+#include "widgets/controls/buttons/circle_button.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
 
 #include "button_fixture.h"
 

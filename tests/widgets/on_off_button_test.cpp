@@ -1,8 +1,8 @@
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include "button_fixture.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBuffer>
 #include <QDataStream>

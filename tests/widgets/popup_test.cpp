@@ -1,9 +1,9 @@
 #include "widgets/confirmation_service.h"
 #include "widgets/controls/hardware_widget.h"
-#include "widgets/controls/patch_confirmation.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/popup_item.h"
-#include "widgets/controls/popup_label.h"
+#include "widgets/controls/choosers/patch_confirmation.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/choosers/popup_item.h"
+#include "widgets/controls/choosers/popup_label.h"
 
 #include "link/memapi/editor_settings.h"
 

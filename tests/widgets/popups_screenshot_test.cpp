@@ -2,17 +2,17 @@
 #include "widgets/chrome/ost_tab_bar.h"
 #include "widgets/chrome/ost_tab_widget.h"
 #include "widgets/chrome/sw_guard.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/popup_item.h"
-#include "widgets/controls/popup_label.h"
-#include "widgets/controls/surround.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/choosers/popup_item.h"
+#include "widgets/controls/choosers/popup_label.h"
+#include "widgets/controls/panner/surround.h"
 #include "widgets/menus/anim_menu.h"
 #include "widgets/menus/combo_box_images.h"
 #include "widgets/menus/combo_popup.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 
 #include <QLabel>

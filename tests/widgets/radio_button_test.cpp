@@ -1,10 +1,10 @@
-#include "widgets/controls/button_group.h"
-#include "widgets/controls/radio_button.h"
-#include "widgets/controls/radio_button_images.h"
+#include "widgets/controls/buttons/button_group.h"
+#include "widgets/controls/buttons/radio_button.h"
+#include "widgets/controls/buttons/radio_button_images.h"
 
 #include "button_fixture.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QApplication>
 #include <QPainter>

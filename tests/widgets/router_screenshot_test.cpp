@@ -1,9 +1,9 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/composite_router.h"
-#include "widgets/controls/router_child.h"
+#include "widgets/controls/routing/composite_router.h"
+#include "widgets/controls/routing/router_child.h"
 
 #include "console_cable_fixture.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The routing grid: cell addresses and layout, the value-to-state rules (clip value, inverted logic,
 // bit mask), clicks with the click delay, the surround picture sets and the 25 watchers, bound to the
 // memory API with the console emulator behind it.
-#include "widgets/controls/composite_router.h"
-#include "widgets/controls/router_child.h"
+#include "widgets/controls/routing/composite_router.h"
+#include "widgets/controls/routing/router_child.h"
 
 #include "console_cable_fixture.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,13 +1,13 @@
 #include "widgets/cached_background.h"
-#include "widgets/controls/animation_player.h"
-#include "widgets/controls/hotspot_label.h"
-#include "widgets/controls/movie_widget.h"
-#include "widgets/controls/pixmap_switcher.h"
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/displays/animation_player.h"
+#include "widgets/controls/displays/hotspot_label.h"
+#include "widgets/controls/displays/movie_widget.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
+#include "widgets/controls/displays/state_display_widget.h"
 
 #include "button_fixture.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBuffer>
 #include <QDataStream>

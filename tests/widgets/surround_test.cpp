@@ -1,6 +1,6 @@
-#include "widgets/controls/surround.h"
-#include "widgets/controls/surround_panel.h"
-#include "widgets/controls/surround_panel2.h"
+#include "widgets/controls/panner/surround.h"
+#include "widgets/controls/panner/surround_panel.h"
+#include "widgets/controls/panner/surround_panel2.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"

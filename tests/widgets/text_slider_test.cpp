@@ -1,4 +1,4 @@
-#include "widgets/controls/text_slider.h"
+#include "widgets/controls/sliders/text_slider.h"
 #include "widgets/wheel_accumulator.h"
 
 #include "control_test_fixture.h"

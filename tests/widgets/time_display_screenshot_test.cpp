@@ -1,4 +1,4 @@
-#include "widgets/controls/time_display.h"
+#include "widgets/controls/displays/time_display.h"
 #include "widgets/interval_service.h"
 
 #include "console_cable_fixture.h"

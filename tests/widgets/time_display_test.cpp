@@ -1,6 +1,6 @@
 // The time-code display: the texts of time codes and dates, the throttled repaint, the subscription
 // to the console's time stream while visible, and time values read on the MIDI reader thread.
-#include "widgets/controls/time_display.h"
+#include "widgets/controls/displays/time_display.h"
 #include "widgets/interval_service.h"
 #include "memory/tables/named_address_registry.h"
 

@@ -1,5 +1,5 @@
-#include "widgets/controls/toggle_control.h"
-#include "widgets/controls/toggle_control_images.h"
+#include "widgets/controls/buttons/toggle_control.h"
+#include "widgets/controls/buttons/toggle_control_images.h"
 
 #include "button_fixture.h"
 

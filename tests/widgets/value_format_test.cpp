@@ -1,4 +1,4 @@
-#include "widgets/controls/value_format.h"
+#include "widgets/controls/sliders/value_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "windows/mixer/channel_strip.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/form_table.h"
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 
 #include <QLayout>
 #include <QRegularExpression>

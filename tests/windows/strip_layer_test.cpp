@@ -4,8 +4,8 @@
 #include "link/notifiers/mem_proxy.h"
 #include "link/notifiers/simple_notifier.h"
 #include "support/screenshot.h"
-#include "widgets/controls/fader.h"
-#include "widgets/controls/text_slider.h"
+#include "widgets/controls/sliders/fader.h"
+#include "widgets/controls/sliders/text_slider.h"
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"

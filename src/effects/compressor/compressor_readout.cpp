@@ -1,7 +1,7 @@
 #include "effects/compressor/compressor_readout.h"
 
-#include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/label_display.h"
 
 #include <QFontMetrics>
 

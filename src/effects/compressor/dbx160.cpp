@@ -1,6 +1,6 @@
 #include "effects/compressor/dbx160.h"
 
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/displays/state_display_widget.h"
 
 DBX160::DBX160(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : CTezla31Editor(parent, name, flags, 54, "Tezla31", {CTezla31Panel::kChannel1, CTezla31Panel::kChannel2})

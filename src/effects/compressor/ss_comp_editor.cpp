@@ -2,8 +2,8 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "widgets/button_group.h"
-#include "widgets/controls/pixmap_meter.h"
-#include "widgets/controls/radio_button.h"
+#include "widgets/controls/displays/pixmap_meter.h"
+#include "widgets/controls/buttons/radio_button.h"
 
 CSSCompEditor::CSSCompEditor(QWidget* parent, const char* name, Qt::WindowFlags flags, int effectType,
                              const char* caption, std::initializer_list<CSSCompPanel::EVariant> panels)

@@ -1,9 +1,9 @@
 #include "effects/compressor/tezla31_editor.h"
 
 #include "link/memapi/mem_api_basic.h"
-#include "widgets/controls/pixmap_meter.h"
-#include "widgets/controls/state_display_widget.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/displays/pixmap_meter.h"
+#include "widgets/controls/displays/state_display_widget.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 CTezla31Editor::CTezla31Editor(QWidget* parent, const char* name, Qt::WindowFlags flags, int effectType,
                                const char* caption, std::initializer_list<CTezla31Panel::EVariant> channels)

@@ -2,14 +2,14 @@
 
 #include "effects/compressor/compressor_readout.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/pixmap_meter.h"
-#include "widgets/controls/state_display_widget.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/displays/pixmap_meter.h"
+#include "widgets/controls/displays/state_display_widget.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QLabel>
 

@@ -2,11 +2,11 @@
 
 #include "effects/equalizer/veq_graph.h"
 #include "link/memapi/mem_api_basic.h"
-#include "shell/utilities_undo.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/hotspot_label.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/toggle_control.h"
+#include "ui_support/utilities_undo.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/hotspot_label.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QBuffer>
 #include <QFontMetrics>

@@ -5,9 +5,9 @@
 #include "effects/equalizer/veq_positions.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/controls/bound_control.h"
-#include "widgets/controls/parameter_run.h"
+#include "widgets/controls/curves/parameter_run.h"
 
 #include <QFont>
 #include <QMouseEvent>

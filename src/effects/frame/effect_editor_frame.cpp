@@ -3,7 +3,7 @@
 #include "link/effects_model/effect_elements.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

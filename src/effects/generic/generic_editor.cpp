@@ -4,14 +4,14 @@
 #include "link/memapi/mem_api.h"
 #include "link/notifiers/name_observer.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 #include "widgets/button_group.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/radio_button.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/buttons/radio_button.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 #include "link/effects_model/effect_elements.h"
 #include "link/memapi/mem_api.h"
 #include "link/memapi/midi_proxy_in_out.h"
-#include "shell/utilities_undo.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/meter.h"
+#include "ui_support/utilities_undo.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/meter.h"
 
 #include <QBuffer>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "memory/tables/named_address_registry.h"
 #include "widgets/button_group.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/radio_button.h"
-#include "widgets/controls/surround.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/buttons/radio_button.h"
+#include "widgets/controls/panner/surround.h"
 
 #include <QLabel>
 #include <QLoggingCategory>

@@ -1,11 +1,11 @@
 #include "effects/generic/generic_editor_form.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/button_group.h"
 #include "widgets/cached_background.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/surround.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/panner/surround.h"
 #include "widgets/host_fonts.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "effects/phaser/dual_phaser.h"
 
 #include "effects/phaser/phaser_texts.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/dial_switch.h"
-#include "widgets/controls/toggle_control_images.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/dials/dial_switch.h"
+#include "widgets/controls/buttons/toggle_control_images.h"
 
 #include <tuple>
 

@@ -1,11 +1,11 @@
 #include "effects/phaser/phaser_form.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/dial_switch.h"
-#include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/toggle_control_images.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/dials/dial_switch.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
+#include "widgets/controls/buttons/toggle_control_images.h"
 
 #include <QLabel>
 

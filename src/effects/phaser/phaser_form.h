@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/frame/effect_editor_frame.h"
-#include "widgets/controls/indicator.h"
+#include "widgets/controls/displays/indicator.h"
 
 #include <QList>
 #include <QString>

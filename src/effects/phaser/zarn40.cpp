@@ -1,9 +1,9 @@
 #include "effects/phaser/zarn40.h"
 
 #include "effects/phaser/phaser_texts.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/dial_switch.h"
-#include "widgets/controls/on_off_button_images.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/dials/dial_switch.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
 
 Zarn40::Zarn40(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : CPhaserForm(parent, name, flags, 65, QSize(200, 250), "Zarn40", "Zarn40", "Zarn40")

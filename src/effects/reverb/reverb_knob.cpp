@@ -4,7 +4,7 @@
 #include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/texts/param_value_record.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBitmap>
 #include <QDataStream>

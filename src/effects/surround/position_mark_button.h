@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/controls/on_off_button_images.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/surround_panel2.h"
+#include "widgets/controls/panner/surround_panel2.h"
 
 #include <QAbstractButton>
 #include <QPainter>

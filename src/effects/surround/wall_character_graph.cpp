@@ -5,7 +5,7 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
 #include "link/texts/param_value_record.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBitmap>
 #include <QDataStream>

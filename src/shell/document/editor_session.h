@@ -2,7 +2,7 @@
 
 #include "shell/controller/editor_controller.h"
 #include "shell/document/editor_ui_state.h"
-#include "shell/editor_document.h"
+#include "shell/document/editor_document.h"
 
 #include <QObject>
 

@@ -6,7 +6,7 @@
 #include "platform/hresult.h"
 #include "shell/factory/window_controller.h"
 #include "shell/factory/window_factory.h"
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 #include "shell/windows/editor_window_kind.h"
 #include "shell/windows/main_mixer_layer_window.h"
 #include "shell/windows/persist_private_data.h"

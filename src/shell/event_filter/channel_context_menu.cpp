@@ -1,9 +1,9 @@
 #include "shell/event_filter/channel_context_menu.h"
 
 #include "link/memapi/mem_api_basic.h"
-#include "shell/shell_dialogs.h"
-#include "shell/standard_shell_dialogs.h"
-#include "shell/utilities_pair_mode.h"
+#include "ui_support/shell_dialogs.h"
+#include "ui_support/standard_shell_dialogs.h"
+#include "ui_support/utilities_pair_mode.h"
 #include "shell/windows/channel_group.h"
 #include "shell/windows/main_mixer_layer_window.h"
 #include "shell/windows/window_forms.h"

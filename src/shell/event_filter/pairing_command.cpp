@@ -4,7 +4,7 @@
 #include "link/notifiers/simple_notifier.h"
 #include "shell/event_filter/channel_context_menu.h"
 #include "shell/event_filter/selected_effect_unit.h"
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 
 #include <QMessageBox>
 #include <QPixmap>

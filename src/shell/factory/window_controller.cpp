@@ -1,7 +1,7 @@
 #include "shell/factory/window_controller.h"
 
 #include "link/memapi/mem_api_basic.h"
-#include "shell/utilities_guards.h"
+#include "ui_support/utilities_guards.h"
 
 #include <QMdiSubWindow>
 

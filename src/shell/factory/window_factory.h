@@ -20,7 +20,7 @@
 #include "link/notifiers/simple_notifier.h"
 #include "shell/factory/window_controller.h"
 #include "shell/factory/window_state_notifier.h"
-#include "shell/utilities.h"
+#include "ui_support/utilities.h"
 #include "shell/windows/main_mixer_layer_window.h"
 #include "shell/windows/stereo_tool.h"
 #include "shell/windows/view_state_shell.h"

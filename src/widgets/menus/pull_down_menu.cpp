@@ -1,6 +1,6 @@
 #include "widgets/menus/pull_down_menu.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/controls/bound_control.h"
 #include "widgets/menus/menu_object.h"
 

@@ -1,17 +1,17 @@
 #include "windows/mixer/channel_strip_form.h"
 
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/aux.h"
-#include "widgets/controls/comp_curve.h"
-#include "widgets/controls/composite_aux.h"
-#include "widgets/controls/composite_router.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/eq_curve.h"
-#include "widgets/controls/fader.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/surround.h"
-#include "widgets/controls/text_slider.h"
-#include "widgets/controls/threshold_meter.h"
+#include "widgets/controls/routing/aux.h"
+#include "widgets/controls/curves/comp_curve.h"
+#include "widgets/controls/routing/composite_aux.h"
+#include "widgets/controls/routing/composite_router.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/curves/eq_curve.h"
+#include "widgets/controls/sliders/fader.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/panner/surround.h"
+#include "widgets/controls/sliders/text_slider.h"
+#include "widgets/controls/displays/threshold_meter.h"
 
 #include <QFrame>
 #include <QGridLayout>

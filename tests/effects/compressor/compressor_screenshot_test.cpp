@@ -5,7 +5,7 @@
 #include "effects/compressor/ss_comp.h"
 #include "effects/compressor/ss_comp_single.h"
 #include "support/screenshot.h"
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 
 using namespace EditorTest;
 

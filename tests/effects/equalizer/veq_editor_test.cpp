@@ -4,10 +4,10 @@
 #include "effects/equalizer/veq_graph.h"
 #include "shell/controller/editor_controller.h"
 #include "shell/factory/window_controller.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/hotspot_label.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/hotspot_label.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QFontMetrics>
 #include <QMainWindow>

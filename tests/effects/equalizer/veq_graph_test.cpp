@@ -5,7 +5,7 @@
 #include "effects/equalizer/veq_graph_scales.h"
 #include "effects/equalizer/veq_positions.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "frame_fixture.h"
 
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_cover.h"
+#include "ui_support/utilities_cover.h"
 
 #include <QPointer>
 

@@ -6,9 +6,9 @@
 #include "link/notifiers/name_observer.h"
 #include "link/notifiers/simple_notifier.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>

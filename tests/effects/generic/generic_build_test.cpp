@@ -3,10 +3,10 @@
 #include "effects/generic/generic_slots.h"
 #include "link/effects_model/effect_param_info.h"
 #include "link/notifiers/name_observer.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/radio_button.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/buttons/radio_button.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QFrame>
 

@@ -11,7 +11,7 @@
 #include "memory/elements/mixer_memory.h"
 #include "memory/libraries/effect_library.h"
 #include "memory/libraries/library_base.h"
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 
 #include <QCoreApplication>
 #include <QLabel>

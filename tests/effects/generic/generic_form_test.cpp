@@ -1,7 +1,7 @@
 #include "effects/generic/generic_editor.h"
 
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 
 #include <QLabel>
 

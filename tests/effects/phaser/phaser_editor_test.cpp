@@ -3,11 +3,11 @@
 #include "effects/phaser/dual_phaser.h"
 #include "effects/phaser/vintage_phaser.h"
 #include "effects/phaser/zarn40.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/dial_switch.h"
-#include "widgets/controls/indicator.h"
-#include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/toggle_control_images.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/dials/dial_switch.h"
+#include "widgets/controls/displays/indicator.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
+#include "widgets/controls/buttons/toggle_control_images.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "effects/phaser/vintage_phaser.h"
 #include "effects/phaser/zarn40.h"
 #include "support/screenshot.h"
-#include "widgets/controls/dial_high_precision.h"
+#include "widgets/controls/dials/dial_high_precision.h"
 
 using namespace EditorTest;
 

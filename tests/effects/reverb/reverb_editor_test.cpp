@@ -6,11 +6,11 @@
 #include "reverb_fixture.h"
 
 #include "link/notifiers/simple_notifier.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/pixmap_meter.h"
-#include "widgets/controls/pixmap_switcher.h"
-#include "widgets/controls/text_slider.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/displays/pixmap_meter.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
+#include "widgets/controls/sliders/text_slider.h"
+#include "widgets/controls/buttons/toggle_control.h"
 #include "widgets/menus/pull_down_menu.h"
 
 #include <QFrame>

@@ -6,9 +6,9 @@
 
 #include "reverb_fixture.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
-#include "widgets/controls/text_slider.h"
+#include "widgets/controls/sliders/text_slider.h"
 #include "widgets/cached_background.h"
 
 using namespace ReverbTest;

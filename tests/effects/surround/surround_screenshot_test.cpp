@@ -3,7 +3,7 @@
 
 #include "surround_fixture.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 #include "widgets/cached_background.h"
 

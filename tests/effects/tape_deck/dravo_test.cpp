@@ -1,12 +1,12 @@
 #include "editor_fixture.h"
 
 #include "effects/tape_deck/dravo.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/movie_widget.h"
-#include "widgets/controls/pixmap_meter.h"
-#include "widgets/controls/pixmap_switcher.h"
-#include "widgets/controls/toggle_control.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/displays/movie_widget.h"
+#include "widgets/controls/displays/pixmap_meter.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
+#include "widgets/controls/buttons/toggle_control.h"
 #include "widgets/menus/pull_down_menu.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "link/memapi/mem_api.h"
-#include "widgets/controls/fader.h"
+#include "widgets/controls/sliders/fader.h"
 
 #include <QTest>
 #include <QWheelEvent>

@@ -1,12 +1,12 @@
 #include "windows/mixer/geq_editor/geq_curve.h"
 
 #include "support/screenshot.h"
-#include "widgets/controls/fader.h"
-#include "widgets/controls/geq_curve.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/pixmap_switcher.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/radio_button.h"
+#include "widgets/controls/sliders/fader.h"
+#include "widgets/controls/curves/geq_curve.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/buttons/radio_button.h"
 
 #include "mixer_console_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "windows/mixer/geq_editor/geq_curve.h"
 
 #include "hostsdk/pictures/picture_manifest.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/fader.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/sliders/fader.h"
 #include "widgets/curve_maths/geq_curve_model.h"
 #include "widgets/curve_maths/geq_shape_table.h"
 

@@ -7,7 +7,7 @@
 #include "link/memapi/editor_settings.h"
 #include "memory/elements/mixer_memory.h"
 #include "memory/scenes/scene_memory.h"
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include <QList>
 

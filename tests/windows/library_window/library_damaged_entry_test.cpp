@@ -10,7 +10,7 @@
 
 #include "link/memapi/editor_settings.h"
 #include "memory/libraries/library_base.h"
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -8,7 +8,7 @@
 
 #include "memory/base/mem_result.h"
 #include "memory/tables/element_keys.h"
-#include "widgets/controls/popup.h"
+#include "widgets/controls/choosers/popup.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "windows/library_setup/library_window/library_pictures.h"
 
 #include "link/memapi/editor_settings.h"
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include <QDragEnterEvent>
 

@@ -10,7 +10,7 @@
 
 #include "link/memapi/editor_settings.h"
 #include "widgets/chrome/ost_tab_widget.h"
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include <QLabel>
 #include <QMdiArea>

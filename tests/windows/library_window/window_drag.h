@@ -8,7 +8,7 @@
 #include "windows/library_setup/library_list/library_drag_data.h"
 #include "windows/library_setup/library_list/library_list.h"
 
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -1,9 +1,9 @@
 #include "windows/mixer/meter_window/clvn_meter_window.h"
 
 #include "link/notifiers/meter_observer_proxy.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/meter.h"
+#include "widgets/controls/displays/meter.h"
 
 #include "mixer_console_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "windows/mixer/meter_window/clvn_meter_window.h"
 
-#include "widgets/controls/meter.h"
-#include "widgets/controls/pixmap_switcher.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
 
 #include "support/form_table.h"
 

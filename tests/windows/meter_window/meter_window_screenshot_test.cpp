@@ -2,7 +2,7 @@
 
 #include "link/notifiers/meter_observer_proxy.h"
 #include "support/screenshot.h"
-#include "widgets/controls/meter.h"
+#include "widgets/controls/displays/meter.h"
 
 #include "mixer_console_fixture.h"
 

@@ -1,7 +1,7 @@
 // The effect patch page's input pop-ups as the Patch Editor opens: each shows the source its effect
 // input takes, and offers none of its own unit's outputs, whether the window's controls are bound to
 // the memory API before the page is set up or after.
-#include "widgets/controls/popup.h"
+#include "widgets/controls/choosers/popup.h"
 #include "windows/library_setup/patch_editor/effect_patch_map.h"
 #include "windows/library_setup/patch_editor/lvn_patch_effect.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"

@@ -1,7 +1,7 @@
 // The effect patch page: the port numbering and the destination table, the reverse lookup of effect
 // outputs (the first destination wins), moving an output with a choice, the entries each pop-up
 // offers under the pair modes, the effect-type labels, and one refresh for a whole patch reset.
-#include "widgets/controls/popup.h"
+#include "widgets/controls/choosers/popup.h"
 #include "windows/library_setup/patch_editor/effect_patch_map.h"
 #include "windows/library_setup/patch_editor/lvn_patch_effect.h"
 #include "windows/library_setup/patch_editor/patch_matrix.h"

@@ -1,6 +1,6 @@
 // Pictures of the patch grids as the Patch Editor shows them, with a few connections and names, for a
 // person to look at; the pixel checks find the balls, the cursor and the blank cells where they belong.
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 #include "windows/library_setup/patch/matrix_canvas.h"
 #include "windows/library_setup/patch/matrix_view.h"

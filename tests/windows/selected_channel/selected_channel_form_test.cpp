@@ -1,15 +1,15 @@
 #include "windows/selected_channel/selected_channel_form.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/fader.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/sliders/fader.h"
 #include "widgets/controls/hardware_widget.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/displays/state_display_widget.h"
 #include "support/form_table.h"
 
 #include <QFrame>

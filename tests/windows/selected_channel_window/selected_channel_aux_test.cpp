@@ -1,10 +1,10 @@
 #include "selected_channel_fixture.h"
 
-#include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/pixmap_switcher.h"
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
+#include "widgets/controls/displays/state_display_widget.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "selected_channel_fixture.h"
 
-#include "widgets/controls/popup.h"
-#include "widgets/controls/popup_item.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/choosers/popup_item.h"
 
 #include <QThread>
 

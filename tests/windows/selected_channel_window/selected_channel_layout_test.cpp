@@ -1,7 +1,7 @@
 #include "selected_channel_fixture.h"
 
 #include "support/screenshot.h"
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/displays/state_display_widget.h"
 
 using namespace SelectedChannelTest;
 

@@ -1,9 +1,9 @@
 #include "selected_channel_fixture.h"
 
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/popup.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/choosers/popup.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "windows/library_setup/setup/about.h"
 
 #include <QLabel>

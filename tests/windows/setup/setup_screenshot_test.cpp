@@ -1,7 +1,7 @@
 #include "setup_fixture.h"
 
 #include "link/sync/synchronization.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "support/screenshot.h"
 #include "windows/library_setup/setup/about.h"
 #include "windows/library_setup/setup/console_setup.h"

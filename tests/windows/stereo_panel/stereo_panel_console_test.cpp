@@ -2,11 +2,11 @@
 
 #include "link/notifiers/meter_observer_proxy.h"
 #include "widgets/button_group.h"
-#include "widgets/controls/fader.h"
+#include "widgets/controls/sliders/fader.h"
 #include "widgets/controls/hardware_widget.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/radio_button.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/buttons/radio_button.h"
 
 #include "mixer_console_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "windows/mixer/stereo_panel/stereo_panel.h"
 
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/meter.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/displays/meter.h"
 
 #include "support/form_table.h"
 

@@ -1,7 +1,7 @@
 #include "windows/mixer/stereo_panel/stereo_panel.h"
 
 #include "support/screenshot.h"
-#include "widgets/controls/meter.h"
+#include "widgets/controls/displays/meter.h"
 #include "windows/mixer/channel_strip.h"
 
 #include "mixer_console_fixture.h"

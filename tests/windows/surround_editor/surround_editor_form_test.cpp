@@ -2,7 +2,7 @@
 
 #include "support/form_table.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 
 #include <QLabel>
 

@@ -2,11 +2,11 @@
 
 #include "link/notifiers/name_observer.h"
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
+#include "widgets/controls/dials/dial.h"
 #include "widgets/controls/hardware_widget.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/surround.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/panner/surround.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>

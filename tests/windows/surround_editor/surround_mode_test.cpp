@@ -1,7 +1,7 @@
 #include "surround_editor_fixture.h"
 
-#include "widgets/controls/dial.h"
-#include "widgets/controls/surround_panel.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/panner/surround_panel.h"
 
 #include <map>
 #include <string>

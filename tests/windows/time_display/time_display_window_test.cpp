@@ -1,7 +1,7 @@
 #include "windows/mixer/time_display/time_display.h"
 
 #include "support/screenshot.h"
-#include "widgets/controls/time_display.h"
+#include "widgets/controls/displays/time_display.h"
 #include "widgets/interval_service.h"
 
 #include "mixer_console_fixture.h"

@@ -6,10 +6,10 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/current_time.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/fader_images.h"
-#include "widgets/controls/on_off_button_images.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/sliders/fader_images.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
 #include "widgets/menus/combo_box_images.h"
 
 #include <QAbstractButton>

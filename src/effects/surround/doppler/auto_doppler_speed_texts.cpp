@@ -1,7 +1,7 @@
 // The SPEED field's texts in km/h, m/s and mph.
 #include "effects/surround/doppler/auto_doppler.h"
 
-#include "widgets/controls/edit_slider.h"
+#include "widgets/controls/sliders/edit_slider.h"
 
 
 using AutoDopplerHelpers::CATDPMemProxy;

@@ -6,9 +6,9 @@
 #include "effects/surround/doppler/doppler_time_code.h"
 #include "effects/surround/doppler/pitch_graph.h"
 #include "effects/surround/doppler/trajectory_calculation.h"
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/show_digit.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
+#include "widgets/controls/displays/show_digit.h"
 
 using DopplerTimeCode::Fields;
 using DopplerTimeCode::Source;

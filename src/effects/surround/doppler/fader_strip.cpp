@@ -1,6 +1,6 @@
 #include "effects/surround/doppler/fader_strip.h"
 
-#include "widgets/controls/fader_images.h"
+#include "widgets/controls/sliders/fader_images.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "effects/surround/doppler/field_pictures.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBitmap>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "effects/surround/doppler/pitch_curve.h"
 #include "effects/surround/doppler/trajectory_calculation.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBitmap>
 #include <QImage>

@@ -6,13 +6,13 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/current_time.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/edit_pan.h"
-#include "widgets/controls/edit_slider.h"
-#include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/show_digit.h"
-#include "widgets/controls/surround_panel2.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/sliders/edit_pan.h"
+#include "widgets/controls/sliders/edit_slider.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
+#include "widgets/controls/displays/show_digit.h"
+#include "widgets/controls/panner/surround_panel2.h"
 
 #include <QTimer>
 

@@ -5,11 +5,11 @@
 #include "effects/surround/rotation/frot_preview.h"
 #include "effects/surround/rotation/frot_value_texts.h"
 #include "link/memapi/mem_api_basic.h"
-#include "widgets/controls/button_group.h"
-#include "widgets/controls/circle_button.h"
-#include "widgets/controls/edit_slider.h"
-#include "widgets/controls/fader_images.h"
-#include "widgets/controls/indicator.h"
+#include "widgets/controls/buttons/button_group.h"
+#include "widgets/controls/buttons/circle_button.h"
+#include "widgets/controls/sliders/edit_slider.h"
+#include "widgets/controls/sliders/fader_images.h"
+#include "widgets/controls/displays/indicator.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>

@@ -3,8 +3,8 @@
 #include "effects/surround/rotation/frot_tables.h"
 #include "link/notifiers/simple_notifier.h"
 #include "link/texts/param_value_record.h"
-#include "shell/utilities.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QBitmap>
 #include <QKeyEvent>

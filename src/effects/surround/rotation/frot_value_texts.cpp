@@ -1,6 +1,6 @@
 #include "effects/surround/rotation/frot_value_texts.h"
 
-#include "widgets/controls/edit_slider.h"
+#include "widgets/controls/sliders/edit_slider.h"
 
 #include <array>
 #include <cmath>

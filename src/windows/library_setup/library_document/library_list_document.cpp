@@ -4,7 +4,7 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "platform/hresult.h"
-#include "shell/shell_dialogs.h"
+#include "ui_support/shell_dialogs.h"
 
 #include <QDataStream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/docu_save_load.h"
+#include "ui_support/docu_save_load.h"
 
 #include <QObject>
 #include <QPointer>

@@ -14,8 +14,8 @@
 #include "link/memapi/editor_shell.h"
 #include "link/memapi/mem_api_basic.h"
 #include "memory/base/mem_result.h"
-#include "shell/shell_dialogs.h"
-#include "widgets/controls/popup.h"
+#include "ui_support/shell_dialogs.h"
+#include "widgets/controls/choosers/popup.h"
 
 #include <QFocusEvent>
 #include <QItemSelectionModel>

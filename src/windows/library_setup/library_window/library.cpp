@@ -8,11 +8,11 @@
 #include "link/memapi/editor_settings.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/shell_dialogs.h"
+#include "ui_support/shell_dialogs.h"
 #include "widgets/chrome/decoration_panel.h"
 #include "widgets/chrome/ost_tab_widget.h"
 #include "widgets/confirmation_service.h"
-#include "widgets/controls/on_off_button.h"
+#include "widgets/controls/buttons/on_off_button.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "windows/library_setup/patch/matrix_title_list.h"
 
-#include "shell/utilities_pair_mode.h"
+#include "ui_support/utilities_pair_mode.h"
 #include "windows/library_setup/patch/descriptor_fields.h"
 
 #include <QStringList>

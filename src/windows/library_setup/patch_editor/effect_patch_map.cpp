@@ -1,6 +1,6 @@
 #include "windows/library_setup/patch_editor/effect_patch_map.h"
 
-#include "widgets/controls/patch_confirmation.h"
+#include "widgets/controls/choosers/patch_confirmation.h"
 
 #include <iterator>
 

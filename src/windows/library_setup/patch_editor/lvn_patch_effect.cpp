@@ -3,9 +3,9 @@
 #include "link/memapi/mem_api.h"
 #include "link/notifiers/proxy_notifier.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/popup.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/choosers/popup.h"
 #include "windows/library_setup/patch_editor/effect_patch_map.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "windows/library_setup/setup/about.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 
 #include <QFrame>
 #include <QLabel>

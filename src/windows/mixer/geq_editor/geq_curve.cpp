@@ -2,14 +2,14 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_undo.h"
-#include "widgets/controls/fader.h"
-#include "widgets/controls/geq_curve.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/pixmap_switcher.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/radio_button.h"
-#include "widgets/controls/toggle_control.h"
+#include "ui_support/utilities_undo.h"
+#include "widgets/controls/sliders/fader.h"
+#include "widgets/controls/curves/geq_curve.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/buttons/radio_button.h"
+#include "widgets/controls/buttons/toggle_control.h"
 
 #include <QAbstractButton>
 #include <QLabel>

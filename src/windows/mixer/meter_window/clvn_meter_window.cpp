@@ -2,12 +2,12 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pair_mode.h"
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pair_mode.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/meter_rows.h"
-#include "widgets/controls/pixmap_switcher.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/displays/meter_rows.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
 
 #include <QAbstractButton>
 #include <QStackedWidget>

@@ -3,12 +3,12 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
 #include "widgets/button_group.h"
-#include "widgets/controls/fader.h"
+#include "widgets/controls/sliders/fader.h"
 #include "widgets/controls/hardware_widget.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/meter.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/radio_button.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/displays/meter.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/buttons/radio_button.h"
 
 #include <QLabel>
 

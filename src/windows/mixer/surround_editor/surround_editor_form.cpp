@@ -1,9 +1,9 @@
 #include "windows/mixer/surround_editor/surround_editor_form.h"
 
 #include "widgets/chrome/name_editor.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/surround.h"
-#include "widgets/controls/surround_panel.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/panner/surround.h"
+#include "widgets/controls/panner/surround_panel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "windows/mixer/time_display/time_display.h"
 
 #include "link/notifiers/simple_notifier.h"
-#include "widgets/controls/time_display.h"
+#include "widgets/controls/displays/time_display.h"
 
 #include <QGridLayout>
 

@@ -9,10 +9,10 @@
 #include "link/notifiers/simple_notifier.h"
 #include "widgets/chrome/name_editor.h"
 #include "widgets/controls/hardware_widget.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/popup.h"
-#include "widgets/controls/popup_item.h"
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/choosers/popup_item.h"
+#include "widgets/controls/displays/state_display_widget.h"
 #include "windows/selected_channel/window/insert_out_patch.h"
 
 #include <QLabel>

@@ -2,11 +2,11 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/dial.h"
-#include "widgets/controls/label_display.h"
-#include "widgets/controls/on_off_button.h"
-#include "widgets/controls/pixmap_switcher.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/dials/dial.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/displays/pixmap_switcher.h"
 #include "windows/selected_channel/window/named_parameter.h"
 
 #include <QLabel>

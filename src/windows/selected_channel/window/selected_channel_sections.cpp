@@ -1,8 +1,8 @@
 #include "windows/selected_channel/window/selected_channel.h"
 
-#include "shell/utilities_pictures.h"
+#include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
-#include "widgets/controls/state_display_widget.h"
+#include "widgets/controls/displays/state_display_widget.h"
 
 #include <QMdiSubWindow>
 

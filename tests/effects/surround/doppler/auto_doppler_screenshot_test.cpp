@@ -7,7 +7,7 @@
 
 #include "link/notifiers/simple_notifier.h"
 #include "support/screenshot.h"
-#include "widgets/controls/show_digit.h"
+#include "widgets/controls/displays/show_digit.h"
 
 #include <memory>
 

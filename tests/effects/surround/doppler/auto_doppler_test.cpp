@@ -13,10 +13,10 @@
 #include "doppler_fixture.h"
 
 #include "link/notifiers/simple_notifier.h"
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/fader_images.h"
-#include "widgets/controls/on_off_button_images.h"
-#include "widgets/controls/show_digit.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/sliders/fader_images.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
+#include "widgets/controls/displays/show_digit.h"
 #include "widgets/menus/combo_box_images.h"
 
 #include <QTest>

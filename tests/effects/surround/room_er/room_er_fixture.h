@@ -6,9 +6,9 @@
 #include "surround_fixture.h"
 
 #include "effects/surround/room_er/room_er.h"
-#include "widgets/controls/edit_digit.h"
-#include "widgets/controls/edit_pan.h"
-#include "widgets/controls/on_off_button_images.h"
+#include "widgets/controls/sliders/edit_digit.h"
+#include "widgets/controls/sliders/edit_pan.h"
+#include "widgets/controls/buttons/on_off_button_images.h"
 
 namespace RoomErTest {
 

@@ -1,10 +1,10 @@
 #include "effects/surround/room_er/room_er.h"
 
 #include "effects/surround/position_mark_button.h"
-#include "widgets/controls/dial_high_precision.h"
-#include "widgets/controls/edit_slider.h"
-#include "widgets/controls/fader_images.h"
-#include "widgets/controls/radio_button_images.h"
+#include "widgets/controls/dials/dial_high_precision.h"
+#include "widgets/controls/sliders/edit_slider.h"
+#include "widgets/controls/sliders/fader_images.h"
+#include "widgets/controls/buttons/radio_button_images.h"
 #include "widgets/range_control.h"
 
 #include "support/form_table.h"

@@ -6,9 +6,9 @@
 #include "effects/surround/room_er_position_mark.h"
 #include "effects/surround/room_er_position_view.h"
 #include "link/notifiers/mem_proxy.h"
-#include "shell/utilities_pictures.h"
-#include "widgets/controls/edit_slider.h"
-#include "widgets/controls/show_digit.h"
+#include "ui_support/utilities_pictures.h"
+#include "widgets/controls/sliders/edit_slider.h"
+#include "widgets/controls/displays/show_digit.h"
 
 #include <QTest>
 #include <QTimer>

@@ -12,7 +12,7 @@
 #include "rotation_fixture.h"
 
 #include "link/texts/param_value_record.h"
-#include "widgets/controls/edit_slider.h"
+#include "widgets/controls/sliders/edit_slider.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

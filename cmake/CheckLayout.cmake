@@ -1,8 +1,39 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Checks the quoted includes of every registered library folder against the folders that library may
-# use (the table written by calvan_add_layout_check). Run as: cmake -DTABLE=<file> -DSOURCE_DIR=<dir>
-# -P CheckLayout.cmake. Lists every offending include and fails when there is one.
+# use (the table written by calvan_add_layout_check), and the includes of every file under src/
+# against the folder order (the order file). Run as: cmake -DTABLE=<file> -DORDER=<file>
+# -DSOURCE_DIR=<dir> -P CheckLayout.cmake. Lists every offending include with its file and line and
+# fails when there is one.
+
+# The folder a quoted include <name> of <source> resolves to, as the compiler finds it (beside the
+# source, then under src/, then at the root), or "" when it is generated or outside the tree.
+function(_owner_of source name out)
+    get_filename_component(folder ${source} DIRECTORY)
+    set(owner "")
+    if(EXISTS ${folder}/${name})
+        get_filename_component(owner ${folder}/${name} DIRECTORY)
+    elseif(EXISTS ${SOURCE_DIR}/src/${name})
+        get_filename_component(owner ${SOURCE_DIR}/src/${name} DIRECTORY)
+    elseif(EXISTS ${SOURCE_DIR}/${name})
+        get_filename_component(owner ${SOURCE_DIR}/${name} DIRECTORY)
+    endif()
+    # Data tables belong to the folder they sit in.
+    string(REGEX REPLACE "/data$" "" owner "${owner}")
+    set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+
+# "<file>:<line>" of the first line of <source> that reads <line_text>, the file relative to the root.
+function(_where source line_text out)
+    file(READ ${source} content)
+    string(FIND "${content}" "${line_text}" position)
+    string(SUBSTRING "${content}" 0 ${position} before)
+    string(REGEX MATCHALL "\n" newlines "${before}")
+    list(LENGTH newlines count)
+    math(EXPR number "${count} + 1")
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+    set(${out} "${shown}:${number}" PARENT_SCOPE)
+endfunction()
 
 file(STRINGS ${TABLE} rows)
 set(registered)
@@ -24,21 +55,11 @@ foreach(row IN LISTS rows)
         file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" name "${line}")
-            if(EXISTS ${folder}/${name})
-                get_filename_component(owner ${folder}/${name} DIRECTORY)
-            elseif(EXISTS ${SOURCE_DIR}/src/${name})
-                get_filename_component(owner ${SOURCE_DIR}/src/${name} DIRECTORY)
-            elseif(EXISTS ${SOURCE_DIR}/${name})
-                get_filename_component(owner ${SOURCE_DIR}/${name} DIRECTORY)
-            else()
-                continue() # generated (moc) or outside the tree
+            _owner_of(${source} "${name}" owner)
+            if(owner STREQUAL "" OR owner IN_LIST allowed)
+                continue() # generated (moc), outside the tree, or allowed
             endif()
-            # Data tables belong to the folder they sit in.
-            string(REGEX REPLACE "/data$" "" owner "${owner}")
-            if(owner IN_LIST allowed)
-                continue()
-            endif()
-            file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+            _where(${source} "${line}" shown)
             if(owner IN_LIST registered)
                 file(RELATIVE_PATH owner_shown ${SOURCE_DIR} ${owner})
                 message(SEND_ERROR "${shown}: includes \"${name}\" from ${owner_shown}, "
@@ -52,7 +73,92 @@ foreach(row IN LISTS rows)
 endforeach()
 
 if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} include(s) reach outside the linked libraries")
+    message(SEND_ERROR "${failures} include(s) reach outside the linked libraries")
+endif()
+
+# The folder order: every file under src/ includes only from its own folder of src/, from folders of a
+# lower rank, from its own group of its rank, or from a peer it declared.
+file(STRINGS ${ORDER} order_rows)
+set(peers)
+set(ordered)
+foreach(row IN LISTS order_rows)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 first)
+    list(GET fields 1 second)
+    list(GET fields 2 third)
+    if(first STREQUAL "peer")
+        list(APPEND peers "${second}>${third}")
+    else()
+        set(rank_${third} ${first})
+        set(group_${third} ${second})
+        list(APPEND ordered ${third})
+    endif()
+endforeach()
+
+# Whether <source_folder> (relative to src/) declared <owner_folder> (relative to src/) its peer.
+function(_is_declared_peer source_folder owner_folder out)
+    set(result FALSE)
+    foreach(peer IN LISTS peers)
+        string(REPLACE ">" ";" ends "${peer}")
+        list(GET ends 0 from)
+        list(GET ends 1 to)
+        if((source_folder STREQUAL from OR source_folder MATCHES "^${from}/")
+                AND (owner_folder STREQUAL to OR owner_folder MATCHES "^${to}/"))
+            set(result TRUE)
+        endif()
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+set(order_failures 0)
+file(GLOB_RECURSE tree_sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.inc)
+foreach(source IN LISTS tree_sources)
+    get_filename_component(source_folder ${source} DIRECTORY)
+    file(RELATIVE_PATH source_folder ${SOURCE_DIR}/src ${source_folder})
+    string(REGEX REPLACE "/.*$" "" source_top "${source_folder}")
+    if(NOT DEFINED rank_${source_top})
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+        message(SEND_ERROR "${shown}: src/${source_top}/ has no place in the folder order "
+            "(CALVAN_FOLDER_ORDER in cmake/Layout.cmake)")
+        math(EXPR order_failures "${order_failures} + 1")
+        continue()
+    endif()
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" name "${line}")
+        _owner_of(${source} "${name}" owner)
+        string(FIND "${owner}/" "${SOURCE_DIR}/src/" at)
+        if(NOT at EQUAL 0)
+            continue() # generated (moc) or outside src/
+        endif()
+        file(RELATIVE_PATH owner_folder ${SOURCE_DIR}/src ${owner})
+        string(REGEX REPLACE "/.*$" "" owner_top "${owner_folder}")
+        if(owner_top STREQUAL source_top OR NOT DEFINED rank_${owner_top})
+            continue() # its own folder; a folder outside the order fails on its own files
+        endif()
+        if(rank_${owner_top} LESS rank_${source_top} OR group_${owner_top} STREQUAL group_${source_top})
+            continue()
+        endif()
+        if(rank_${owner_top} EQUAL rank_${source_top})
+            _is_declared_peer("${source_folder}" "${owner_folder}" declared)
+            if(declared)
+                continue()
+            endif()
+            set(why "a peer of src/${source_top}/ that it does not declare (calvan_peer_include)")
+        else()
+            set(why "which stands above src/${source_top}/ in the folder order")
+        endif()
+        _where(${source} "${line}" shown)
+        message(SEND_ERROR "${shown}: includes \"${name}\" from src/${owner_folder}/, ${why}")
+        math(EXPR order_failures "${order_failures} + 1")
+    endforeach()
+endforeach()
+
+if(failures GREATER 0 OR order_failures GREATER 0)
+    message(FATAL_ERROR "${failures} include(s) reach outside the linked libraries, "
+        "${order_failures} against the folder order")
 endif()
 list(LENGTH rows count)
-message(STATUS "Includes of ${count} library folders match their links")
+list(LENGTH tree_sources files)
+message(STATUS "Includes of ${count} library folders match their links; "
+    "${files} files under src/ keep the folder order")

@@ -5,6 +5,30 @@
 # or through their public links; the `layout_includes` test checks every quoted include of every
 # registered folder against the links the build really has, so a header of a library that is not
 # linked fails the suite instead of creeping in.
+#
+# The same test holds the folders of src/ to one order, whatever their libraries link: each folder
+# includes only from folders below it in CALVAN_FOLDER_ORDER and from its own. A folder that is not
+# in the order fails the test until it is given its place.
+
+# The folders of src/ from the bottom up, one entry per rank. Folders of one rank stand side by side:
+# "|" separates the groups of a rank, which do not include each other unless a folder declares it
+# with calvan_peer_include(); the folders of one group (separated by spaces) may.
+set(CALVAN_FOLDER_ORDER
+    "memory|platform hostsdk"
+    "link"
+    "ui_support"
+    "widgets"
+    "windows|effects"
+    "shell"
+    "editor_module"
+)
+
+# Lets the current source folder (and its sub-folders) include headers of <peer>, a folder of src/
+# in another group of the same rank (a window that opens an effect editor, say). Say why beside it.
+function(calvan_peer_include peer)
+    file(RELATIVE_PATH from ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY CALVAN_PEER_INCLUDES "peer|${from}|${peer}")
+endfunction()
 
 # Registers the current source folder (or the folders given) as compiled into <library>.
 function(calvan_library_folder library)
@@ -68,7 +92,30 @@ function(calvan_add_layout_check)
     endforeach()
     set(table_file ${PROJECT_BINARY_DIR}/layout_folders.txt)
     file(WRITE ${table_file} "${table}")
+
+    # The folder order: "rank|group|folder" rows, then the declared peer includes.
+    set(order "")
+    set(rank 0)
+    foreach(entry IN LISTS CALVAN_FOLDER_ORDER)
+        string(REPLACE "|" ";" groups "${entry}")
+        set(group 0)
+        foreach(members IN LISTS groups)
+            string(REPLACE " " ";" members "${members}")
+            foreach(folder IN LISTS members)
+                string(APPEND order "${rank}|${rank}.${group}|${folder}\n")
+            endforeach()
+            math(EXPR group "${group} + 1")
+        endforeach()
+        math(EXPR rank "${rank} + 1")
+    endforeach()
+    get_property(peers GLOBAL PROPERTY CALVAN_PEER_INCLUDES)
+    foreach(peer IN LISTS peers)
+        string(APPEND order "${peer}\n")
+    endforeach()
+    set(order_file ${PROJECT_BINARY_DIR}/layout_order.txt)
+    file(WRITE ${order_file} "${order}")
+
     add_test(NAME layout_includes
-        COMMAND ${CMAKE_COMMAND} -DTABLE=${table_file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+        COMMAND ${CMAKE_COMMAND} -DTABLE=${table_file} -DORDER=${order_file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayout.cmake)
 endfunction()

@@ -353,7 +353,7 @@ TEST_F(ControllerTest, TheDedicatedOpenersTakeAnOpenModeAndACappedUnit)
         EXPECT_EQ(current->property("effectUnitId").toInt(), kCurrentUnit);
         EXPECT_EQ(controller().slaveList().size(), 2) << "each editor is fixed to its unit";
         commands().doCloseAllWindows();
-        settle();
+        EXPECT_TRUE(drain());
     }
 }
 

@@ -96,7 +96,7 @@ protected:
     {
         for (QMdiSubWindow* sub : workspace->subWindowList())
             delete sub;
-        settle();
+        EXPECT_TRUE(drain());
     }
 
     void forEveryForm(const FormCheck& check)
@@ -106,7 +106,7 @@ protected:
             closeAll();
             holdTheEffectOf(row.kind);
             QPointer<QWidget> window = row.open(nullptr, -1, &api);
-            settle();
+            EXPECT_TRUE(drain());
             ASSERT_FALSE(window.isNull());
             check(*window, QStringLiteral("%1_%2").arg(row.kind).arg(QString::fromLatin1(window->metaObject()->className())));
         }
@@ -114,11 +114,11 @@ protected:
         {
             SCOPED_TRACE("master section");
             QPointer<QWidget> master = TEditorController::of(api).editor_stereo(-1);
-            settle();
+            EXPECT_TRUE(drain());
             ASSERT_FALSE(master.isNull());
             check(*master, QStringLiteral("master_section"));
             WindowFactory::closeWindow(master);
-            settle();
+            EXPECT_TRUE(drain());
         }
         {
             SCOPED_TRACE("console setup");

@@ -292,7 +292,7 @@ TEST_F(CurveScreenshot, UnityCurvesLieOnTheirGridPictures)
         api->bindMemoryProxies(cell, channel);
         eqs.push_back(eq);
     }
-    settle(100);
+    ASSERT_TRUE(drain());
 
     const Screenshot shot = Screenshot::of(window, QStringLiteral("curves_on_grids"));
     ASSERT_TRUE(shot.saved());

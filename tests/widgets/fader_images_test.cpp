@@ -208,8 +208,9 @@ TEST_F(FineDragTest, FineModeEndsOnTheReleaseOfAModifierLockOrFunctionKey)
         sendKey(fader, c.key, QEvent::KeyRelease);
         EXPECT_EQ(fader->fineMode(), !c.ends);
         const int expected = c.ends ? fader->valueFromPosition(fader->handlePosition()) : fine;
-        if (c.ends)
+        if (c.ends) {
             EXPECT_GT(expected, 90) << "the handle is back under the pointer, 30 pixels up";
+        }
         EXPECT_EQ(fader->value(), expected);
         EXPECT_EQ(memoryValue(kInputEQ, kEQLowG, 0), expected);
         EXPECT_TRUE(LinkTest::waitUntil([&] { return consoleValue() == expected; }));

@@ -149,7 +149,7 @@ TEST_F(VEQGraphTest, AHighPassBandMovesOnlySideways)
     moveTo(handle + QPoint(20, -40));
     const int expected = graph->mapping(1)->toValue(float(pixelToFreq(freqToPixel(frequency, 20, 20000, 474) + 20, 20, 20000, 474)));
     EXPECT_TRUE(consoleReaches(2, expected)) << "the frequency follows";
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(consoleValue(3), gainBefore) << "no gain written for a pass filter";
     for (const auto& [parameter, value] : writes)
         EXPECT_NE(parameter, effectParameter(3)) << value;
@@ -164,7 +164,7 @@ TEST_F(VEQGraphTest, APressTakesTheNearestBandThatIsOnAndOutsideTheGraphNothing)
     setFromEditor(kBand3On, 1);
     ASSERT_TRUE(LinkTest::waitUntil([&] { return graph->model().bandOn(3) == 1 && graph->model().bandOn(6) == 0; }));
     ASSERT_TRUE(consoleReaches(kBand3On, 1));
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     writes.clear();
     press(QPoint(490, 30));
     EXPECT_EQ(graph->selectedBand(), 3) << "the only band that is on, however far";
@@ -173,7 +173,7 @@ TEST_F(VEQGraphTest, APressTakesTheNearestBandThatIsOnAndOutsideTheGraphNothing)
     EXPECT_EQ(graph->selectedBand(), 0);
     moveTo(QPoint(200, 100));
     release(QPoint(200, 100));
-    LinkTest::settle(30);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_TRUE(writes.empty()) << "a press outside the graph writes nothing";
 }
 
@@ -205,11 +205,8 @@ TEST_F(VEQGraphTest, ARateChangeWritesEachBandFrequencyOneStepAwayAndBack)
     }
     writes.clear();
     bind();
-    // A marker written after the binding: once it has arrived, anything the binding sent would have too.
-    constexpr int kMarker = 27;
-    setFromEditor(kMarker, 1 - memoryValue(kMarker));
-    ASSERT_TRUE(consoleReaches(kMarker, memoryValue(kMarker)));
-    ASSERT_EQ(writes.size(), 1u) << "the binding wrote to the console";
+    ASSERT_TRUE(cable.drain(*api));
+    EXPECT_TRUE(writes.empty()) << "the binding wrote to the console";
 
     std::map<int, std::vector<int>> passed; // the values each band frequency took in the memory
     for (int number : frequencyNumbers) {
@@ -223,6 +220,7 @@ TEST_F(VEQGraphTest, ARateChangeWritesEachBandFrequencyOneStepAwayAndBack)
     setAtConsole(291, 0, 0, 2);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return graph->maximumFrequency() == 40000; }));
     EXPECT_EQ(graph->model().sampleRate(), 88200);
+    ASSERT_TRUE(cable.drain(*api));
     EXPECT_NE(graph->grab().toImage(), before) << "the picture shows the new rate";
     for (int band = 0; band < 6; ++band) {
         SCOPED_TRACE(band + 1);

@@ -239,7 +239,8 @@ TEST_F(SelectedChannelFormTest, EveryDialAndTheFaderWriteTheirValueTextToTheirOw
     int connections = 0;
     const QList<CDial*> dials = form.findChildren<CDial*>();
     for (CDial* dial : dials) {
-        const QString text = dial->objectName() + QStringLiteral(" dB");
+        // A short text of its own per dial, so that it fits the narrowest display whole.
+        const QString text = QString::number(connections + 1);
         emit dial->textualValueChange(text);
         auto* display = form.formWidget<CLabelDisplay>(displayOf(dial->objectName()));
         ASSERT_NE(display, nullptr) << dial->objectName().toStdString();
@@ -252,8 +253,9 @@ TEST_F(SelectedChannelFormTest, EveryDialAndTheFaderWriteTheirValueTextToTheirOw
     ++connections;
     EXPECT_EQ(connections, 88);
     // Each display is fed by one control only, and the spare one by none.
+    int checked = 0;
     for (CDial* dial : dials) {
-        const QString text = dial->objectName() + QStringLiteral(" dB");
+        const QString text = QString::number(++checked);
         EXPECT_EQ(form.formWidget<CLabelDisplay>(displayOf(dial->objectName()))->text(), text)
             << dial->objectName().toStdString();
     }

@@ -10,6 +10,7 @@
 #include "widgets/menus/pull_down_menu.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace EditorTest;
 
@@ -207,6 +208,41 @@ TEST_F(TapeDeckTest, TheControllerOpensItAndTheControlsFollowBothWays)
     setParameterAtConsole(9, 1);
     EXPECT_TRUE(LinkTest::waitUntil([&] { return speed->getState(); }));
     EXPECT_EQ(editor->formWidget<CMovieWidget>("tapeMovie")->speed(), 100);
+}
+
+// The make-up switch of the left machine shows its picture off and on for each of the four tape
+// machines: the machine's pair of pictures, never an empty face.
+TEST_F(TapeDeckTest, TheMakeUpSwitchShowsItsMachinesPictureOffAndOn)
+{
+    Dravo* editor = openDeck();
+    ASSERT_NE(editor, nullptr);
+    auto* toggle = editor->formWidget<CToggleControl>("MakeUpToggle");
+    ASSERT_EQ(toggle->pictures().size(), 8);
+    for (int machine = 0; machine < 4; ++machine) {
+        for (int on = 0; on <= 1; ++on) {
+            SCOPED_TRACE(testing::Message() << "machine " << machine << (on != 0 ? " on" : " off"));
+            setParameterAtConsole(1, machine);
+            setParameterAtConsole(11, on);
+            ASSERT_TRUE(LinkTest::waitUntil([&] { return editor->leftImage() == machine && toggle->getState() == (on != 0); }));
+            EXPECT_EQ(toggle->shownIndex(), 2 * machine + on);
+            const QImage shown = toggle->grab().toImage();
+            const QImage picture = toggle->pictures().at(2 * machine + on).toImage().convertToFormat(shown.format());
+            EXPECT_EQ(shown, picture);
+            EXPECT_GT(picture.size().width() * picture.size().height(), 0);
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) != 0 && picture.pixel(x, y) != picture.pixel(0, 0);
+            EXPECT_TRUE(drawn) << "the face shows something";
+        }
+        // A click turns it off again: the console hears it and the off picture shows once the
+        // switch's animation has run.
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        EXPECT_TRUE(consoleReaches(11, 0));
+        EXPECT_TRUE(LinkTest::waitUntil([&] { return toggle->shownIndex() == 2 * machine; }));
+        EXPECT_EQ(toggle->grab().toImage(),
+                  toggle->pictures().at(2 * machine).toImage().convertToFormat(toggle->grab().toImage().format()));
+    }
 }
 
 // Recording: the record pictures, the level meters on kMeterVU5/6, the right side's tape type on the

@@ -10,8 +10,16 @@
 #   OWN_PROCESS  cases (GoogleTest filter patterns, Suite.Case) that need a process to themselves:
 #                each runs alone as the entry <target>.<case>, and the other entries leave it out.
 #                Give the reason beside the call.
+#
+# In a sanitizer build the test executable's own sources compile without optimisation: the cases'
+# bodies, full of expanded assertions, took most of that build's compile time at -O2, and they do
+# little work when they run. The code under test keeps the build's optimisation, and the sanitizers
+# instrument both.
 function(calvan_add_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS" "OWN_PROCESS")
+    if(CALVAN_SANITIZE)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
     if(NOT ARG_SHARDS)
         set(ARG_SHARDS 1)
     endif()

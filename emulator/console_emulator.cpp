@@ -424,7 +424,8 @@ void TConsoleEmulator::receiveMessage(const QByteArray& message)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(message.constData());
     const EReceiveResult result = handleMessage({bytes, size_t(message.size())});
-    if (result >= kUnsupported) {
+    // A message for another maker's or model's device passes the console by, as on a shared cable.
+    if (result >= kUnsupported && result != kNotForConsole) {
         qCDebug(lcEmulator) << "message not handled:" << result << message.toHex(' ');
     }
     emit messageHandled(message, result);

@@ -83,14 +83,22 @@ void TMidiEndpoint::send(const QByteArray& message)
 
 // The line is held from the start of the message to its last byte, so messages of several senders
 // follow each other whole and in the order they got the line. A sender that comes late starts when
-// it comes; one that finds the line busy starts when it is free.
+// it comes; one that finds the line busy starts when it is free. The line keeps its schedule: when a
+// send returned later than its last byte was out (the sleeping thread woke late), its sender's next
+// message is taken to come that much earlier, as it would have without the late wake-up, so that the
+// next start is not pushed back by it.
 void TMidiEndpoint::transmit(TMidiEndpoint* target, const QByteArray& message, int bitsPerSecond)
 {
+    using Clock = std::chrono::steady_clock;
     std::lock_guard<std::mutex> line(m_lineMutex);
-    const auto start = std::max(std::chrono::steady_clock::now(), m_lineFreeAt);
+    const std::thread::id sender = std::this_thread::get_id();
+    const Clock::duration late = sender == m_lateSender ? m_lateReturn : Clock::duration::zero();
+    const auto start = std::max(Clock::now() - late, m_lineFreeAt);
     m_lineFreeAt = start + wireTime(message.size(), bitsPerSecond);
     sleepUntilExactly(m_lineFreeAt);
     QCoreApplication::postEvent(target, new MessageEvent(message));
+    m_lateSender = sender;
+    m_lateReturn = std::max(Clock::duration::zero(), Clock::now() - m_lineFreeAt);
 }
 
 // The mark comes before the event's type is read: the type is part of what was handed over.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 // One end of an in-process MIDI connection. What one end sends arrives at the other end as received(),
 // later and in the order sent, through the event loop of the thread the receiving end lives on — as a
@@ -17,7 +18,9 @@
 // of the given bit rate carrying ten bit times per byte (start bit, eight data bits, stop bit): a
 // send holds the line until the message's last byte is out, which is when the other end receives
 // it, and returns only then; a send while the line is busy waits its turn. So a sender is blocked for
-// as long as a real port's transmission takes, and its pauses come on top.
+// as long as a real port's transmission takes, and its pauses come on top. The line keeps its own
+// schedule: a send that returns late (the sleeping thread woke late) does not push back the next
+// message's start.
 class TMidiEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -61,4 +64,8 @@ private:
     std::atomic<int> m_wireRate{0};
     std::mutex m_lineMutex; // held by the send that occupies the output line
     std::chrono::steady_clock::time_point m_lineFreeAt; // guarded by m_lineMutex
+    // How much later than the line's schedule the last send returned, and its sender; guarded by
+    // m_lineMutex.
+    std::chrono::steady_clock::duration m_lateReturn{};
+    std::thread::id m_lateSender;
 };

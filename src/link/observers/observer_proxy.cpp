@@ -1,6 +1,7 @@
 #include "link/observers/observer_proxy.h"
 
 #include "hostsdk/app_server.h"
+#include "link/observers/due_hubs.h"
 #include "platform/thread_annotations.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ TObserverProxy::TObserverProxy(EDelivery delivery)
 {
 }
 
-TObserverProxy::~TObserverProxy() = default;
+TObserverProxy::~TObserverProxy()
+{
+    TDueHubs::forget(this);
+}
 
 bool TObserverProxy::isPending() const
 {
@@ -53,18 +57,34 @@ void TObserverProxy::notify(const UINT8* data)
         emit trigger(data, 0, 0);
         return;
     }
+    quint16 value = 0;
+    if (data != nullptr) {
+        std::memcpy(&value, data, sizeof value);
+    }
     {
         QMutexLocker locker(&m_mutex);
         if (m_pending) {
             return;
         }
         m_pending = true;
+        m_pendingValue = value;
     }
-    quint16 value = 0;
-    if (data != nullptr) {
-        std::memcpy(&value, data, sizeof value);
+    if (TDueHubs* due = TDueHubs::forThread(thread())) {
+        due->add(this);
+        return;
     }
     QCoreApplication::postEvent(this, new HubDeliveryEvent(value));
+}
+
+void TObserverProxy::deliverPending()
+{
+    quint16 value = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_pending = false;
+        value = m_pendingValue;
+    }
+    emit trigger(reinterpret_cast<const UINT8*>(&value), 0, 0);
 }
 
 bool TObserverProxy::event(QEvent* event)

@@ -16,10 +16,11 @@ inline constexpr QEvent::Type ObserverEventType = QEvent::Type(1000);
 //
 // Delivery. A direct hub emits trigger() on the notifying thread, with the caller's data. Any other
 // hub delivers on the user-interface thread: called there, it emits at once; called from another
-// thread, it posts one deferred delivery to itself and ignores further calls until that delivery
-// has run, so a burst of notifications from the transmit or MIDI thread reaches every receiver
-// once. A deferred delivery carries only the first two bytes of the data that started it; value
-// receivers re-read the memory instead.
+// thread, it queues one deferred delivery and ignores further calls until that delivery has run, so
+// a burst of notifications from the transmit or MIDI thread reaches every receiver once; the
+// deliveries of many hubs that come due together arrive with one posted event (TDueHubs). A deferred
+// delivery carries only the first two bytes of the data that started it; value receivers re-read the
+// memory instead.
 //
 // The hub's mutex guards only the pending flag and is never held while trigger() is emitted, so
 // receivers may take any lock (the memory API lock among them) from their process().
@@ -45,6 +46,9 @@ public:
     bool isPending() const;
 
     bool event(QEvent* event) override;
+    // Delivers a deferred delivery that came due: clears the pending flag and emits trigger() with the
+    // two bytes kept for it. User-interface thread.
+    void deliverPending();
 
 Q_SIGNALS:
     void trigger(const UINT8* data, int operation, UInt32 extra);
@@ -52,5 +56,6 @@ Q_SIGNALS:
 private:
     const bool m_direct;
     mutable QMutex m_mutex;
-    bool m_pending = false; // guarded by m_mutex
+    bool m_pending = false;     // guarded by m_mutex
+    quint16 m_pendingValue = 0; // guarded by m_mutex: the bytes the due delivery carries
 };

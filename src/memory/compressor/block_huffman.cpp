@@ -4,23 +4,43 @@ namespace BlockCompressor::Huffman {
 
 namespace {
 
-// Sends heap entry i down: the smaller child is taken, the left one when both are equal, and the
-// entry stops at a child whose frequency is not smaller than its own.
-void downHeap(TreeWork& work, const uint16_t* freq, int heapSize, int i)
+constexpr uint32_t entryOf(int node, const uint16_t* freq)
 {
-    const int16_t entry = work.heap[static_cast<size_t>(i)];
+    return uint32_t(freq[node]) << 16 | uint32_t(node);
+}
+
+constexpr int nodeOf(uint32_t entry)
+{
+    return int(entry & 0xFFFFu);
+}
+
+constexpr uint32_t frequencyOf(uint32_t entry)
+{
+    return entry >> 16;
+}
+
+// An entry behind the heap's last that no frequency exceeds: every entry with a left child then has a
+// right one, which is never taken over the left.
+constexpr uint32_t kSentinel = 0xFFFFFFFFu;
+
+// Sends heap entry i down: the smaller child is taken, the left one when both are equal, and the
+// entry stops at a child whose frequency is not smaller than its own. heap[heapSize + 1] is the
+// sentinel.
+void downHeap(uint32_t* heap, int heapSize, int i)
+{
+    const uint32_t entry = heap[i];
+    const uint32_t frequency = frequencyOf(entry);
     int j;
     while ((j = 2 * i) <= heapSize) {
-        if (j < heapSize && freq[work.heap[static_cast<size_t>(j)]] > freq[work.heap[static_cast<size_t>(j) + 1]]) {
-            ++j;
-        }
-        if (freq[entry] <= freq[work.heap[static_cast<size_t>(j)]]) {
+        j += frequencyOf(heap[j]) > frequencyOf(heap[j + 1]) ? 1 : 0;
+        const uint32_t child = heap[j];
+        if (frequency <= frequencyOf(child)) {
             break;
         }
-        work.heap[static_cast<size_t>(i)] = work.heap[static_cast<size_t>(j)];
+        heap[i] = child;
         i = j;
     }
-    work.heap[static_cast<size_t>(i)] = entry;
+    heap[i] = entry;
 }
 
 // Lengths from the tree: leaves are counted per depth (deeper than 16 counted as 16), then the
@@ -75,34 +95,38 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
     for (int i = 0; i < n; ++i) {
         lengths[i] = 0;
         if (freq[i] != 0) {
-            work.heap[static_cast<size_t>(++heapSize)] = static_cast<int16_t>(i);
+            work.heap[static_cast<size_t>(++heapSize)] = entryOf(i, freq);
         }
     }
     if (heapSize < 2) {
-        codes[work.heap[1]] = 0;
-        return work.heap[1];
+        const int only = nodeOf(work.heap[1]);
+        codes[only] = 0;
+        return only;
     }
+    uint32_t* heap = work.heap.data();
+    heap[heapSize + 1] = kSentinel;
     for (int i = heapSize / 2; i >= 1; --i) {
-        downHeap(work, freq, heapSize, i);
+        downHeap(heap, heapSize, i);
     }
     size_t ordered = 0;
     int avail = n;
     int node = 0;
     do {
-        const int i = work.heap[1];
+        const int i = nodeOf(heap[1]);
         if (i < n) {
             work.order[ordered++] = static_cast<uint16_t>(i);
         }
-        work.heap[1] = work.heap[static_cast<size_t>(heapSize--)];
-        downHeap(work, freq, heapSize, 1);
-        const int j = work.heap[1];
+        heap[1] = heap[heapSize];
+        heap[heapSize--] = kSentinel;
+        downHeap(heap, heapSize, 1);
+        const int j = nodeOf(heap[1]);
         if (j < n) {
             work.order[ordered++] = static_cast<uint16_t>(j);
         }
         node = avail++;
         freq[node] = static_cast<uint16_t>(freq[i] + freq[j]);
-        work.heap[1] = static_cast<int16_t>(node);
-        downHeap(work, freq, heapSize, 1);
+        heap[1] = entryOf(node, freq);
+        downHeap(heap, heapSize, 1);
         work.left[static_cast<size_t>(node)] = static_cast<uint16_t>(i);
         work.right[static_cast<size_t>(node)] = static_cast<uint16_t>(j);
     } while (heapSize > 1);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace LinkTest;
 using MemApiTest::kInputFader;
@@ -137,6 +138,38 @@ TEST_F(HubDeliveryTest, PendingDeliveryOfADestroyedHubIsDropped)
     doomed.reset();
     ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 0);
+}
+
+// Hubs that come due together share one delivery round: each delivers once, in the order it came
+// due, and a hub destroyed meanwhile takes only its own delivery with it.
+TEST(HubQueueTest, HubsDueTogetherDeliverOnceEachInTheOrderTheyCameDue)
+{
+    constexpr int kHubs = 40;
+    constexpr int kDoomed = 17;
+    std::vector<std::unique_ptr<TObserverProxy>> hubs;
+    std::vector<int> delivered;
+    for (int index = 0; index < kHubs; ++index) {
+        hubs.push_back(std::make_unique<TObserverProxy>());
+        QObject::connect(hubs.back().get(), &TObserverProxy::trigger, hubs.back().get(),
+                         [&delivered, index](const UINT8*, int, UInt32) { delivered.push_back(index); });
+    }
+    std::thread([&hubs] {
+        for (int index = kHubs - 1; index >= 0; --index) {
+            hubs[size_t(index)]->notify(nullptr);
+        }
+        for (const auto& hub : hubs) {
+            hub->notify(nullptr); // already due: nothing more
+        }
+    }).join();
+    hubs[kDoomed].reset();
+    ASSERT_TRUE(flushPostedEvents());
+    std::vector<int> expected;
+    for (int index = kHubs - 1; index >= 0; --index) {
+        if (index != kDoomed) {
+            expected.push_back(index);
+        }
+    }
+    EXPECT_EQ(delivered, expected);
 }
 
 // ---- Registration ----------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 using Locker = QMutexLocker<TRecursiveLock>;
@@ -30,54 +32,51 @@ bool isCountingControl(QObject* watched)
         && !proxy->namedAddress().isEmpty();
 }
 
-} // namespace
+// A bound object of a tree, guarded: an action that deletes objects never leads a later one to it.
+struct BoundObject {
+    QPointer<QObject> object;
+    TMemProxy* proxy;
+};
 
-// Children go first, so that a composite control is bound after the controls it holds. The list of
-// children is taken before the walk and each child is guarded: an action that deletes or reparents
-// objects never leads the walk to a deleted one.
-void TMemAPIBasic::applyToMemoryProxies(int action, QObject* root, int index)
+// The bound objects of the tree under root, every child before its parent and root last, so that a
+// composite control comes after the controls it holds.
+void collectBoundObjects(QObject* root, std::vector<BoundObject>& bound)
 {
-    if (root == nullptr || isClosing()) {
-        return;
-    }
-    QList<QPointer<QObject>> children;
-    children.reserve(root->children().size());
     for (QObject* child : root->children()) {
-        children.append(child);
+        collectBoundObjects(child, bound);
     }
-    const QPointer<QObject> guardedRoot(root);
-    for (const QPointer<QObject>& child : children) {
-        if (!child.isNull()) {
-            applyToMemoryProxies(action, child.data(), index);
-        }
+    if (auto* proxy = dynamic_cast<TMemProxy*>(root)) {
+        bound.push_back({root, proxy});
     }
-    if (guardedRoot.isNull()) {
-        return;
-    }
+}
 
-    auto* proxy = dynamic_cast<TMemProxy*>(root);
-    if (proxy == nullptr) {
+// One action of TMemAPIBasic::applyToMemoryProxies on one object still alive, with the object's
+// re-entrancy counter raised around it.
+void applyToMemoryProxy(TMemAPIBasic& api, int action, const BoundObject& bound, int index)
+{
+    QObject* object = bound.object.data();
+    if (object == nullptr) {
         return;
     }
+    TMemProxy* proxy = bound.proxy;
     TMemProxy::ReentrancyGuard guard(*proxy);
     switch (action) {
-    case kProxyBlockSignals:
-        root->blockSignals(true);
+    case TMemAPIBasic::kProxyBlockSignals:
+        object->blockSignals(true);
         break;
-    case kProxyUnblockSignals:
-        root->blockSignals(false);
+    case TMemAPIBasic::kProxyUnblockSignals:
+        object->blockSignals(false);
         break;
-    case kProxyBind:
-        proxy->setMemoryAPI(this, index);
+    case TMemAPIBasic::kProxyBind:
+        proxy->setMemoryAPI(&api, index);
         // The event filter (undo steps and Ctrl-clicks of controls) is installed once per widget, and
         // only on a widget of this object's thread, as Qt requires.
-        if (auto* widget = qobject_cast<QWidget*>(root);
-            widget != nullptr && !proxy->isFilterInstalled() && widget->thread() == thread()) {
-            widget->installEventFilter(this);
+        if (!proxy->isFilterInstalled() && object->isWidgetType() && object->thread() == api.thread()) {
+            object->installEventFilter(&api);
             proxy->setFilterInstalled();
         }
         break;
-    case kProxyRefresh:
+    case TMemAPIBasic::kProxyRefresh:
         proxy->process(nullptr, procRefresh, 0);
         break;
     default:
@@ -85,19 +84,45 @@ void TMemAPIBasic::applyToMemoryProxies(int action, QObject* root, int index)
     }
 }
 
-void TMemAPIBasic::bindMemoryProxies(QObject* root, int index)
+} // namespace
+
+// The tree is walked once, and the action applied along the list it gave.
+void TMemAPIBasic::applyToMemoryProxies(int action, QObject* root, int index)
 {
-    if (isClosing()) {
+    if (root == nullptr || isClosing()) {
         return;
     }
+    std::vector<BoundObject> bound;
+    collectBoundObjects(root, bound);
+    for (const BoundObject& object : bound) {
+        applyToMemoryProxy(*this, action, object, index);
+    }
+}
+
+// One walk of the tree gives the bound objects; the four actions then run along that list, each over
+// every object before the next begins.
+void TMemAPIBasic::bindMemoryProxies(QObject* root, int index)
+{
+    if (root == nullptr || isClosing()) {
+        return;
+    }
+    std::vector<BoundObject> bound;
+    collectBoundObjects(root, bound);
     {
         Locker locker(&mutex());
         const QSignalBlocker blocker(this);
-        applyToMemoryProxies(kProxyBlockSignals, root, index);
-        applyToMemoryProxies(kProxyBind, root, index);
-        applyToMemoryProxies(kProxyUnblockSignals, root, index);
+        for (const int action : {kProxyBlockSignals, kProxyBind, kProxyUnblockSignals}) {
+            for (const BoundObject& object : bound) {
+                applyToMemoryProxy(*this, action, object, index);
+            }
+        }
     }
-    applyToMemoryProxies(kProxyRefresh, root, index);
+    if (isClosing()) {
+        return;
+    }
+    for (const BoundObject& object : bound) {
+        applyToMemoryProxy(*this, kProxyRefresh, object, index);
+    }
 }
 
 void TMemAPIBasic::newUndoAction()
@@ -107,9 +132,32 @@ void TMemAPIBasic::newUndoAction()
     }
 }
 
+namespace {
+
+// Only these events of a bound widget concern the filter; every other one (paints above all) passes
+// at once.
+bool isFilteredEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::ContextMenu:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool TMemAPIBasic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isClosing() || !isGuiThread()) {
+    if (!isFilteredEvent(event->type()) || isClosing() || !isGuiThread()) {
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::ContextMenu) {

@@ -98,9 +98,12 @@ void runLayerChange(ChannelStrip* strip)
     strip->doLayerChanged();
 }
 
+// The rebinding that follows takes the control to the strip's channel; an address it holds already is
+// not parsed again.
 void setAddress(QWidget* widget, const QString& address)
 {
-    widget->setProperty("namedAddress", address);
+    if (widget->property("namedAddress").toString() != address)
+        widget->setProperty("namedAddress", address);
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 //
 // The damaged messages are the console's own messages (parameter changes and runs, meter and time
 // data, library blocks and operations, dump blocks, heartbeats) with bytes changed, cut or added, and
-// messages of random bytes behind the console's header, from a fixed seed. A run takes as long as the
+// messages of random bytes behind the console's header, from a fixed seed. A damaged message that the
+// editor's own reader still takes (a parameter change or window request, a library operation, meter
+// data, a heartbeat that happen to read as well-formed) is no longer malformed: each one is checked
+// against a memory API of its own first and drawn again. A run takes as long as the
 // wire needs (the default of 1,500 messages about 20 s): run it on its own, on an idle machine.
 #include "editor_host.h"
 #include "emulator_ports.h"
@@ -16,6 +19,7 @@
 #include "menu_path.h"
 #include "plugin_module.h"
 
+#include "link/memapi/mem_api.h"
 #include "link/sysex/sysex_protocol.h"
 #include "platform/registry.h"
 
@@ -152,6 +156,49 @@ Sysex::Bytes damagedMessage(std::mt19937& random, const std::vector<Sysex::Bytes
     return message;
 }
 
+// The editor's reader, on a memory API of its own, that tells a damaged message it would take from one
+// it refuses. Meter and time data and dump blocks have no receiver here, and reach one in the editor.
+class MessageClassifier : public TMemAPI {
+public:
+    MessageClassifier()
+        : TMemAPI(nullptr)
+    {
+    }
+    ~MessageClassifier() override { shutDown(); }
+
+    bool refuses(const Sysex::Bytes& message)
+    {
+        switch (receiveMessage(int(message.size()), message.data())) {
+        case kReceiveMalformed:
+        case kReceiveOtherDevice:
+        case kReceiveBadChecksum:
+        case kReceiveBadAddress:
+        case kReceiveUnknown: return true;
+        default: return false;
+        }
+    }
+};
+
+// Damaged messages that the editor refuses, with the number of those drawn again because the reader
+// took them.
+std::vector<Sysex::Bytes> refusedMessages(int count, int* redrawn)
+{
+    const std::vector<Sysex::Bytes> messages = consoleMessages();
+    MessageClassifier classifier;
+    std::mt19937 random(20261215);
+    std::vector<Sysex::Bytes> refused;
+    *redrawn = 0;
+    while (int(refused.size()) < count) {
+        Sysex::Bytes message = damagedMessage(random, messages);
+        if (classifier.refuses(message)) {
+            refused.push_back(std::move(message));
+        } else {
+            ++*redrawn;
+        }
+    }
+    return refused;
+}
+
 // The longest gap between two ticks of a 1 ms timer on the user-interface thread while the event
 // loop runs until done() holds.
 qint64 longestGapUntil(const std::function<bool()>& done)
@@ -217,8 +264,8 @@ void BM_DamagedMessageFloodAtWireRate(benchmark::State& state)
                 return;
             }
         }
-        const std::vector<Sysex::Bytes> messages = consoleMessages();
-        const int count = int(state.range(0));
+        int redrawn = 0;
+        const std::vector<Sysex::Bytes> messages = refusedMessages(int(state.range(0)), &redrawn);
         for (auto _ : state) {
             // The windows settle and show their first readings, then a quiet second is measured.
             waitFor([] { return false; }, 2000);
@@ -233,10 +280,8 @@ void BM_DamagedMessageFloodAtWireRate(benchmark::State& state)
             QElapsedTimer floodClock;
             floodClock.start();
             std::thread console([&] {
-                std::mt19937 random(20261215);
                 auto due = std::chrono::steady_clock::now();
-                for (int i = 0; i < count; ++i) {
-                    const Sysex::Bytes message = damagedMessage(random, messages);
+                for (const Sysex::Bytes& message : messages) {
                     due += std::chrono::microseconds(message.size() * 1000000 / kWireBytesPerSecond);
                     std::this_thread::sleep_until(due);
                     host.deliver(TEmulatorPorts::kInputPortId,
@@ -256,7 +301,8 @@ void BM_DamagedMessageFloodAtWireRate(benchmark::State& state)
             state.counters["quiet_stall_ms"] = double(quiet) / 1e6;
             state.counters["longest_stall_ms"] = double(std::max(flood, after)) / 1e6;
             state.counters["longest_event_ms"] = double(app->longestEvent) / 1e6;
-            state.counters["messages"] = count;
+            state.counters["messages"] = double(messages.size());
+            state.counters["redrawn_accepted"] = redrawn;
             state.counters["wire_bytes"] = double(wireBytes.load());
             state.SetLabel(QStringLiteral("longest event: type %1 to %2")
                                .arg(app->longestEventType)

@@ -13,6 +13,7 @@
 #include "memory/elements/mixer_memory.h"
 #include "memory/tables/named_address_registry.h"
 #include "platform/hresult.h"
+#include "platform/thread_annotations.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -389,6 +390,7 @@ int TMemAPI::runBulkTask(int direction, bool all, IMPClientProgressHandler* prog
     }
     thread->start(QThread::NormalPriority);
     thread->wait();
+    acceptHandOver(thread.get());
     // A cancel that no failure preceded answers 1223, so that no caller takes a cancelled run for a
     // finished one.
     int result = thread->result();

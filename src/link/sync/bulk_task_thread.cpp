@@ -9,6 +9,7 @@
 #include "memory/automix/automix_library.h"
 #include "memory/base/mem_result.h"
 #include "platform/hresult.h"
+#include "platform/thread_annotations.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -227,6 +228,12 @@ int TBulkTaskThread::countSteps(const std::vector<BulkItem*>& order) const
 
 void TBulkTaskThread::run()
 {
+    // The thread that started this one takes the object back after QThread::wait(), whose join lies
+    // inside the Qt library; everything done here is handed back with it.
+    struct HandBack {
+        const TBulkTaskThread* thread;
+        ~HandBack() { announceHandOver(thread); }
+    } handBack{this};
     TMeterObserverProxy* meters = m_api.meterHub();
     if (meters != nullptr) {
         meters->suspendMetering();

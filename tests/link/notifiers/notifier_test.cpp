@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <future>
 #include <thread>
 
 using namespace LinkTest;
@@ -378,7 +381,16 @@ public:
         }
         return TMemAPI::setValue(element, parameter, channel, value, marks, send);
     }
+    int getValue(int element, int parameter, int channel, int ignored = 0) const override
+    {
+        if (onNameRead && element == kInputChannelName) {
+            onNameRead();
+        }
+        return TMemAPI::getValue(element, parameter, channel, ignored);
+    }
     std::vector<std::pair<int, int>> written;
+    // Runs on every read of a name character, before the memory API's lock is taken.
+    std::function<void()> onNameRead;
 };
 
 class NameObserverTest : public ::testing::Test {
@@ -452,6 +464,40 @@ TEST_F(NameObserverTest, NameWrittenCharacterByCharacterIsReloadedAFewTimesAtMos
     EXPECT_LE(changes.size(), 4u) << "one reload gives the short and the long name";
     EXPECT_EQ(changes.back(), (std::pair<bool, QString>{false, name}));
     EXPECT_EQ(names.pendingCount(), 0);
+}
+
+// The memory API notifies under its lock, so the observer's mutex is taken after that lock: a reload
+// must not hold the mutex while it reads the memory, or a notification on the MIDI thread and the
+// reload on the user-interface thread wait for each other. While the reload posted by a name change
+// reads the name, another thread takes the observer's mutex (as a notification does).
+TEST_F(NameObserverTest, ReloadReadsTheMemoryWithoutHoldingTheObserverMutex)
+{
+    std::atomic<bool> armed{false};
+    std::vector<bool> mutexFree;
+    std::promise<void> taken;
+    std::thread other;
+    api->onNameRead = [&] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() || !armed.exchange(false)) {
+            return;
+        }
+        other = std::thread([&] {
+            (void)names.pendingCount();
+            taken.set_value();
+        });
+        mutexFree.push_back(taken.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+    };
+    armed = true;
+    std::thread([&] { api->setValue(kInputChannelName, 4, 3, 'G', kAll, 0); }).join();
+    const bool drained = drain(*api);
+    if (other.joinable()) {
+        other.join(); // a mutex the reload held is let go once it has read the name
+    }
+    api->onNameRead = nullptr;
+    ASSERT_TRUE(drained);
+    ASSERT_EQ(mutexFree.size(), 1u) << "the change was reloaded";
+    EXPECT_TRUE(mutexFree.front()) << "the observer's mutex was held while the memory was read";
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back().second.startsWith(QLatin1Char('G')));
 }
 
 TEST_F(NameObserverTest, NameSetHereReachesOtherObserversOfTheSameName)

@@ -13,6 +13,7 @@
 
 #include "memory/automix/automix_library.h"
 #include "platform/hresult.h"
+#include "platform/thread_annotations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -188,6 +189,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // An application filter sees an event posted from another thread before its receiver takes
+        // it over.
+        acceptHandOver(event);
         if (event->type() == QEvent::Show) {
             if (auto* dialog = qobject_cast<PrivateIMPClientProgressHandler*>(watched)) {
                 ++shown;

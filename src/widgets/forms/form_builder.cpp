@@ -42,9 +42,14 @@
 #include <QPainter>
 #include <QStackedWidget>
 
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.widgets.forms")
 
 namespace {
+
+// The pictures of the forms are PNG files.
+constexpr const char* kPictureExtension = "png";
 
 template <class T>
 QWidget* makePlain(QWidget* parent, const char*)
@@ -135,8 +140,6 @@ QRect parseRect(const QString& text)
 QVariant convert(const QMetaProperty& property, const QString& text)
 {
     const QMetaType type = property.metaType();
-    if (type == QMetaType::fromType<QPixmap>())
-        return text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text);
     if (type == QMetaType::fromType<QSize>())
         return parseSize(text);
     if (type == QMetaType::fromType<QRect>())
@@ -234,6 +237,7 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows)
 
 void TFormBuilder::apply(std::span<const FormPropertyRow> rows, const std::function<QString(const char*)>& translate)
 {
+    NS_Utilities::preparePictures(pictureNames(rows));
     for (const FormPropertyRow& row : rows) {
         QWidget* target = m_widgets.value(QString::fromLatin1(row.name));
         if (target == nullptr && (row.name[0] == '\0' || m_form->objectName() == QLatin1String(row.name)))
@@ -244,6 +248,8 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows, const std::funct
         }
         applyProperty(target, row.property, translate(row.value));
     }
+    // Kept for one pass over the rows only: a later pass finds the pictures the host serves then.
+    m_pictures.clear();
 }
 
 void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QString& value)
@@ -258,7 +264,9 @@ void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QS
     bool written = false;
     if (index >= 0) {
         const QMetaProperty metaProperty = meta->property(index);
-        written = metaProperty.write(widget, convert(metaProperty, value));
+        written = metaProperty.metaType() == QMetaType::fromType<QPixmap>()
+            ? metaProperty.write(widget, picture(value))
+            : metaProperty.write(widget, convert(metaProperty, value));
     }
     if (!written) {
         m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
@@ -266,12 +274,42 @@ void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QS
     }
 }
 
+// The pictures the rows name: every value, or entry of a list separated by semicolons, that is a
+// picture file's name.
+QStringList TFormBuilder::pictureNames(std::span<const FormPropertyRow> rows)
+{
+    QStringList names;
+    for (const FormPropertyRow& row : rows) {
+        if (std::strstr(row.value, kPictureExtension) == nullptr)
+            continue;
+        for (const QString& entry : QString::fromUtf8(row.value).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (entry.contains(QLatin1Char('.')) && entry.section(QLatin1Char('.'), -1) == QLatin1String(kPictureExtension))
+                names.append(entry);
+        }
+    }
+    return names;
+}
+
+// A form names many pictures several times (the faces of its knobs and keys): each is loaded once per
+// pass over its rows.
+QPixmap TFormBuilder::picture(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const auto found = m_pictures.constFind(name);
+    if (found != m_pictures.cend())
+        return *found;
+    const QPixmap loaded = NS_Utilities::loadPixmap(name);
+    m_pictures.insert(name, loaded);
+    return loaded;
+}
+
 bool TFormBuilder::applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text)
 {
     if (key == "foreground" || key == "background") {
         setPaletteColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
     } else if (key == "backgroundPicture") {
-        CachedBackground::setWindowPicture(widget, text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text));
+        CachedBackground::setWindowPicture(widget, picture(text));
     } else if (key == "backgroundOrigin") {
         continueAncestorPicture(widget);
     } else if (key == "alignment") {

@@ -5,14 +5,10 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmapCache>
-#include <QSet>
-#include <QThread>
-#include <QThreadPool>
 #include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
-#include <atomic>
 
 namespace NS_Utilities {
 
@@ -24,29 +20,6 @@ QPixmap loadPixmap(const QString& name, const QString* directory)
     const QString folder = directory != nullptr ? *directory : QStringLiteral("./images/");
     picture.load(folder + name);
     return picture;
-}
-
-// The calling thread draws its share too: it waits only for the last pictures under way.
-void preparePictures(const QStringList& names)
-{
-    QSet<QString> distinct;
-    for (const QString& name : names) {
-        if (!name.isEmpty())
-            distinct.insert(name);
-    }
-    const QList<QString> pending = distinct.values();
-    std::atomic<qsizetype> next{0};
-    const auto drawRest = [&pending, &next] {
-        for (qsizetype i = next++; i < pending.size(); i = next++)
-            CImageServer::image(pending[i]);
-    };
-    QThreadPool workers;
-    const int helpers = int(std::min<qsizetype>(QThread::idealThreadCount() - 1, pending.size() - 1));
-    workers.setMaxThreadCount(std::max(1, helpers));
-    for (int i = 0; i < helpers; ++i)
-        workers.start(drawRest);
-    drawRest();
-    workers.waitForDone();
 }
 
 void scaledPixmap(QPixmap& out, const QPixmap& reference, const QPixmap& source, const QString& key)

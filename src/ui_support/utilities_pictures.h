@@ -2,7 +2,6 @@
 
 #include <QPixmap>
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 
@@ -12,11 +11,6 @@ namespace NS_Utilities {
 // name on disk, "./images/" when no directory is given. Null when neither exists.
 // User-interface thread.
 QPixmap loadPixmap(const QString& name, const QString* directory = nullptr);
-
-// Has the host's image server make the pictures of names ready, several at a time on worker threads,
-// and returns when they are: the loads that follow find them made. Names the server does not have
-// are left to loadPixmap. User-interface thread.
-void preparePictures(const QStringList& names);
 
 // The source picture at the size of a reference picture. When both have the same size, out is the
 // source; otherwise the application's picture cache under key when it holds one, else the source

@@ -36,18 +36,11 @@ QImage CPictureGenerator::picture(const QString& name, qreal ratio)
     if (!entry || !(ratio > 0))
         return QImage();
     SPictureCache& c = cache();
-    const QString key = cacheKey(name, ratio);
-    {
-        QMutexLocker locker(&c.mutex);
-        if (const auto it = c.pictures.constFind(key); it != c.pictures.cend())
-            return *it;
-    }
-    // Drawn outside the lock, so that threads draw different pictures at once and a request never
-    // waits for another picture's drawing. The first drawing stored is the one kept.
-    const QImage drawn = render(*entry, ratio);
     QMutexLocker locker(&c.mutex);
+    const QString key = cacheKey(name, ratio);
     if (const auto it = c.pictures.constFind(key); it != c.pictures.cend())
         return *it;
+    const QImage drawn = render(*entry, ratio);
     c.pictures.insert(key, drawn);
     return drawn;
 }

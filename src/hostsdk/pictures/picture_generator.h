@@ -5,9 +5,8 @@
 #include <QImage>
 #include <QString>
 
-// Draws the stand-in pictures of the manifest. Each picture is drawn per device-pixel ratio on its
-// first request and kept (threads draw different pictures at once; of two drawings of the same
-// picture at once, the first stored is kept); the drawing depends on the manifest entry alone, so it is the
+// Draws the stand-in pictures of the manifest. Each picture is drawn once per device-pixel ratio,
+// on its first request, and kept; the drawing depends on the manifest entry alone, so it is the
 // same in every run. Any thread.
 class CPictureGenerator {
 public:

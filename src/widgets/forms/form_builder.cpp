@@ -42,14 +42,9 @@
 #include <QPainter>
 #include <QStackedWidget>
 
-#include <cstring>
-
 Q_LOGGING_CATEGORY(lcFormBuilder, "calvan.widgets.forms")
 
 namespace {
-
-// The pictures of the forms are PNG files.
-constexpr const char* kPictureExtension = "png";
 
 template <class T>
 QWidget* makePlain(QWidget* parent, const char*)
@@ -237,7 +232,6 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows)
 
 void TFormBuilder::apply(std::span<const FormPropertyRow> rows, const std::function<QString(const char*)>& translate)
 {
-    NS_Utilities::preparePictures(pictureNames(rows));
     for (const FormPropertyRow& row : rows) {
         QWidget* target = m_widgets.value(QString::fromLatin1(row.name));
         if (target == nullptr && (row.name[0] == '\0' || m_form->objectName() == QLatin1String(row.name)))
@@ -272,22 +266,6 @@ void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QS
         m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
         qCWarning(lcFormBuilder) << "property not set:" << widget->objectName() << property << value;
     }
-}
-
-// The pictures the rows name: every value, or entry of a list separated by semicolons, that is a
-// picture file's name.
-QStringList TFormBuilder::pictureNames(std::span<const FormPropertyRow> rows)
-{
-    QStringList names;
-    for (const FormPropertyRow& row : rows) {
-        if (std::strstr(row.value, kPictureExtension) == nullptr)
-            continue;
-        for (const QString& entry : QString::fromUtf8(row.value).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            if (entry.contains(QLatin1Char('.')) && entry.section(QLatin1Char('.'), -1) == QLatin1String(kPictureExtension))
-                names.append(entry);
-        }
-    }
-    return names;
 }
 
 // A form names many pictures several times (the faces of its knobs and keys): each is loaded once per

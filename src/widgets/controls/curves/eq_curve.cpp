@@ -209,7 +209,7 @@ void CEqCurve::paintEvent(QPaintEvent* event)
 void CEqCurve::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_drawnOnce) {
+    if (m_drawnOnce && m_picture.size() != size()) {
         postRedraw();
     }
 }

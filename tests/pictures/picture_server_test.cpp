@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 QImage band(const QImage& picture, const SPictureEntry& entry, int index, int column = 0)
@@ -167,3 +170,35 @@ TEST_F(PictureServerTest, AnUnknownNameGivesANullPictureAndIsLoggedOnce)
 }
 
 } // namespace
+
+// Threads that ask for pictures at once, some for the same picture, each get the picture as it is
+// drawn alone; every later request gets the one kept.
+TEST_F(PictureServerTest, PicturesAskedForOnManyThreadsAtOnceAreDrawnAsAlone)
+{
+    constexpr qreal kRatio = 3.0; // drawn by no other test
+    const auto& entries = CPictureManifest::instance().entries();
+    // Four small pictures, so that the threads ask at the same time.
+    std::vector<const SPictureEntry*> asked;
+    for (const SPictureEntry& entry : entries) {
+        if (entry.size.width() * entry.size.height() <= 400 && asked.size() < 4)
+            asked.push_back(&entry);
+    }
+    ASSERT_EQ(asked.size(), size_t(4));
+    std::vector<std::vector<QImage>> got(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t) {
+        threads.emplace_back([&asked, &got, t] {
+            for (const SPictureEntry* entry : asked)
+                got[t].push_back(CPictureGenerator::picture(entry->name, kRatio));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const QImage alone = CPictureGenerator::render(*asked[i], kRatio);
+        const QImage kept = CPictureGenerator::picture(asked[i]->name, kRatio);
+        EXPECT_EQ(kept, alone) << asked[i]->name.toStdString();
+        for (const std::vector<QImage>& each : got)
+            EXPECT_EQ(each[i], alone) << asked[i]->name.toStdString();
+    }
+}

@@ -140,6 +140,27 @@ TEST_F(EqCurveTest, ChangesReceivedOnAnotherThreadArriveAsOneRedraw)
     EXPECT_EQ(curve->model()->curve()[115], -18);
 }
 
+// The picture is drawn again for the new size: the boost near the right end moves with the width.
+TEST_F(EqCurveTest, AResizedCurveIsDrawnAgainAtItsNewSize)
+{
+    flatBands();
+    setBand(3, 0, 115, 180);
+    curve->resize(kWidth / 2, kHeight);
+    bind(kChannel);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(curve->curvePicture().size(), QSize(kWidth / 2, kHeight));
+
+    curve->resize(kWidth, kHeight);
+    ASSERT_TRUE(waitUntil([this] { return curve->curvePicture().size() == QSize(kWidth, kHeight); }));
+    const int peak = curve->model()->curve()[115];
+    ASSERT_GT(peak, 10);
+    const QImage shown = curve->grab().toImage();
+    EXPECT_TRUE(near(shown.pixelColor(columnX(115), valueY(peak)), CEqCurve::kLineColour));
+    EXPECT_TRUE(near(shown.pixelColor(columnX(115), valueY(peak / 2)), CEqCurve::kFillColour));
+}
+
 TEST_F(EqCurveTest, SizeHintIsTheBackgroundPicture)
 {
     EXPECT_EQ(curve->sizeHint(), QSize(40, 30));

@@ -4,6 +4,7 @@
 #include "control_test_fixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,40 @@ TEST_F(TextSliderBindingTest, ConsoleChangeRefreshesAndReloadRebuildsTheText)
     EXPECT_EQ(slider->valueText(), QStringLiteral("stale")) << "an unchanged refresh rebuilt the text";
     slider->reloadMemoryAPIValues();
     EXPECT_EQ(slider->valueText(), QStringLiteral("96.0ms"));
+}
+
+// ---- Face ----------------------------------------------------------------------------------------------
+
+// The face is made again only when what it shows changes: a rebinding to a channel that shows the same
+// text keeps it; another text, a new size or a new font make a new one that shows the change.
+TEST_F(TextSliderBindingTest, FaceIsMadeAgainOnlyWhenWhatItShowsChanges)
+{
+    slider->setRangeDiv(-1);
+    setMemory(kInputDelay, kInDelayTime, kChannel, 480);
+    setMemory(kInputDelay, kInDelayTime, kChannel + 1, 480);
+    setMemory(kInputDelay, kInDelayTime, kChannel + 2, 960);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bind(kChannel);
+    const qint64 first = slider->erasePixmap().cacheKey();
+    const QImage shown = slider->grab().toImage();
+
+    bind(kChannel + 1);
+    EXPECT_EQ(slider->valueText(), QStringLiteral("10.0ms"));
+    EXPECT_EQ(slider->erasePixmap().cacheKey(), first) << "the same text made a new face";
+
+    bind(kChannel + 2);
+    EXPECT_EQ(slider->valueText(), QStringLiteral("20.0ms"));
+    EXPECT_NE(slider->erasePixmap().cacheKey(), first);
+    const QImage other = slider->grab().toImage();
+    EXPECT_NE(other, shown) << "the new text is not shown";
+
+    slider->resize(80, 14);
+    EXPECT_EQ(slider->erasePixmap().deviceIndependentSize().toSize(), QSize(80, 14));
+
+    const qint64 beforeFont = slider->erasePixmap().cacheKey();
+    QFont bigger = slider->font();
+    bigger.setPixelSize(13);
+    slider->setFont(bigger);
+    EXPECT_NE(slider->erasePixmap().cacheKey(), beforeFont) << "a new font kept the old face";
 }

@@ -135,8 +135,6 @@ QRect parseRect(const QString& text)
 QVariant convert(const QMetaProperty& property, const QString& text)
 {
     const QMetaType type = property.metaType();
-    if (type == QMetaType::fromType<QPixmap>())
-        return text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text);
     if (type == QMetaType::fromType<QSize>())
         return parseSize(text);
     if (type == QMetaType::fromType<QRect>())
@@ -244,6 +242,8 @@ void TFormBuilder::apply(std::span<const FormPropertyRow> rows, const std::funct
         }
         applyProperty(target, row.property, translate(row.value));
     }
+    // Kept for one pass over the rows only: a later pass finds the pictures the host serves then.
+    m_pictures.clear();
 }
 
 void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QString& value)
@@ -258,7 +258,9 @@ void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QS
     bool written = false;
     if (index >= 0) {
         const QMetaProperty metaProperty = meta->property(index);
-        written = metaProperty.write(widget, convert(metaProperty, value));
+        written = metaProperty.metaType() == QMetaType::fromType<QPixmap>()
+            ? metaProperty.write(widget, picture(value))
+            : metaProperty.write(widget, convert(metaProperty, value));
     }
     if (!written) {
         m_refused.append(widget->objectName() + QLatin1Char('.') + QString::fromLatin1(property));
@@ -266,12 +268,26 @@ void TFormBuilder::applyProperty(QWidget* widget, const char* property, const QS
     }
 }
 
+// A form names many pictures several times (the faces of its knobs and keys): each is loaded once per
+// pass over its rows.
+QPixmap TFormBuilder::picture(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const auto found = m_pictures.constFind(name);
+    if (found != m_pictures.cend())
+        return *found;
+    const QPixmap loaded = NS_Utilities::loadPixmap(name);
+    m_pictures.insert(name, loaded);
+    return loaded;
+}
+
 bool TFormBuilder::applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text)
 {
     if (key == "foreground" || key == "background") {
         setPaletteColour(widget, key == "foreground" ? QPalette::WindowText : QPalette::Window, QColor(text));
     } else if (key == "backgroundPicture") {
-        CachedBackground::setWindowPicture(widget, text.isEmpty() ? QPixmap() : NS_Utilities::loadPixmap(text));
+        CachedBackground::setWindowPicture(widget, picture(text));
     } else if (key == "backgroundOrigin") {
         continueAncestorPicture(widget);
     } else if (key == "alignment") {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -61,7 +62,8 @@ using FormPropertyWriter = bool (*)(QWidget* widget, const QByteArray& property,
 // line edits centred), fontFamily, fontPointSize and fontBold, maximumSize ("WxH"), maxValue
 // (faders and dials by their range, other widgets by their own property) and range
 // ("minimum,maximum", both bounds of a range control at once). Refused writes are kept, so that a
-// test can show that every row reaches its widget.
+// test can show that every row reaches its widget. A picture a pass names several times is loaded
+// once.
 class TFormBuilder {
 public:
     // The form's own makers are asked first, so a form may also replace one of the builder's classes;
@@ -95,11 +97,14 @@ public:
 
 private:
     bool applyFormProperty(QWidget* widget, const QByteArray& key, const QString& text);
+    // The picture of a name, loaded on its first use in a pass over the rows; null for an empty name.
+    QPixmap picture(const QString& name);
     void continueAncestorPicture(QWidget* holder) const;
 
     QWidget* m_form;
     std::span<const FormWidgetMaker> m_ownMakers;
     FormPropertyWriter m_ownProperties;
     QHash<QString, QWidget*> m_widgets;
+    QHash<QString, QPixmap> m_pictures;
     QStringList m_refused;
 };

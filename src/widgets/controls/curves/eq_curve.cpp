@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -175,33 +176,42 @@ void CEqCurve::drawCurve()
         m_model->update();
         const TEqCurveModel::TCurvePoints points = m_model->curvePoints(w, h);
         const int c = TEqCurveModel::zeroLineY(h);
-        const QPen fillPen(kFillColour);
-        const QPen linePen(kLineColour);
-        painter.setBrush(kFillColour);
-        for (size_t i = 0; i + 1 < points.size(); ++i) {
-            const QPoint a(points[i].x, points[i].y);
-            const QPoint b(points[i + 1].x, points[i + 1].y);
-            const std::array<QPoint, 5> polygon{QPoint(a.x(), c), QPoint(b.x(), c), b, a, a};
-            painter.setPen(fillPen);
-            painter.drawPolygon(polygon.data(), int(polygon.size()));
-            painter.setPen(linePen);
-            painter.drawLine(a, b);
+        // The area between the zero line and the curve as one polygon, the curve over it as one line.
+        std::array<QPoint, std::tuple_size_v<TEqCurveModel::TCurvePoints> + 2> area;
+        for (size_t i = 0; i < points.size(); ++i) {
+            area[i + 1] = QPoint(points[i].x, points[i].y);
         }
+        area.front() = QPoint(points.front().x, c);
+        area.back() = QPoint(points.back().x, c);
+        painter.setPen(kFillColour);
+        painter.setBrush(kFillColour);
+        painter.drawPolygon(area.data(), int(area.size()));
+        painter.setPen(kLineColour);
+        painter.drawPolyline(area.data() + 1, int(points.size()));
     }
     painter.end();
     m_picture = picture;
 }
 
+// A picture of another size is not shown: the redraw the resize posted follows.
 void CEqCurve::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    if (m_picture.isNull()) {
+    if (m_picture.isNull() || m_picture.size() != size()) {
         painter.fillRect(rect(), palette().color(backgroundRole()));
         painter.drawPixmap(0, 0, background());
         return;
     }
     painter.drawPixmap(0, 0, m_picture);
+}
+
+void CEqCurve::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_drawnOnce && m_picture.size() != size()) {
+        postRedraw();
+    }
 }
 
 // The band is chosen from the curve last drawn: what the user sees.

@@ -18,7 +18,9 @@ class CCurveTables;
 // Every notified change posts one redraw (a burst of notifications redraws once); the redraw reads
 // the 15 parameters and the limits of frequency and gain, computes the curve (TEqCurveModel) and
 // draws it over the background (the palette's picture, captured at the first drawing) into the
-// picture that paintEvent shows. A redraw posted for a curve deleted meanwhile is dropped.
+// picture that paintEvent shows: the area under the curve as one polygon, the curve over it as one
+// line. A resize redraws a curve drawn before. A redraw posted for a curve deleted meanwhile is
+// dropped.
 //
 // A left-button drag moves the band whose frequency is nearest the press: sideways its frequency, up
 // and down its gain (the gain that brings the curve to the pointer); both are written on every
@@ -75,6 +77,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static void redrawNow(CEqCurve* curve);

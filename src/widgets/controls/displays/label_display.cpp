@@ -3,9 +3,13 @@
 #include "widgets/controls/value_text_fit.h"
 #include "widgets/interval_service.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -122,4 +126,80 @@ void CLabelDisplay::setTextNoUnit(const QString& text)
         return;
     }
     setText(text.left(std::max<qsizetype>(0, text.size() - 2)));
+}
+
+// ---- Painting --------------------------------------------------------------------------------------
+
+bool CLabelDisplay::plainText() const
+{
+    const Qt::TextFormat format = textFormat();
+    return !m_showingPicture && pixmap().isNull()
+        && (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(QLabel::text())));
+}
+
+CLabelDisplay::FaceSource CLabelDisplay::faceSource() const
+{
+    return {QLabel::text(), font(),       size(),         palette().cacheKey(), isEnabled(), int(alignment()),
+            frameStyle(),   lineWidth(),  midLineWidth(), margin(),             indent(),    devicePixelRatioF()};
+}
+
+void CLabelDisplay::paintEvent(QPaintEvent* event)
+{
+    if (!plainText()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QBrush paper = palette().brush(backgroundRole());
+    if (!autoFillBackground() || paper.style() != Qt::SolidPattern || !paper.isOpaque()) {
+        paintFace(painter);
+        return;
+    }
+    FaceSource source = faceSource();
+    if (m_face.isNull() || !(source == m_faceSource)) {
+        m_face = QPixmap(size() * source.ratio);
+        m_face.setDevicePixelRatio(source.ratio);
+        m_face.fill(paper.color());
+        QPainter facePainter(&m_face);
+        facePainter.setFont(font());
+        paintFace(facePainter);
+        m_faceSource = std::move(source);
+    }
+    painter.drawPixmap(0, 0, m_face);
+}
+
+// The frame, then the text in the area a plain-text label gives it: inside the frame and the
+// margin, indented, aligned.
+void CLabelDisplay::paintFace(QPainter& painter)
+{
+    drawFrame(&painter);
+    const QString shown = QLabel::text();
+    if (shown.isEmpty()) {
+        return;
+    }
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int align = int(QStyle::visualAlignment(direction, alignment()));
+    int indentation = indent();
+    if (indentation < 0 && frameWidth() != 0) {
+        indentation = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    }
+    if (indentation > 0) {
+        if (align & Qt::AlignLeft) {
+            area.setLeft(area.left() + indentation);
+        }
+        if (align & Qt::AlignRight) {
+            area.setRight(area.right() - indentation);
+        }
+        if (align & Qt::AlignTop) {
+            area.setTop(area.top() + indentation);
+        }
+        if (align & Qt::AlignBottom) {
+            area.setBottom(area.bottom() - indentation);
+        }
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = align | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), shown, foregroundRole());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -15,6 +17,10 @@
 // overlap by nesting. setText and setPixmap remember what they show for the current display, so
 // each display comes back with its last text. The first "INF" of a text is shown as the infinity
 // sign; a text wider than the label is shown without its unit ("-32.30dB" as "-32.30").
+//
+// A text is painted as a plain-text label paints it (the click focus would otherwise lay it out as a
+// text document on every paint). On a solid background the whole face is kept as a picture until
+// anything it is made of changes (text, font, size, colours, enabled state, alignment, frame).
 class CLabelDisplay : public QLabel {
     Q_OBJECT
 
@@ -41,8 +47,29 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a face was painted from.
+    struct FaceSource {
+        QString text;
+        QFont font;
+        QSize size;
+        qint64 palette = 0;
+        bool enabled = true;
+        int alignment = 0;
+        int frameStyle = 0;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        int margin = 0;
+        int indent = 0;
+        qreal ratio = 0;
+        bool operator==(const FaceSource&) const = default;
+    };
+
+    bool plainText() const;
+    FaceSource faceSource() const;
+    void paintFace(QPainter& painter);
     QString fitted(const QString& text) const;
     void refit();
     int mode() const { return m_depth == 0 ? 0 : 1; }
@@ -52,4 +79,6 @@ private:
     std::array<QString, 2> m_texts;
     std::array<QPixmap, 2> m_pictures;
     bool m_showingPicture = false;
+    QPixmap m_face;
+    FaceSource m_faceSource;
 };

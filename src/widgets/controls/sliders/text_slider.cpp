@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,13 @@ void CTextSlider::textSettingChanged(ETextSetting setting)
 
 void CTextSlider::paintValueText()
 {
+    const QPixmap under = parentBackground();
+    FaceSource source{under.isNull() ? 0 : under.cacheKey(), m_valueText, size(), font(), palette().cacheKey(),
+                      devicePixelRatioF()};
+    if (source == m_face && !erasePixmap().isNull()) {
+        return;
+    }
+    m_face = std::move(source);
     QPixmap face = composeBase();
     {
         QPainter painter(&face);
@@ -100,6 +108,15 @@ void CTextSlider::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     paintValueText();
+}
+
+// A new font or new colours show at once.
+void CTextSlider::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        paintValueText();
+    }
 }
 
 void CTextSlider::focusInEvent(QFocusEvent* event)

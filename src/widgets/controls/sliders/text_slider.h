@@ -2,6 +2,10 @@
 
 #include "widgets/controls/sliders/value_field.h"
 
+#include <QFont>
+#include <QSize>
+#include <QString>
+
 class WheelAccumulator;
 
 // A bound control that shows its value only as centred text and is edited by dragging vertically on
@@ -39,7 +43,8 @@ protected:
     void publishValue() override { valueChange(); }
     void textSettingChanged(ETextSetting setting) override;
 
-    // Renews the face (background and centred text) and repaints.
+    // Renews the face (background and centred text) and repaints, when anything it is made of
+    // changed: the picture under it, the text, the size, the font or the colours.
     virtual void paintValueText();
 
     void paintEvent(QPaintEvent* event) override;
@@ -50,11 +55,24 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // What the face was made of.
+    struct FaceSource {
+        qint64 background = 0;
+        QString text;
+        QSize size;
+        QFont font;
+        qint64 palette = 0;
+        qreal ratio = 0;
+        bool operator==(const FaceSource&) const = default;
+    };
+
     bool m_pressed = false;
     int m_pressValue = 0;
     int m_verticalReference = 0;
     int m_pressX = 0;
     QString m_valueText;
+    FaceSource m_face;
 };

@@ -1,6 +1,7 @@
 // How long a parameter change received from the console takes to reach its observer's process() on
 // the user-interface thread, and how fast a burst of changes is absorbed: the reader runs on a
 // "MIDI" thread of its own, the observers on the benchmark's main thread, as in the editor.
+#include "midi_thread.h"
 #include "link/memapi/mem_api.h"
 #include "link/observers/mem_proxy_basic.h"
 #include "link/sysex/sysex_protocol.h"
@@ -26,53 +27,6 @@ constexpr int kInputFader = 27;
 constexpr int kChannels = 96;
 
 using Clock = std::chrono::steady_clock;
-
-// A thread that runs the jobs given to it in order, standing for the host's MIDI input thread.
-class MidiThread {
-public:
-    MidiThread()
-        : m_thread([this] { run(); })
-    {
-    }
-    ~MidiThread()
-    {
-        post({});
-        m_thread.join();
-    }
-
-    // An empty job ends the thread.
-    void post(std::function<void()> job)
-    {
-        {
-            std::lock_guard<std::mutex> locker(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_condition.notify_one();
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> locker(m_mutex);
-                m_condition.wait(locker, [this] { return !m_jobs.empty(); });
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            if (!job) {
-                return;
-            }
-            job();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::deque<std::function<void()>> m_jobs;
-    std::thread m_thread;
-};
 
 // An observer that reads the value it follows, as a bound control does.
 class FaderObserver : public QObject, public TMemProxyBasic {

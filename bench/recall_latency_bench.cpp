@@ -5,6 +5,7 @@
 // the median and the 90th percentile of single recalls, and "transmit thread ms" the processor time
 // the threads other than these two (the transmit thread) spent per recall, up to the end of the
 // transmit thread's next round (which a user's next write would start).
+#include "midi_thread.h"
 #include "whole_mix.h"
 
 #include "emulator/console_emulator.h"
@@ -37,51 +38,6 @@ namespace {
 constexpr int kLayerStrips = 24;
 
 using Clock = std::chrono::steady_clock;
-
-// A thread that runs the jobs given to it in order, standing for the host's MIDI input thread.
-class MidiThread {
-public:
-    MidiThread()
-        : m_thread([this] { run(); })
-    {
-    }
-    ~MidiThread()
-    {
-        post({});
-        m_thread.join();
-    }
-    void post(std::function<void()> job)
-    {
-        {
-            std::lock_guard<std::mutex> locker(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_condition.notify_one();
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> locker(m_mutex);
-                m_condition.wait(locker, [this] { return !m_jobs.empty(); });
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            if (!job) {
-                return;
-            }
-            job();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::deque<std::function<void()>> m_jobs;
-    std::thread m_thread;
-};
 
 // An observer of one value that reads it on refresh, as a bound control does.
 class ValueObserver : public QObject, public TMemProxyBasic {

@@ -1,3 +1,14 @@
+# The flags of test code (every target under tests/, and the benchmarks): in a sanitizer build it
+# compiles without optimisation. The cases' bodies, full of expanded assertions, took most of that
+# build's compile time at -O2, and they do little work when they run; a benchmark under a sanitizer
+# measures nothing, and that build compiles the benchmarks only so that one that no longer builds is
+# seen. The code under test keeps the build's optimisation, and the sanitizers instrument both.
+function(calvan_test_code_flags target)
+    if(CALVAN_SANITIZE)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
 # GoogleTest executables as CTest entries. Each executable runs all its cases in one process, or in
 # a few processes (shards) when it is large enough that ctest --parallel should spread it: starting
 # Qt and the sanitizer runtimes costs far more than most cases do, so a process per case made the
@@ -11,15 +22,11 @@
 #                each runs alone as the entry <target>.<case>, and the other entries leave it out.
 #                Give the reason beside the call.
 #
-# In a sanitizer build the test executable's own sources compile without optimisation: the cases'
-# bodies, full of expanded assertions, took most of that build's compile time at -O2, and they do
-# little work when they run. The code under test keeps the build's optimisation, and the sanitizers
-# instrument both.
+# In a sanitizer build the test executable's own sources compile without optimisation (see
+# calvan_test_code_flags).
 function(calvan_add_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS" "OWN_PROCESS")
-    if(CALVAN_SANITIZE)
-        target_compile_options(${target} PRIVATE -O0)
-    endif()
+    calvan_test_code_flags(${target})
     if(NOT ARG_SHARDS)
         set(ARG_SHARDS 1)
     endif()

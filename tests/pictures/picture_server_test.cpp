@@ -102,6 +102,30 @@ TEST_F(PictureServerTest, PicturesAreDeterministic)
     }
 }
 
+// An opaque picture comes without an alpha channel, so that its screen pixmap shares its pixels;
+// one with a transparent pixel keeps its alpha channel. Either way the pixmap has an alpha channel
+// exactly when the picture has a pixel that is not opaque, as the controls that mask pictures expect.
+TEST_F(PictureServerTest, OpaquePicturesShareTheirPixelsWithTheirPixmaps)
+{
+    for (const SPictureEntry& entry : CPictureManifest::instance().entries()) {
+        const QImage picture = CImageServer::image(entry.name);
+        const QImage withAlpha = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        bool opaque = true;
+        for (int y = 0; y < withAlpha.height() && opaque; ++y) {
+            for (int x = 0; x < withAlpha.width() && opaque; ++x)
+                opaque = qAlpha(withAlpha.pixel(x, y)) == 255;
+        }
+        EXPECT_EQ(picture.format(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
+            << entry.name.toStdString();
+        EXPECT_EQ(CImageServer::pixmap(entry.name).hasAlphaChannel(), !opaque) << entry.name.toStdString();
+    }
+    for (const char* name : {"14115_CH_0-16.png", "OnGreen_On.png"}) {
+        const QImage picture = CImageServer::image(QString::fromLatin1(name));
+        ASSERT_EQ(picture.format(), QImage::Format_RGB32) << name;
+        EXPECT_EQ(CImageServer::pixmap(QString::fromLatin1(name)).toImage().constBits(), picture.constBits()) << name;
+    }
+}
+
 TEST_F(PictureServerTest, LitKeysAreLitAndUnlitKeysDark)
 {
     const QColor on = CImageServer::image(QStringLiteral("OnGreen_On.png")).pixelColor(3, 4);

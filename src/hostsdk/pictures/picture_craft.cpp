@@ -1,7 +1,10 @@
 #include "hostsdk/pictures/picture_craft.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainterPath>
 #include <QRadialGradient>
 
@@ -10,11 +13,57 @@
 
 namespace PictureCraft {
 
+namespace {
+
+// The width of a text in the label font, by text, pixel size and weight. The pictures fit the same
+// few captions at the same few sizes over and over; measuring shapes the text each time.
+class TAdvanceCache {
+public:
+    double advance(const QString& text, int pixelSize, EWeight weight)
+    {
+        const Key key{text, pixelSize, weight};
+        QMutexLocker locker(&m_mutex);
+        if (const auto it = m_advances.constFind(key); it != m_advances.cend())
+            return *it;
+        const double width = QFontMetricsF(labelFont(pixelSize, weight)).horizontalAdvance(text);
+        m_advances.insert(key, width);
+        return width;
+    }
+
+private:
+    struct Key {
+        QString text;
+        int pixelSize;
+        EWeight weight;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.pixelSize, int(key.weight));
+        }
+    };
+
+    QMutex m_mutex;
+    QHash<Key, double> m_advances;
+};
+
+TAdvanceCache& advances()
+{
+    static TAdvanceCache* cache = new TAdvanceCache;
+    return *cache;
+}
+
+int pixelSizeOf(double pixelSize)
+{
+    return qMax(1, int(std::lround(pixelSize)));
+}
+
+} // namespace
+
 QFont labelFont(double pixelSize, EWeight weight)
 {
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qMax(1, int(std::lround(pixelSize))));
+    font.setPixelSize(pixelSizeOf(pixelSize));
     font.setBold(weight == EWeight::Bold);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
@@ -26,15 +75,15 @@ void fitText(QPainter& p, const QRectF& rect, const QString& text, const QColor&
     if (text.isEmpty() || rect.width() < 2 || rect.height() < 3)
         return;
     double size = qMin(maxPixel, rect.height());
-    QFont font = labelFont(size, weight);
+    int pixels = pixelSizeOf(size);
     while (size > 5) {
-        font = labelFont(size, weight);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= rect.width())
+        pixels = pixelSizeOf(size);
+        if (advances().advance(text, pixels, weight) <= rect.width())
             break;
         size -= 0.5;
     }
     p.save();
-    p.setFont(font);
+    p.setFont(labelFont(pixels, weight));
     p.setPen(colour);
     p.drawText(rect, int(align) | Qt::TextDontClip, text);
     p.restore();

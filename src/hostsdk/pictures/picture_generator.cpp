@@ -28,6 +28,18 @@ QString cacheKey(const QString& name, qreal ratio)
     return QString::number(ratio, 'g', 4) + u'/' + name;
 }
 
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QImage CPictureGenerator::picture(const QString& name, qreal ratio)
@@ -68,5 +80,10 @@ QImage CPictureGenerator::render(const SPictureEntry& entry, qreal ratio)
             painter.restore();
         }
     }
+    painter.end();
+    // An opaque picture is served without its alpha channel (the same bytes), as a screen pixmap
+    // wants it: a pixmap made from it then shares its pixels instead of copying them.
+    if (isOpaque(image))
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }

@@ -3,8 +3,8 @@
 // through the host's input port, as the host's MIDI thread delivers them; the user-interface thread
 // meanwhile runs a 1 ms timer. Reports the longest gap between two of its ticks (the longest time the
 // user-interface thread was held) before the flood and during it, the longest single event during the
-// flood and the receiver class of that event. A frame is 16.7 ms: no message may hold the thread
-// longer.
+// flood and the receiver class of that event, and the most processor time one event of the editor's
+// took, before the flood and during it. A frame is 16.7 ms: no message may hold the thread longer.
 //
 // The damaged messages are the console's own messages (parameter changes and runs, meter and time
 // data, library blocks and operations, dump blocks, heartbeats) with bytes changed, cut or added, and
@@ -38,6 +38,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <thread>
 #include <vector>
@@ -60,7 +61,10 @@ const char* const kWindows[] = {
     "Windows/Tile",
 };
 
-// Measures every event the user-interface thread delivers, and remembers the longest.
+// Measures every event the user-interface thread delivers, and remembers the longest: by the clock,
+// and by the thread's own processor time (which a loaded machine does not stretch). The emulator lives
+// on the user-interface thread as the console's stand-in; the longest event of the editor's own
+// leaves the emulator's events out.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -72,22 +76,53 @@ public:
         }
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuStart = threadCpuTime();
         const int type = event->type();
         const char* className = receiver->metaObject()->className();
+        const QObject* owner = receiver->parent();
+        const char* ownerClassName = owner != nullptr ? owner->metaObject()->className() : "";
+        const bool emulator = isEmulator(className) || isEmulator(ownerClassName);
         const bool result = QApplication::notify(receiver, event);
         const qint64 elapsed = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuTime() - cpuStart;
         if (elapsed > longestEvent) {
             longestEvent = elapsed;
             longestEventType = type;
-            longestEventReceiver = className;
+            longestEventReceiver = QByteArray(className) + (*ownerClassName != 0 ? " in " : "") + ownerClassName;
+        }
+        if (!emulator && cpu > longestEditorEventCpu) {
+            longestEditorEventCpu = cpu;
+            longestEditorEventReceiver =
+                QByteArray(className) + (*ownerClassName != 0 ? " in " : "") + ownerClassName;
         }
         return result;
+    }
+
+    void reset()
+    {
+        longestEvent = 0;
+        longestEditorEventCpu = 0;
     }
 
     bool measuring = false;
     qint64 longestEvent = 0;
     int longestEventType = 0;
     QByteArray longestEventReceiver;
+    qint64 longestEditorEventCpu = 0;
+    QByteArray longestEditorEventReceiver;
+
+    static qint64 threadCpuTime()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+private:
+    static bool isEmulator(const char* className)
+    {
+        return qstrncmp(className, "TConsoleEmulator", 16) == 0 || qstrcmp(className, "TMidiPortPair") == 0;
+    }
 };
 
 // The console's messages, whole, to be damaged.
@@ -200,19 +235,29 @@ std::vector<Sysex::Bytes> refusedMessages(int count, int* redrawn)
 }
 
 // The longest gap between two ticks of a 1 ms timer on the user-interface thread while the event
-// loop runs until done() holds.
-qint64 longestGapUntil(const std::function<bool()>& done)
+// loop runs until done() holds: by the clock, and the most processor time the thread used between two
+// ticks (on a loaded machine the clock also counts the time the thread waited for a core).
+struct Gap {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+Gap longestGapUntil(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
+    qint64 lastCpu = TimedApplication::threadCpuTime();
+    Gap longest;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
+        const qint64 nowCpu = TimedApplication::threadCpuTime();
+        longest.wall = std::max(longest.wall, now - last);
+        longest.cpu = std::max(longest.cpu, nowCpu - lastCpu);
         last = now;
+        lastCpu = nowCpu;
     });
     ticker.start(1);
     while (!done()) {
@@ -269,12 +314,16 @@ void BM_DamagedMessageFloodAtWireRate(benchmark::State& state)
         for (auto _ : state) {
             // The windows settle and show their first readings, then a quiet second is measured.
             waitFor([] { return false; }, 2000);
+            app->measuring = true;
+            app->reset();
             QElapsedTimer quietClock;
             quietClock.start();
-            const qint64 quiet = longestGapUntil([&] { return quietClock.elapsed() >= 1000; });
+            const Gap quiet = longestGapUntil([&] { return quietClock.elapsed() >= 1000; });
+            const qint64 quietEvent = app->longestEvent;
+            const QByteArray quietEventReceiver = app->longestEventReceiver;
+            const qint64 quietEditorCpu = app->longestEditorEventCpu;
 
-            app->measuring = true;
-            app->longestEvent = 0;
+            app->reset();
             std::atomic<bool> done{false};
             std::atomic<qint64> wireBytes{0};
             QElapsedTimer floodClock;
@@ -290,23 +339,30 @@ void BM_DamagedMessageFloodAtWireRate(benchmark::State& state)
                 }
                 done = true;
             });
-            const qint64 flood = longestGapUntil([&] { return done.load(); });
+            const Gap flood = longestGapUntil([&] { return done.load(); });
             console.join();
             // What the flood left queued is part of it.
             QElapsedTimer afterClock;
             afterClock.start();
-            const qint64 after = longestGapUntil([&] { return afterClock.elapsed() >= 500; });
+            const Gap after = longestGapUntil([&] { return afterClock.elapsed() >= 500; });
             app->measuring = false;
             state.SetIterationTime(double(floodClock.nsecsElapsed()) / 1e9);
-            state.counters["quiet_stall_ms"] = double(quiet) / 1e6;
-            state.counters["longest_stall_ms"] = double(std::max(flood, after)) / 1e6;
+            state.counters["quiet_stall_ms"] = double(quiet.wall) / 1e6;
+            state.counters["longest_stall_ms"] = double(std::max(flood.wall, after.wall)) / 1e6;
+            state.counters["quiet_stall_cpu_ms"] = double(quiet.cpu) / 1e6;
+            state.counters["longest_stall_cpu_ms"] = double(std::max(flood.cpu, after.cpu)) / 1e6;
+            state.counters["quiet_event_ms"] = double(quietEvent) / 1e6;
             state.counters["longest_event_ms"] = double(app->longestEvent) / 1e6;
+            state.counters["quiet_editor_event_cpu_ms"] = double(quietEditorCpu) / 1e6;
+            state.counters["editor_event_cpu_ms"] = double(app->longestEditorEventCpu) / 1e6;
             state.counters["messages"] = double(messages.size());
             state.counters["redrawn_accepted"] = redrawn;
             state.counters["wire_bytes"] = double(wireBytes.load());
-            state.SetLabel(QStringLiteral("longest event: type %1 to %2")
+            state.SetLabel(QStringLiteral("longest event: type %1 to %2 (quiet: to %3); the editor's: to %4")
                                .arg(app->longestEventType)
                                .arg(QString::fromLatin1(app->longestEventReceiver))
+                               .arg(QString::fromLatin1(quietEventReceiver))
+                               .arg(QString::fromLatin1(app->longestEditorEventReceiver))
                                .toStdString());
         }
         editor.close();

@@ -3,6 +3,8 @@
 #include "widgets/curve_maths/eq_shape_table.h"
 #include "widgets/curve_maths/geq_shape_table.h"
 
+#include "platform/thread_annotations.h"
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -36,15 +38,19 @@ void CCurveTables::warm()
     if (!m_started.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
         return;
     }
+    // The makers were set on this thread; the pool hands the work over inside Qt.
+    announceHandOver(this);
     QThreadPool::globalInstance()->start([this] { make(); });
 }
 
-// Worker thread. ready() is queued to this object's thread; the tables are published first.
+// Worker thread. ready() is queued to this object's thread; the tables are published first. The
+// queued call is made by name, so that Qt makes and frees its call event inside the library.
 void CCurveTables::make()
 {
+    acceptHandOver(this);
     m_eq.store(m_eqMaker(), std::memory_order_release);
     m_geq.store(m_geqMaker(), std::memory_order_release);
-    QMetaObject::invokeMethod(this, &CCurveTables::ready, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "ready", Qt::QueuedConnection);
     m_finished.store(true, std::memory_order_release);
 }
 

@@ -10,7 +10,9 @@
 #include "memory/elements/element.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +47,24 @@ private:
     TMidiEndpoint* m_endpoint;
 };
 
-void runEventsUntil(Clock::time_point deadline)
+// Runs events until the deadline without sleeping.
+void spinEventsUntil(Clock::time_point deadline)
 {
     while (Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+// Waits in the event loop, as a window waits for the next mouse move, handling what arrives.
+void runEventsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void BM_FaderDragWithBlockingPortAtTheMemoryApi(benchmark::State& state)
@@ -72,7 +87,11 @@ void BM_FaderDragWithBlockingPortAtTheMemoryApi(benchmark::State& state)
             const double took = std::chrono::duration<double>(Clock::now() - start).count();
             writes.push_back(took * 1e3);
             total += took;
-            runEventsUntil(start + kMoveInterval);
+            if (state.range(0) == 0) {
+                runEventsUntil(start + kMoveInterval);
+            } else {
+                spinEventsUntil(start + kMoveInterval);
+            }
         }
         state.SetIterationTime(total / kMoves);
     }
@@ -89,7 +108,10 @@ void BM_FaderDragWithBlockingPortAtTheMemoryApi(benchmark::State& state)
     state.counters["max ms"] = writes.back();
     state.counters["sent per drag"] = double(received) / double(state.iterations());
 }
-BENCHMARK(BM_FaderDragWithBlockingPortAtTheMemoryApi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 0: the thread waits in its event loop between moves, as a window does. Argument 1: it spins
+// through its events instead; to the scheduler it is then a processor hog, which on a busy machine
+// loses the processor for a time slice now and then, in the middle of a write too.
+BENCHMARK(BM_FaderDragWithBlockingPortAtTheMemoryApi)->ArgName("spinning")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

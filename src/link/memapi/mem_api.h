@@ -187,8 +187,9 @@ public:
     // Any thread.
     bool sendParameterChange(int element, int parameter, int channel, int value);
     bool sendParameterRequest(int element, int parameter, int channel);
-    // A parameter change a scan took, queued behind the others (changeSendQueue()); nothing for an
-    // element without a wire address. Any thread.
+    // A parameter change a scan took, queued behind the others (changeSendQueue()); a queued change of
+    // the same value is dropped, so only the newest goes out. Nothing for an element without a wire
+    // address. Any thread.
     void queueParameterChange(int element, int parameter, int channel, int value);
     // Sends the queued parameter changes, oldest first; every other send does so before its own
     // message. Waits while another thread sends: never called by a scan on the user-interface thread.

@@ -585,6 +585,7 @@ void TMemAPI::queueParameterChange(int element, int parameter, int channel, int 
         return;
     }
     changeSendQueue().push(
+        TChangeSendQueue::keyOf(element, parameter, channel),
         Sysex::parameterChange(settings().deviceNumber(), address.area, address.element, parameter, channel, value));
 }
 

@@ -242,7 +242,9 @@ void MemAPITask::run()
 // The messages join the memory API's queue of changes while the element is claimed, so the queue
 // holds one parameter's values in the order they were taken. The user-interface thread leaves them to
 // the transmit thread (its caller wakes it), so that a port whose send blocks never holds the window;
-// any other thread sends them before it returns.
+// any other thread sends them before it returns, after letting go of the element, so that a port that
+// blocks never keeps another scanner from the element. A newer change of a value still queued replaces
+// it (TChangeSendQueue), so a drag faster than the cable sends its newest position, not a backlog.
 void MemAPITask::scanElement(int element)
 {
     if (element < 0) {
@@ -259,21 +261,24 @@ void MemAPITask::scanElement(int element)
     if ((seen & kClaimed) != 0) {
         return;
     }
-    scanClaimedElement(element);
+    const bool queued = scanClaimedElement(element);
     if ((claim.exchange(0, std::memory_order_acq_rel) & kPassedBy) != 0) {
         wake();
     }
+    if (queued && !isGuiThread()) {
+        sendQueuedChanges();
+    }
 }
 
-void MemAPITask::scanClaimedElement(int element)
+bool MemAPITask::scanClaimedElement(int element)
 {
     TMemAPIBasic* api = memoryAPI();
     if (api == nullptr || isStopRequested()) {
-        return;
+        return false;
     }
     auto* memoryApi = qobject_cast<TMemAPI*>(api);
     if (memoryApi == nullptr) {
-        return;
+        return false;
     }
     const int notify = api->notifyMark();
     const int transmit = api->transmitMark();
@@ -284,22 +289,22 @@ void MemAPITask::scanClaimedElement(int element)
         CElement* target = memory != nullptr ? memory->element(element) : nullptr;
         if (target == nullptr
             || !(target->hasMarks(static_cast<uint32_t>(transmit)) || target->hasMarks(static_cast<uint32_t>(notify)))) {
-            return;
+            return false;
         }
         taken = takeMarkedValues(*target, kindOf(transmit), kindOf(notify));
     }
+    bool queued = false;
     for (const MarkedValue& marked : taken) {
         if (isStopRequested()) {
-            return;
+            return queued;
         }
         notifyObservers(element, marked.parameter, marked.channel);
         if (marked.transmit) {
             memoryApi->queueParameterChange(element, marked.parameter, marked.channel, marked.value);
+            queued = true;
         }
     }
-    if (!isGuiThread()) {
-        memoryApi->sendQueuedChanges();
-    }
+    return queued;
 }
 
 void MemAPITask::sendQueuedChanges()

@@ -73,8 +73,8 @@ public:
 
 private:
     void run();
-    // Scans a claimed element.
-    void scanClaimedElement(int element);
+    // Scans a claimed element; true when it queued a message.
+    bool scanClaimedElement(int element);
     // Sends the memory API's queue of changes.
     void sendQueuedChanges();
 

@@ -168,7 +168,8 @@ private:
 };
 
 // While the port holds the transmit thread's send, the window's writes return and their observers are
-// told; the changes follow on the wire in the order they were written.
+// told. What waits for the port goes out in the order it was written, and a change still waiting when
+// a newer write of the same value comes is dropped: that value goes out once, with the newest state.
 TEST_F(TransmitTest, WritesOnTheUserInterfaceThreadReturnWhileThePortHoldsTheSend)
 {
     auto gate = std::make_shared<GatedOutput::Gate>();
@@ -178,20 +179,46 @@ TEST_F(TransmitTest, WritesOnTheUserInterfaceThreadReturnWhileThePortHoldsTheSen
     api->setValue(kInputFader, 0, 5, 100, kAll, 1);
     ASSERT_TRUE(waitUntil([&] { return gate->enteredCount() == 1; })) << "the transmit thread is sending";
     api->setValue(kInputFader, 0, 5, 200, kAll, 1);
+    api->setValue(kInputAUX, 2, 5, 40, kAll, 1);
     api->setValue(kInputFader, 0, 5, 300, kAll, 1);
+    api->setValue(kInputFader, 0, 6, 700, kAll, 1);
     EXPECT_EQ(gate->log.count(), 0) << "a write waited for the port";
     EXPECT_EQ(receiver.count(), 6) << "each write told its observer at once";
     EXPECT_EQ(api->getValue(kInputFader, 0, 5), 300);
 
     gate->openUp();
-    ASSERT_TRUE(waitUntil([&] { return gate->log.count() == 3; }));
-    EXPECT_EQ(gate->log.messages(), (std::vector<Bytes>{change(kInputFader, 0, 5, 100), change(kInputFader, 0, 5, 200),
-                                                         change(kInputFader, 0, 5, 300)}));
+    ASSERT_TRUE(waitUntil([&] { return gate->log.count() == 4; }));
+    EXPECT_EQ(gate->log.messages(), (std::vector<Bytes>{change(kInputFader, 0, 5, 100), change(kInputAUX, 2, 5, 40),
+                                                         change(kInputFader, 0, 5, 300), change(kInputFader, 0, 6, 700)}))
+        << "the 200 was dropped for the 300, which goes out where it was written";
     for (const SentLog::Message& message : gate->log.all()) {
         EXPECT_NE(message.thread, QThread::currentThread());
     }
     ASSERT_TRUE(drain(*api));
-    EXPECT_EQ(gate->log.count(), 3);
+    EXPECT_EQ(gate->log.count(), 4);
+}
+
+// Positions of a panner dragged while the port holds a send: the pair on the line goes out, then only
+// the newest pair, x before y, as written.
+TEST_F(TransmitTest, PositionsWrittenWhileThePortHoldsTheSendGoOutAsTheNewestPairOnly)
+{
+    constexpr int kSurround = 36; // kInputSurround: kSurroundX 5, kSurroundY 6
+    constexpr int kChannel = 3;
+    auto gate = std::make_shared<GatedOutput::Gate>();
+    api->setMidiOutput(new GatedOutput(gate));
+
+    api->setValuesTogether(kSurround, kChannel, {{5, -1}, {6, 1}}, kAll, 1);
+    ASSERT_TRUE(waitUntil([&] { return gate->enteredCount() == 1; })) << "the transmit thread is sending";
+    for (int step = 1; step <= 40; ++step) {
+        api->setValuesTogether(kSurround, kChannel, {{5, step}, {6, -step}}, kAll, 1);
+    }
+    EXPECT_EQ(gate->log.count(), 0) << "a write waited for the port";
+
+    gate->openUp();
+    ASSERT_TRUE(waitUntil([&] { return gate->log.count() == 3; }));
+    ASSERT_TRUE(drain(*api));
+    EXPECT_EQ(gate->log.messages(), (std::vector<Bytes>{change(kSurround, 5, kChannel, -1), change(kSurround, 5, kChannel, 40),
+                                                         change(kSurround, 6, kChannel, -40)}));
 }
 
 // A message the window sends itself goes after the changes it wrote before.

@@ -290,6 +290,7 @@ TEST_F(SurroundEditorBehaviourTest, ADragFasterThanTheCableSendsTheNewestPositio
     };
     const size_t xBefore = valuesAtConsole(xPrefix).size();
     const size_t yBefore = valuesAtConsole(yPrefix).size();
+    const qint64 sentBefore = cable.pair.editorSide()->sentCount();
 
     send(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
     int changedMoves = 0;
@@ -306,6 +307,8 @@ TEST_F(SurroundEditorBehaviourTest, ADragFasterThanTheCableSendsTheNewestPositio
     const size_t xAtRelease = valuesAtConsole(xPrefix).size();
     const size_t yAtRelease = valuesAtConsole(yPrefix).size();
     EXPECT_GT(changedMoves, 12);
+    EXPECT_LT(cable.pair.editorSide()->sentCount() - sentBefore, qint64(changedMoves))
+        << "the window waited for the cable";
 
     ASSERT_TRUE(waitUntil([&] { return consoleValue(kSurroundElement, SurroundEditor::kSurroundX, 3) == last.x()
                                        && consoleValue(kSurroundElement, SurroundEditor::kSurroundY, 3) == -last.y(); },

@@ -295,14 +295,16 @@ TEST_F(SurroundEditorBehaviourTest, ADragFasterThanTheCableSendsTheNewestPositio
     send(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
     int changedMoves = 0;
     QPoint last = panner->position();
+    QPoint at = centre;
     for (int step = 1; step <= 25; ++step) {
-        send(QEvent::MouseMove, centre + QPoint(4 * step, -4 * step), Qt::NoButton, Qt::LeftButton);
+        at = centre + QPoint(4 * step, -4 * step);
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
         if (panner->position() != last) {
             ++changedMoves;
             last = panner->position();
         }
     }
-    send(QEvent::MouseButtonRelease, panner->pixelOfValue(last) + QPoint(7, 7), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     last = panner->position();
     const size_t xAtRelease = valuesAtConsole(xPrefix).size();
     const size_t yAtRelease = valuesAtConsole(yPrefix).size();
@@ -322,8 +324,8 @@ TEST_F(SurroundEditorBehaviourTest, ADragFasterThanTheCableSendsTheNewestPositio
     ASSERT_GT(ys.size(), yBefore);
     EXPECT_EQ(xs.back(), last.x());
     EXPECT_EQ(ys.back(), -last.y());
-    EXPECT_TRUE(runsOneWay(std::vector<int>(xs.begin() + qsizetype(xBefore), xs.end()))) << "an older x after a newer one";
-    EXPECT_TRUE(runsOneWay(std::vector<int>(ys.begin() + qsizetype(yBefore), ys.end()))) << "an older y after a newer one";
+    EXPECT_TRUE(runsOneWay(std::vector<int>(xs.begin() + qsizetype(xBefore), xs.end()))) << "an older x after a newer one: " << ::testing::PrintToString(xs);
+    EXPECT_TRUE(runsOneWay(std::vector<int>(ys.begin() + qsizetype(yBefore), ys.end()))) << "an older y after a newer one: " << ::testing::PrintToString(ys);
     EXPECT_EQ(panner->position(), last) << "the panner shows where it was let go";
 }
 

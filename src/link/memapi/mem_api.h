@@ -187,6 +187,13 @@ public:
     // Any thread.
     bool sendParameterChange(int element, int parameter, int channel, int value);
     bool sendParameterRequest(int element, int parameter, int channel);
+    // A parameter change a scan took, queued behind the others (changeSendQueue()); a queued change of
+    // the same value is dropped, so only the newest goes out. Nothing for an element without a wire
+    // address. Any thread.
+    void queueParameterChange(int element, int parameter, int channel, int value);
+    // Sends the queued parameter changes, oldest first; every other send does so before its own
+    // message. Waits while another thread sends: never called by a scan on the user-interface thread.
+    void sendQueuedChanges();
 
     // Replaces the MIDI output; a send in progress on the old one ends before it is destroyed.
     void setMidiOutput(TMIDIProxyInOut* output) override;
@@ -404,6 +411,8 @@ private:
     int libraryOperationCheck(int library, int entry) const;
     void stopRequestTimer();
     bool sendMessage(const std::vector<uint8_t>& message);
+    // Sends one message without the queued changes (their sender's own send).
+    bool sendNow(const std::vector<uint8_t>& message);
     EReceiveResult handleParameterBody(const UINT8* body, int length);
     EReceiveResult handleLibraryOperation(const UINT8* body, int length);
     EReceiveResult handleLibraryBlock(const UINT8* data, int length);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/memapi/change_send_queue.h"
 #include "link/memapi/editor_settings.h"
 #include "link/memapi/midi_reader_ref_con_interface.h"
 #include "link/memapi/recursive_lock.h"
@@ -360,7 +361,8 @@ public:
     // The notification of one write: the written element is scanned (its transmit-marked values are
     // sent, the observers of its marked values told), then the observers of the written address are
     // told. Runs on the writer's thread, or on the user-interface thread when the write was made while
-    // notification was deferred. Nothing while the memory API is closing.
+    // notification was deferred; there the scan only queues the messages, which the transmit thread
+    // sends (MemAPITask). Nothing while the memory API is closing.
     virtual void notifyChange(int element, int parameter, int channel);
     // Wakes the transmit thread, creating it on first need, and has an element (0 or more) scanned on
     // the calling thread; direct creates the thread at once instead of on the user-interface thread.
@@ -373,6 +375,8 @@ public:
     void stopMemAPITask();
     // Whether the transmit thread exists.
     bool hasMemAPITask() const;
+    // The parameter changes the scans took and not yet sent, in order (dropped by stopMemAPITask).
+    TChangeSendQueue& changeSendQueue() { return m_changeSendQueue; }
     // How many full scans the transmit thread has finished (0 without the thread): once it has
     // finished one and is not woken, marks set later stay until the next wake-up.
     int completedMemAPITaskRounds() const;
@@ -605,6 +609,7 @@ private:
     std::shared_ptr<MemAPITask> m_task;
     std::vector<std::shared_ptr<MemAPITask>> m_retiredTasks;
     bool m_taskStartPosted = false; // guarded by m_lock
+    TChangeSendQueue m_changeSendQueue;
     QHash<quint32, TObserverProxy*> m_observers; // guarded by m_lock
     QTimer* m_offlineTimer = nullptr; // user-interface thread
 

@@ -216,6 +216,7 @@ bool TMemAPI::sendBulkMessage(const uint8_t* data, int length)
     if (!isUserOnline() || data == nullptr || length <= 0) {
         return false;
     }
+    sendQueuedChanges();
     std::lock_guard<std::mutex> sending(m_sendMutex);
     return m_sendOutput != nullptr && m_sendOutput->sendMIDI(length, data);
 }

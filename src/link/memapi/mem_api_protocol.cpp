@@ -547,7 +547,18 @@ void TMemAPI::setMidiOutput(TMIDIProxyInOut* output)
     TMemAPIBasic::setMidiOutput(output);
 }
 
+// The changes queued before go out first, so that the wire keeps the order in which things were
+// written and sent.
 bool TMemAPI::sendMessage(const std::vector<uint8_t>& message)
+{
+    if (!isUserOnline()) {
+        return false;
+    }
+    sendQueuedChanges();
+    return sendNow(message);
+}
+
+bool TMemAPI::sendNow(const std::vector<uint8_t>& message)
 {
     if (!isUserOnline()) {
         return false;
@@ -564,6 +575,23 @@ bool TMemAPI::sendParameterChange(int element, int parameter, int channel, int v
     }
     return sendMessage(Sysex::parameterChange(settings().deviceNumber(), address.area, address.element, parameter,
                                               channel, value));
+}
+
+// The message is made here, so that its sender needs nothing but the output.
+void TMemAPI::queueParameterChange(int element, int parameter, int channel, int value)
+{
+    MemAddress address;
+    if (!elementAddress(element, parameter, &address)) {
+        return;
+    }
+    changeSendQueue().push(
+        TChangeSendQueue::keyOf(element, parameter, channel),
+        Sysex::parameterChange(settings().deviceNumber(), address.area, address.element, parameter, channel, value));
+}
+
+void TMemAPI::sendQueuedChanges()
+{
+    changeSendQueue().sendAll([this](const std::vector<uint8_t>& message) { sendNow(message); });
 }
 
 bool TMemAPI::sendParameterRequest(int element, int parameter, int channel)

@@ -1,5 +1,6 @@
 #include "link/memapi/mem_api_task.h"
 
+#include "hostsdk/app_server.h"
 #include "hostsdk/marshall_event.h"
 #include "link/memapi/mem_api.h"
 #include "link/memapi/sync_selection.h"
@@ -215,6 +216,7 @@ void MemAPITask::run()
         // The second pass picks up the marks set while the first ran: by change rules, by other
         // threads, or by the notifications of the first pass.
         for (int pass = 0; pass < 2; ++pass) {
+            sendQueuedChanges();
             for (int element = 0; element < elements; ++element) {
                 if (isStopRequested()) {
                     return;
@@ -236,6 +238,13 @@ void MemAPITask::run()
 // coalesced into one mark go out once, with the latest value, and a write after the taking leaves a
 // new mark, so the newer value follows. Once the stop flag is set, the values not yet handled are
 // dropped (a stop comes before a reset or the shut-down, which clear the marks anyway).
+//
+// The messages join the memory API's queue of changes while the element is claimed, so the queue
+// holds one parameter's values in the order they were taken. The user-interface thread leaves them to
+// the transmit thread (its caller wakes it), so that a port whose send blocks never holds the window;
+// any other thread sends them before it returns, after letting go of the element, so that a port that
+// blocks never keeps another scanner from the element. A newer change of a value still queued replaces
+// it (TChangeSendQueue), so a drag faster than the cable sends its newest position, not a backlog.
 void MemAPITask::scanElement(int element)
 {
     if (element < 0) {
@@ -252,21 +261,24 @@ void MemAPITask::scanElement(int element)
     if ((seen & kClaimed) != 0) {
         return;
     }
-    scanClaimedElement(element);
+    const bool queued = scanClaimedElement(element);
     if ((claim.exchange(0, std::memory_order_acq_rel) & kPassedBy) != 0) {
         wake();
     }
+    if (queued && !isGuiThread()) {
+        sendQueuedChanges();
+    }
 }
 
-void MemAPITask::scanClaimedElement(int element)
+bool MemAPITask::scanClaimedElement(int element)
 {
     TMemAPIBasic* api = memoryAPI();
     if (api == nullptr || isStopRequested()) {
-        return;
+        return false;
     }
     auto* memoryApi = qobject_cast<TMemAPI*>(api);
     if (memoryApi == nullptr) {
-        return;
+        return false;
     }
     const int notify = api->notifyMark();
     const int transmit = api->transmitMark();
@@ -277,18 +289,28 @@ void MemAPITask::scanClaimedElement(int element)
         CElement* target = memory != nullptr ? memory->element(element) : nullptr;
         if (target == nullptr
             || !(target->hasMarks(static_cast<uint32_t>(transmit)) || target->hasMarks(static_cast<uint32_t>(notify)))) {
-            return;
+            return false;
         }
         taken = takeMarkedValues(*target, kindOf(transmit), kindOf(notify));
     }
+    bool queued = false;
     for (const MarkedValue& marked : taken) {
         if (isStopRequested()) {
-            return;
+            return queued;
         }
         notifyObservers(element, marked.parameter, marked.channel);
         if (marked.transmit) {
-            memoryApi->sendParameterChange(element, marked.parameter, marked.channel, marked.value);
+            memoryApi->queueParameterChange(element, marked.parameter, marked.channel, marked.value);
+            queued = true;
         }
+    }
+    return queued;
+}
+
+void MemAPITask::sendQueuedChanges()
+{
+    if (auto* memoryApi = qobject_cast<TMemAPI*>(memoryAPI())) {
+        memoryApi->sendQueuedChanges();
     }
 }
 
@@ -386,6 +408,7 @@ void TMemAPIBasic::stopMemAPITask()
         Locker locker(&m_lock);
         task = std::exchange(m_task, nullptr);
         m_taskStartPosted = false;
+        m_changeSendQueue.clear();
         if (task) {
             task->requestStop();
             if (callerHoldsLock) {

@@ -18,7 +18,10 @@ class TMemAPIBasic;
 // to the console as a parameter change (with the value stored when its marks were taken, so many
 // writes between two scans cost one message), and the observer of each value that carries the
 // transmit or the notify mark is told. Writers also scan the element they wrote on their own
-// thread (scanElement), so that a control's change goes out without a thread switch.
+// thread (scanElement), so that a control's change is taken and its observers told at once. The
+// messages go through the memory API's queue of changes: a scan on the user-interface thread leaves
+// them to this thread, which sends the queue before each pass, so that the window never waits for a
+// port whose send blocks; a scan on any other thread sends them itself.
 //
 // Each mark is consumed by exactly one scanner: a scan takes the memory API lock once per element,
 // looks at the element's per-kind summary (an element without marks costs that one look), and when
@@ -53,8 +56,8 @@ public:
     // Binds no address: only the memory API pointer is kept (the base's behaviour).
     void process(const UINT8* data, int operation, UInt32 extra) override;
 
-    // Sends and notifies the marked values of one element, on the calling thread; takes the memory API
-    // lock once.
+    // Notifies the marked values of one element and queues their messages, on the calling thread;
+    // sends the queue unless called on the user-interface thread. Takes the memory API lock once.
     void scanElement(int element);
     // The observer hub of the address is told unless notifications are held; true when a hub exists.
     bool notifyObservers(int element, int parameter, int channel);
@@ -70,8 +73,10 @@ public:
 
 private:
     void run();
-    // Scans a claimed element.
-    void scanClaimedElement(int element);
+    // Scans a claimed element; true when it queued a message.
+    bool scanClaimedElement(int element);
+    // Sends the memory API's queue of changes.
+    void sendQueuedChanges();
 
     // Claims of the elements being scanned; elements beyond the table share claims, which at most
     // delays one of them to the next round.

@@ -15,6 +15,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace LinkTest;
@@ -96,20 +99,151 @@ TEST_F(TransmitTest, ThreadIsCreatedByTheUserInterfaceThread)
     EXPECT_TRUE(waitUntil([&] { return fresh.hasMemAPITask(); }));
 }
 
-TEST_F(TransmitTest, WriteOnTheUserInterfaceThreadSendsOneMessageFromThatThread)
+// A control's write takes its marks and tells the observers at once; the transmit thread sends it.
+TEST_F(TransmitTest, WriteOnTheUserInterfaceThreadIsSentByTheTransmitThread)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 5), nullptr);
     api->setValue(kInputFader, 0, 5, 823, kAll, 1);
 
-    const auto sent = log->all();
-    ASSERT_EQ(sent.size(), 1u) << "sent before setValue returns";
-    EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7}));
-    EXPECT_EQ(sent[0].thread, QThread::currentThread());
     EXPECT_EQ(receiver.count(), 2) << "once by the scan, once more for the written address";
     EXPECT_FALSE(api->hasMarks(kInputFader, kNotify | kTransmit)) << "both marks consumed";
+    ASSERT_TRUE(waitUntil([&] { return log->count() == 1; }));
+    const auto sent = log->all();
+    EXPECT_EQ(sent[0].bytes, (Bytes{0xF0, 0x43, 0x10, 0x3E, 0x7F, 0x01, 0x1C, 0x00, 0x05, 0x00, 0x00, 0x06, 0x37, 0xF7}));
+    EXPECT_NE(sent[0].thread, QThread::currentThread());
 
     ASSERT_TRUE(drain(*api));
     EXPECT_EQ(log->count(), 1) << "the transmit thread finds nothing left";
+}
+
+// A port whose send holds its caller until the test opens it, as a MIDI port whose send blocks until
+// the bytes are on the cable. A send still held after ten seconds goes through, so that a test that
+// waits for the wrong thread fails instead of hanging.
+class GatedOutput : public TMIDIProxyInOut {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        int entered = 0;
+        SentLog log;
+
+        void openUp()
+        {
+            {
+                std::lock_guard<std::mutex> locker(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+        int enteredCount()
+        {
+            std::lock_guard<std::mutex> locker(mutex);
+            return entered;
+        }
+    };
+
+    explicit GatedOutput(std::shared_ptr<Gate> gate)
+        : m_gate(std::move(gate))
+    {
+    }
+
+    int receiveMIDI(int length, const UINT8*) override { return length; }
+    bool sendMIDI(int length, const UINT8* data) override
+    {
+        {
+            std::unique_lock<std::mutex> locker(m_gate->mutex);
+            ++m_gate->entered;
+            m_gate->opened.wait_for(locker, std::chrono::seconds(10), [this] { return m_gate->open; });
+        }
+        QMutexLocker locker(&m_gate->log.mutex);
+        m_gate->log.sent.push_back({Bytes(data, data + length), QThread::currentThread()});
+        return true;
+    }
+    void selectedPort(QUuid* out, int) override { *out = QUuid(); }
+    int selectPorts(const QUuid&, const QUuid&) override { return 0; }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+// While the port holds the transmit thread's send, the window's writes return and their observers are
+// told. What waits for the port goes out in the order it was written, and a change still waiting when
+// a newer write of the same value comes is dropped: that value goes out once, with the newest state.
+TEST_F(TransmitTest, WritesOnTheUserInterfaceThreadReturnWhileThePortHoldsTheSend)
+{
+    auto gate = std::make_shared<GatedOutput::Gate>();
+    api->setMidiOutput(new GatedOutput(gate));
+    api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 5), nullptr);
+
+    api->setValue(kInputFader, 0, 5, 100, kAll, 1);
+    ASSERT_TRUE(waitUntil([&] { return gate->enteredCount() == 1; })) << "the transmit thread is sending";
+    api->setValue(kInputFader, 0, 5, 200, kAll, 1);
+    api->setValue(kInputAUX, 2, 5, 40, kAll, 1);
+    api->setValue(kInputFader, 0, 5, 300, kAll, 1);
+    api->setValue(kInputFader, 0, 6, 700, kAll, 1);
+    EXPECT_EQ(gate->log.count(), 0) << "a write waited for the port";
+    EXPECT_EQ(receiver.count(), 6) << "each write told its observer at once";
+    EXPECT_EQ(api->getValue(kInputFader, 0, 5), 300);
+
+    gate->openUp();
+    ASSERT_TRUE(waitUntil([&] { return gate->log.count() == 4; }));
+    EXPECT_EQ(gate->log.messages(), (std::vector<Bytes>{change(kInputFader, 0, 5, 100), change(kInputAUX, 2, 5, 40),
+                                                         change(kInputFader, 0, 5, 300), change(kInputFader, 0, 6, 700)}))
+        << "the 200 was dropped for the 300, which goes out where it was written";
+    for (const SentLog::Message& message : gate->log.all()) {
+        EXPECT_NE(message.thread, QThread::currentThread());
+    }
+    ASSERT_TRUE(drain(*api));
+    EXPECT_EQ(gate->log.count(), 4);
+}
+
+// Positions of a panner dragged while the port holds a send: the pair on the line goes out, then only
+// the newest pair, x before y, as written.
+TEST_F(TransmitTest, PositionsWrittenWhileThePortHoldsTheSendGoOutAsTheNewestPairOnly)
+{
+    constexpr int kSurround = 36; // kInputSurround: kSurroundX 5, kSurroundY 6
+    constexpr int kChannel = 3;
+    auto gate = std::make_shared<GatedOutput::Gate>();
+    api->setMidiOutput(new GatedOutput(gate));
+
+    api->setValuesTogether(kSurround, kChannel, {{5, -1}, {6, 1}}, kAll, 1);
+    ASSERT_TRUE(waitUntil([&] { return gate->enteredCount() == 1; })) << "the transmit thread is sending";
+    for (int step = 1; step <= 40; ++step) {
+        api->setValuesTogether(kSurround, kChannel, {{5, step}, {6, -step}}, kAll, 1);
+    }
+    EXPECT_EQ(gate->log.count(), 0) << "a write waited for the port";
+
+    gate->openUp();
+    ASSERT_TRUE(waitUntil([&] { return gate->log.count() == 3; }));
+    ASSERT_TRUE(drain(*api));
+    EXPECT_EQ(gate->log.messages(), (std::vector<Bytes>{change(kSurround, 5, kChannel, -1), change(kSurround, 5, kChannel, 40),
+                                                         change(kSurround, 6, kChannel, -40)}));
+}
+
+// A message the window sends itself goes after the changes it wrote before.
+TEST_F(TransmitTest, MessageSentOnTheUserInterfaceThreadFollowsTheChangesWrittenBefore)
+{
+    api->setValue(kInputFader, 0, 3, 640, kAll, 1);
+    EXPECT_TRUE(api->sendParameterRequest(kInputAUX, 2, 3));
+    const auto sent = log->messages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], change(kInputFader, 0, 3, 640));
+    MemAddress address;
+    api->elementAddress(kInputAUX, 2, &address);
+    EXPECT_EQ(sent[1], Sysex::parameterRequest(0, address.area, address.element, 2, 3));
+}
+
+// Another thread's write is on its way when the call returns.
+TEST_F(TransmitTest, WriteOnAnotherThreadIsSentBeforeItReturns)
+{
+    int sentOnReturn = -1;
+    std::thread([&] {
+        api->setValue(kInputFader, 0, 9, 823, kAll, 1);
+        sentOnReturn = log->count();
+    }).join();
+    EXPECT_EQ(sentOnReturn, 1);
+    EXPECT_EQ(log->messages(), (std::vector<Bytes>{change(kInputFader, 0, 9, 823)}));
 }
 
 TEST_F(TransmitTest, WriteWithoutSendIsNotifiedButNotSent)
@@ -164,8 +298,9 @@ TEST_F(TransmitTest, ValuesWrittenTogetherAreSentAndSeenTogether)
 
     EXPECT_EQ(api->setValuesTogether(kSurround, kChannel, {{5, -20}, {6, 10}}, kAll, 1), 0);
 
+    ASSERT_TRUE(waitUntil([&] { return log->count() == 2; }));
     EXPECT_EQ(log->messages(), (std::vector<Bytes>{change(kSurround, 5, kChannel, -20), change(kSurround, 6, kChannel, 10)}))
-        << "both sent before the call returns, x first";
+        << "both sent, x first";
     ASSERT_FALSE(seenY.empty());
     EXPECT_THAT(seenY, ::testing::Each(10)) << "an observer of x saw the old y";
     EXPECT_TRUE(lockFree);

@@ -97,6 +97,7 @@ TEST_F(MemApiUndoTest, UndoAndRedoRoundTripThroughTheMemory)
                      [&changes](bool added, bool arg) { changes.emplace_back(added, arg); });
     change(700, 800);
     ASSERT_EQ(api->undoList().size(), 1);
+    ASSERT_TRUE(drain(*api));
     const size_t sentBefore = log->messages().size();
 
     api->doUndo();
@@ -104,7 +105,8 @@ TEST_F(MemApiUndoTest, UndoAndRedoRoundTripThroughTheMemory)
     EXPECT_EQ(sendValue(), 300);
     EXPECT_EQ(fader->cachedValue(), 200) << "the bound controls follow";
     EXPECT_EQ(send->cachedValue(), 300);
-    EXPECT_EQ(log->messages().size(), sentBefore + 2) << "the restored values go to the console";
+    EXPECT_TRUE(waitUntil([&] { return log->messages().size() == sentBefore + 2; }))
+        << "the restored values go to the console";
     EXPECT_TRUE(api->undoList().isEmpty());
     ASSERT_EQ(api->redoList().size(), 1);
 

@@ -101,10 +101,11 @@ TEST_F(NotifierTest, SetValueWritesAndSendsAChangedValueOnly)
     CSimpleNotifier* notifier = faderNotifier(5);
     notifier->setValue(700);
     EXPECT_EQ(api->getValue(kInputFader, 0, 5), 700);
-    EXPECT_EQ(log->count(), 1) << "sent to the console";
     EXPECT_EQ(announced.values, (std::vector<int>{200, 700}));
+    EXPECT_TRUE(waitUntil([&] { return log->count() == 1; })) << "sent to the console";
 
     notifier->setValue(700);
+    ASSERT_TRUE(drain(*api));
     EXPECT_EQ(log->count(), 1) << "the cached value: nothing written";
     EXPECT_EQ(announced.values.size(), 2u) << "and nothing announced";
 }
@@ -132,7 +133,7 @@ TEST_F(NotifierTest, SetDefaultWritesTheDefault)
     CSimpleNotifier* notifier = faderNotifier(5);
     notifier->resetToDefault(0);
     EXPECT_EQ(api->getValue(kInputFader, 0, 5), api->defaultValue(kInputFader, 0, 5));
-    EXPECT_EQ(log->count(), 1);
+    EXPECT_TRUE(waitUntil([&] { return log->count() == 1; }));
 }
 
 TEST_F(NotifierTest, StoreAndRestoreGoThroughParameterValueRecords)
@@ -177,6 +178,7 @@ TEST_F(NotifierTest, StoreAndRestoreGoThroughParameterValueRecords)
         QDataStream restore(recordBytes);
         notifier->restoreValue(&restore, 0);
         EXPECT_EQ(api->getValue(kInputFader, 0, 5), c.expected) << c.parameter;
+        ASSERT_TRUE(drain(*api));
         EXPECT_EQ(log->count(), c.parameter == 0 ? 1 : 0) << c.parameter;
     }
 

@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace SurroundEditorTest {
 namespace {
 
@@ -249,6 +253,80 @@ TEST_F(SurroundEditorBehaviourTest, DraggingSendsOnePairPerMoveWithoutABacklog)
     EXPECT_LE(ySent, size_t(changedMoves));
     EXPECT_GE(xSent + ySent, size_t(changedMoves));
     EXPECT_LE(worstBacklog, 4) << "messages piled up while dragging";
+}
+
+// Whether the values only grow or only shrink.
+bool runsOneWay(const std::vector<int>& values)
+{
+    const auto grows = [](int a, int b) { return b > a; };
+    const auto shrinks = [](int a, int b) { return b < a; };
+    return std::adjacent_find(values.begin(), values.end(), std::not_fn(grows)) == values.end()
+           || std::adjacent_find(values.begin(), values.end(), std::not_fn(shrinks)) == values.end();
+}
+
+// A drag far faster than a slow cable: the window does not wait for the cable, and a position still
+// waiting to go out when a newer one comes is dropped. So after the release at most the message on the
+// line and the newest pair are left to go, the console ends at the release position, and no position
+// reaches it after a newer one (the drag runs one way, so the values sent only ever grow).
+TEST_F(SurroundEditorBehaviourTest, ADragFasterThanTheCableSendsTheNewestPositionWithoutStaleOnes)
+{
+    selectOnConsole(3);
+    open();
+    editor->show();
+    cable.pair.editorSide()->setWireRate(TMidiEndpoint::kMidiBitsPerSecond / 10);
+    auto* panner = widget<CSurround>("se_surround_widget");
+    const QPoint centre = panner->pixelOfValue(panner->position()) + QPoint(7, 7);
+    const auto send = [panner](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), panner->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(panner, &event);
+    };
+    const Sysex::Bytes xPrefix = changePrefix(kSurroundElement, SurroundEditor::kSurroundX, 3);
+    const Sysex::Bytes yPrefix = changePrefix(kSurroundElement, SurroundEditor::kSurroundY, 3);
+    const auto valuesAtConsole = [&](const Sysex::Bytes& prefix) {
+        std::vector<int> values;
+        for (const Sysex::Bytes& message : cable.receivedStartingWith(prefix))
+            values.push_back(Sysex::decodeValue28(message.data() + prefix.size()));
+        return values;
+    };
+    const size_t xBefore = valuesAtConsole(xPrefix).size();
+    const size_t yBefore = valuesAtConsole(yPrefix).size();
+    const qint64 sentBefore = cable.pair.editorSide()->sentCount();
+
+    send(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    int changedMoves = 0;
+    QPoint last = panner->position();
+    QPoint at = centre;
+    for (int step = 1; step <= 25; ++step) {
+        at = centre + QPoint(4 * step, -4 * step);
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        if (panner->position() != last) {
+            ++changedMoves;
+            last = panner->position();
+        }
+    }
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    last = panner->position();
+    const size_t xAtRelease = valuesAtConsole(xPrefix).size();
+    const size_t yAtRelease = valuesAtConsole(yPrefix).size();
+    EXPECT_GT(changedMoves, 12);
+    EXPECT_LT(cable.pair.editorSide()->sentCount() - sentBefore, qint64(changedMoves))
+        << "the window waited for the cable";
+
+    ASSERT_TRUE(waitUntil([&] { return consoleValue(kSurroundElement, SurroundEditor::kSurroundX, 3) == last.x()
+                                       && consoleValue(kSurroundElement, SurroundEditor::kSurroundY, 3) == -last.y(); },
+                          30000));
+    ASSERT_TRUE(cable.drain(*api));
+    const std::vector<int> xs = valuesAtConsole(xPrefix);
+    const std::vector<int> ys = valuesAtConsole(yPrefix);
+    EXPECT_LE(xs.size() - xAtRelease, 2u) << "stale positions piled up";
+    EXPECT_LE(ys.size() - yAtRelease, 2u) << "stale positions piled up";
+    ASSERT_GT(xs.size(), xBefore);
+    ASSERT_GT(ys.size(), yBefore);
+    EXPECT_EQ(xs.back(), last.x());
+    EXPECT_EQ(ys.back(), -last.y());
+    EXPECT_TRUE(runsOneWay(std::vector<int>(xs.begin() + qsizetype(xBefore), xs.end()))) << "an older x after a newer one: " << ::testing::PrintToString(xs);
+    EXPECT_TRUE(runsOneWay(std::vector<int>(ys.begin() + qsizetype(yBefore), ys.end()))) << "an older y after a newer one: " << ::testing::PrintToString(ys);
+    EXPECT_EQ(panner->position(), last) << "the panner shows where it was let go";
 }
 
 } // namespace

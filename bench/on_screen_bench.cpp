@@ -6,7 +6,8 @@
 // the counters give the median and the 90th percentile, the paints and flushes per event.
 //
 // - BM_LayerSwitchOnScreen: a click on the master section's "1-24" or "25-48" key until all 24 faders
-//   of the layer window show the other layer's channels.
+//   of the layer window show the other layer's channels; "paints" and "flushes" count the pause
+//   between clicks too, "switch paints" and "switch flushes" the switch alone.
 // - BM_LayerRepaint: one full repaint of the layer window.
 // - BM_WholeMixRecallOnScreen: the console recalls a whole mix (every parameter of the inputs' level,
 //   on, pan, dynamics, EQ, delay and sends) with the layer, the selected channel and the meter window
@@ -382,9 +383,13 @@ void BM_LayerSwitchOnScreen(benchmark::State& state)
     }
     const long long paints = screen()->paints;
     const long long flushes = screen()->flushes;
+    long long switchPaints = 0;
+    long long switchFlushes = 0;
     int layer = 1;
     Samples samples;
     for (auto _ : state) {
+        const long long paintsBefore = screen()->paints;
+        const long long flushesBefore = screen()->flushes;
         const Mark start = Mark::now();
         QTest::mouseClick(keys[layer], Qt::LeftButton);
         const Elapsed elapsed = untilFlushedWith([&] { return showing(faders, shown[layer]); }, start);
@@ -392,6 +397,8 @@ void BM_LayerSwitchOnScreen(benchmark::State& state)
             state.SkipWithError("the layer did not change on screen");
             return;
         }
+        switchPaints += screen()->paints - paintsBefore;
+        switchFlushes += screen()->flushes - flushesBefore;
         state.SetIterationTime(elapsed.wall);
         samples.add(elapsed);
         layer = 1 - layer;
@@ -400,6 +407,9 @@ void BM_LayerSwitchOnScreen(benchmark::State& state)
         state.ResumeTiming();
     }
     countRounds(state, paints, flushes);
+    // Those of the switch alone, from the click until the faders were on screen.
+    state.counters["switch paints"] = double(switchPaints) / double(state.iterations());
+    state.counters["switch flushes"] = double(switchFlushes) / double(state.iterations());
     samples.report(state);
 }
 BENCHMARK(BM_LayerSwitchOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -1,9 +1,12 @@
 #include "widgets/cached_background.h"
+#include "widgets/opaque_face.h"
 
 #include "support/screenshot.h"
 
 #include <QPainter>
 #include <QWidget>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,56 @@ TEST(CachedBackground, ScreenshotOfBarsOverAWindowPicture)
     EXPECT_EQ(shot.at(65, 12), QColor(200, 0, 0));       // left control, parent's picture
     EXPECT_EQ(shot.at(140, 60), QColor(200, 200, 200));  // right control past its bar
     EXPECT_EQ(shot.at(95, 58), QColor(255, 160, 0));     // right bar
+}
+
+// A picture drawn in a format with transparency: opaque copies keep its pixels and drop the format
+// only when no pixel is transparent.
+struct CopyCase {
+    const char* name;
+    int transparentPixels;
+    bool opaque;
+};
+
+class OpaqueCopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(OpaqueCopyTest, AnOpaqueCopyHasThePicturesPixelsAndNoTransparencyOnlyWhenNoPixelIsTransparent)
+{
+    QImage image = quarters(QSize(30, 20)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < GetParam().transparentPixels; ++i)
+        image.setPixel(i, 19 - i, qRgba(0, 0, 0, 0));
+    // Drawn into a pixmap with transparency: one made from the image would drop it without a
+    // transparent pixel.
+    QPixmap picture(image.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, image);
+    }
+    ASSERT_TRUE(picture.hasAlphaChannel());
+
+    const QPixmap copy = OpaqueFace::opaqueCopy(picture);
+    EXPECT_EQ(OpaqueFace::isOpaque(picture), GetParam().opaque);
+    EXPECT_EQ(copy.hasAlphaChannel(), !GetParam().opaque);
+    EXPECT_EQ(copy.toImage().convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(OpaqueFace::opaqueCopy(picture).cacheKey(), copy.cacheKey()) << "made once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, OpaqueCopyTest,
+                         ::testing::Values(CopyCase{"NoTransparentPixel", 0, true},
+                                           CopyCase{"OneTransparentPixel", 1, false},
+                                           CopyCase{"ADiagonalOfThem", 20, false}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST(OpaqueFace, ANullPictureIsNotOpaqueAndCoversNothing)
+{
+    QWidget widget;
+    widget.resize(10, 10);
+    EXPECT_FALSE(OpaqueFace::isOpaque(QPixmap()));
+    EXPECT_FALSE(OpaqueFace::covers(QPixmap(), widget));
+    EXPECT_TRUE(OpaqueFace::opaqueCopy(QPixmap()).isNull());
+    EXPECT_FALSE(OpaqueFace::covers(quarters(QSize(5, 10)), widget)) << "narrower than the widget";
+    EXPECT_TRUE(OpaqueFace::covers(quarters(QSize(10, 10)), widget));
 }
 
 } // namespace

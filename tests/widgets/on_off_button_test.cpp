@@ -3,9 +3,11 @@
 #include "button_fixture.h"
 
 #include "ui_support/utilities_pictures.h"
+#include "widgets/cached_background.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QTimer>
 
@@ -168,6 +170,97 @@ TEST_F(OnOffButtonTest, ConsoleChangeIsShownWithoutEcho)
     EXPECT_TRUE(waitUntil([&] { return !button->isOn(); }));
     EXPECT_EQ(parameterMessagesToConsole(), sentBefore);
 }
+
+// ---- Painting --------------------------------------------------------------------------------------
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+enum class WindowPicture { kOpaque, kWithTransparentPixels, kNone };
+
+// Four coloured quarters, so that a misplaced slice shows; one pixel per row is transparent when asked.
+QPixmap quarters(QSize size, WindowPicture kind)
+{
+    QImage image(size, kind == WindowPicture::kOpaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, QColor(200, 0, 0));
+    painter.fillRect(w, 0, w, h, QColor(0, 200, 0));
+    painter.fillRect(0, h, w, h, QColor(0, 0, 200));
+    painter.fillRect(w, h, w, h, QColor(200, 200, 200));
+    painter.end();
+    if (kind == WindowPicture::kWithTransparentPixels) {
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(y % size.width(), y, qRgba(0, 0, 0, 0));
+    }
+    return QPixmap::fromImage(image);
+}
+
+struct PaintCase {
+    const char* name;
+    WindowPicture picture;
+    bool windowRepainted; // whether the window paints under the button when only the button changes
+};
+
+class OnOffPaintTest : public OnOffButtonTest, public ::testing::WithParamInterface<PaintCase> {};
+
+} // namespace
+
+// A button that covers itself with an opaque picture of the window repaints alone when its state
+// changes; where the window's picture would show through it, the window is painted under it first.
+TEST_P(OnOffPaintTest, AConsoleChangeRepaintsTheWindowUnderTheButtonOnlyWhereItShowsThrough)
+{
+    const PaintCase& param = GetParam();
+    const QPixmap picture = quarters(window.size(), param.picture);
+    if (param.picture != WindowPicture::kNone)
+        CachedBackground::setWindowPicture(&window, picture);
+    setFromEditor(25, 0, 4, 0);
+    COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
+    button->move(90, 90);
+    ASSERT_TRUE(drain());
+    const PaintCount windowPaints(&window);
+    const PaintCount buttonPaints(button);
+    window.show();
+    // The first paints, and the repaint of the window that a button no longer opaque asks for.
+    ASSERT_TRUE(waitUntil([&] { return buttonPaints.count > 0 && windowPaints.count > 0; }));
+    ASSERT_TRUE(drain());
+    const int windowBefore = windowPaints.count;
+    const int buttonBefore = buttonPaints.count;
+
+    setFromConsole(25, 0, 4, 1);
+    ASSERT_TRUE(waitUntil([&] { return button->isOn() && buttonPaints.count > buttonBefore; }));
+    EXPECT_EQ(windowPaints.count > windowBefore, param.windowRepainted);
+    if (param.picture == WindowPicture::kOpaque) {
+        // The window's picture under the button with the "on" face over it.
+        QImage expected = picture.copy(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&expected);
+        painter.drawPixmap(0, 0, NS_Utilities::loadPixmap(QStringLiteral("CS_OnOn.png")));
+        painter.end();
+        EXPECT_EQ(window.grab(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, OnOffPaintTest,
+    ::testing::Values(PaintCase{"OpaqueWindowPicture", WindowPicture::kOpaque, false},
+                      PaintCase{"PictureWithTransparentPixels", WindowPicture::kWithTransparentPixels, true},
+                      PaintCase{"NoWindowPicture", WindowPicture::kNone, true}),
+    [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OnOffButtonTest, RefreshFromAnotherThreadIsCarriedToTheUserInterfaceThread)
 {

@@ -189,6 +189,50 @@ TEST_F(PopupTest, RefreshShowsTheValueAndSelectionWritesIt)
     EXPECT_EQ(chooser->text(), QStringLiteral("C"));
 }
 
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The chooser's picture is drawn again only when what it shows changes; it covers the chooser with
+// its colour, so that a console change repaints the chooser alone and not the window under it.
+TEST_F(PopupTest, AConsoleChangeRedrawsThePictureAndRepaintsTheChooserAlone)
+{
+    api->setValue(kChannelInput, 0, kChannel, 5, MemApiTest::kLocal, 0);
+    const PaintCount windowPaints(&window);
+    const PaintCount chooserPaints(chooser);
+    bindAndShow();
+    ASSERT_TRUE(waitUntil([&] { return chooserPaints.count > 0; }));
+    const qint64 shown = chooser->buttonPicture().cacheKey();
+    chooser->repaint();
+    EXPECT_EQ(chooser->buttonPicture().cacheKey(), shown) << "a repaint drew the same picture again";
+    EXPECT_TRUE(chooser->testAttribute(Qt::WA_OpaquePaintEvent));
+    const int windowBefore = windowPaints.count;
+    const int chooserBefore = chooserPaints.count;
+
+    cable.console.setParameter(kChannelInput, 0, kChannel, 2);
+    ASSERT_TRUE(cable.console.reportParameter(kChannelInput, 0, kChannel));
+    ASSERT_TRUE(waitUntil([&] { return chooser->text() == QStringLiteral("C") && chooserPaints.count > chooserBefore; }));
+    EXPECT_NE(chooser->buttonPicture().cacheKey(), shown);
+    EXPECT_EQ(windowPaints.count, windowBefore);
+    EXPECT_EQ(window.grab(chooser->geometry()).toImage().convertToFormat(QImage::Format_RGB32),
+              chooser->buttonPicture().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(PopupTest, AttachedTrackerIsShownAndChangedInsteadOfTheParameter)
 {
     auto* tracker = new CHardwareWidget(&window, "HARDWARE");

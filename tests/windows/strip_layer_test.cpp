@@ -19,6 +19,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using namespace LinkTest;
 using MemApiTest::kInputFader;
@@ -120,6 +121,66 @@ TEST_F(StripLayerTest, TwoLayerSwitchesInOnePassRebindOnceToTheLastLayer)
     EXPECT_EQ(strips[2]->channel(), 2);
     ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(strips[2]->channel(), 26);
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A fader covers itself with the picture of its section: a console change of its level repaints the
+// fader alone, neither the section under it nor the window; a layer switch leaves the window unpainted.
+TEST_F(StripLayerTest, AFaderChangeRepaintsTheFaderAloneAndALayerSwitchNotTheWindow)
+{
+    auto* fader = strips[0]->findChild<CFader*>(QStringLiteral("fader"));
+    ASSERT_NE(fader, nullptr);
+    showLayer(0);
+    QWidget* section = strips[0]->formWidget(QStringLiteral("Fader"));
+    const PaintCount windowPaints(&window);
+    const PaintCount sectionPaints(section);
+    const PaintCount faderPaints(fader);
+    // Tall enough for the faders: a window sized by itself gets at most two thirds of the screen.
+    window.resize(kStrips * 37, section->y() + section->height());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return faderPaints.count > 0; }));
+    ASSERT_TRUE(cable.drain(*api));
+    const auto showLevel = [&](int channel, int level) {
+        const int faderBefore = faderPaints.count;
+        cable.console.setParameter(kInputFader, 0, channel, level);
+        ASSERT_TRUE(cable.console.reportParameter(kInputFader, 0, channel));
+        ASSERT_TRUE(waitUntil([&] { return fader->value() == fader->maxValue() - level && faderPaints.count > faderBefore; }));
+    };
+    showLevel(0, 100); // the fader's first change after its first paint, which made it opaque
+    const int windowBefore = windowPaints.count;
+    const int sectionBefore = sectionPaints.count;
+
+    showLevel(0, 700);
+    EXPECT_EQ(sectionPaints.count, sectionBefore);
+    EXPECT_EQ(windowPaints.count, windowBefore);
+
+    cable.console.setParameter(kInputFader, 0, 24, 900);
+    ASSERT_TRUE(cable.console.reportParameter(kInputFader, 0, 24));
+    ASSERT_TRUE(waitUntil([&] { return api->getValue(kInputFader, 0, 24) == 900; }));
+    const int faderBefore = faderPaints.count;
+    showLayer(1);
+    ASSERT_EQ(strips[0]->channel(), 24);
+    ASSERT_TRUE(
+        waitUntil([&] { return fader->value() == fader->maxValue() - 900 && faderPaints.count > faderBefore; }));
+    EXPECT_EQ(windowPaints.count, windowBefore);
 }
 
 TEST_F(StripLayerTest, ABusStripHidesTheInputOnlyControls)

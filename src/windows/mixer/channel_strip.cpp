@@ -15,6 +15,8 @@
 #include "widgets/controls/choosers/popup.h"
 #include "widgets/controls/displays/state_display_widget.h"
 #include "widgets/controls/sliders/text_slider.h"
+#include "widgets/cached_background.h"
+#include "widgets/opaque_face.h"
 #include "windows/mixer/strip_channel_map.h"
 
 #include <QEvent>
@@ -98,6 +100,17 @@ void runLayerChange(ChannelStrip* strip)
     strip->doLayerChanged();
 }
 
+// A section picture without a transparent pixel is carried in an opaque format: the section is then
+// opaque to Qt, so that a control changing inside it repaints neither the strip nor the window under
+// it. The section looks the same.
+void makeSectionOpaque(QWidget* section)
+{
+    const QPixmap picture = CachedBackground::backgroundPictureOf(section);
+    const QPixmap opaque = OpaqueFace::opaqueCopy(picture);
+    if (opaque.cacheKey() != picture.cacheKey())
+        CachedBackground::setWindowPicture(section, opaque);
+}
+
 // The rebinding that follows takes the control to the strip's channel; an address it holds already is
 // not parsed again.
 void setAddress(QWidget* widget, const QString& address)
@@ -141,6 +154,8 @@ void ChannelStrip::init()
         palette.setColor(group, QPalette::HighlightedText, QColor(49, 50, 119));
     }
     editor->setPalette(palette);
+    for (const SectionEntry& entry : kStack)
+        makeSectionOpaque(formWidget(QString::fromLatin1(entry.name)));
     setSurroundShown(false);
 }
 

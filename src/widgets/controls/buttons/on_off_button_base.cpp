@@ -5,6 +5,7 @@
 #include "link/texts/param_value_record.h"
 #include "widgets/confirmation_service.h"
 #include "widgets/controls/bound_control.h"
+#include "widgets/opaque_face.h"
 
 #include <QDataStream>
 #include <QEvent>
@@ -425,10 +426,7 @@ void COnOffButtonBase::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    const QPixmap background = parentBackground();
-    if (!background.isNull()) {
-        painter.drawPixmap(0, 0, background);
-    }
+    OpaqueFace::paintParentBackground(*this, *this, painter);
     paintFace(painter, currentFace());
 }
 

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 CPopup::CPopup(QWidget* parent, const char* name)
     : QPushButton(parent)
 {
@@ -180,16 +182,24 @@ void CPopup::setButtonTextColor(const QColor& colour)
     refreshPicture();
 }
 
-// The button's picture: its background and the text in buttonTextColor, without a bevel.
+// The button's picture: its background and the text in buttonTextColor, without a bevel; drawn again
+// only when what it shows changes. A button whose background colour is opaque is marked opaque, so
+// that a change of it repaints neither its parent nor its siblings.
 void CPopup::updateErasePixmap()
 {
+    PictureSource source{size(), text(), m_textColor, palette().color(backgroundRole()), font()};
+    if (source == m_pictureSource && !m_picture.isNull()) {
+        return;
+    }
     if (m_picture.size() != size()) {
         m_picture = QPixmap(size());
     }
     if (m_picture.isNull()) {
         return;
     }
-    m_picture.fill(palette().color(backgroundRole()));
+    setAttribute(Qt::WA_OpaquePaintEvent, source.paper.alpha() == 255);
+    m_pictureSource = std::move(source);
+    m_picture.fill(m_pictureSource.paper);
     QPainter painter(&m_picture);
     painter.setFont(font());
     painter.setPen(QPen(m_textColor, 0, Qt::SolidLine));

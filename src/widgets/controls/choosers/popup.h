@@ -3,6 +3,7 @@
 #include "link/notifiers/mem_proxy.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -142,4 +143,14 @@ private:
     int m_confirmKind = 0;
     QColor m_textColor{165, 207, 211};
     QPixmap m_picture;
+    // What m_picture was drawn from: it is drawn again only when one of these changes.
+    struct PictureSource {
+        QSize size;
+        QString text;
+        QColor textColor;
+        QColor paper;
+        QFont font;
+        bool operator==(const PictureSource&) const = default;
+    };
+    PictureSource m_pictureSource;
 };

@@ -7,6 +7,7 @@
 #include "widgets/controls/dials/dial_image_index.h"
 #include "widgets/controls/dials/dial_position_table.h"
 #include "widgets/controls/sample_time_step.h"
+#include "widgets/opaque_face.h"
 #include "widgets/wheel_accumulator.h"
 
 #include <QKeyEvent>
@@ -473,7 +474,7 @@ void CImageDial::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    paintBackground(painter);
+    OpaqueFace::paintBackground(*this, *this, painter);
     if (m_disableDblBuffering || erasePixmap().isNull()) {
         drawFace(painter);
     }

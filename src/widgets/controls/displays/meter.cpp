@@ -1,6 +1,7 @@
 #include "widgets/controls/displays/meter.h"
 
 #include "link/memapi/mem_api_basic.h"
+#include "widgets/opaque_face.h"
 
 #include <QPainter>
 
@@ -299,11 +300,11 @@ void CMeter::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    const QPixmap background = parentBackground();
-    if (background.isNull()) {
+    if (parentBackground().isNull()) {
         painter.fillRect(rect(), palette().window());
+        OpaqueFace::setOpaque(*this, false);
     } else {
-        painter.drawPixmap(0, 0, background);
+        OpaqueFace::paintParentBackground(*this, *this, painter);
     }
     for (const QRect& part : {m_litRect, m_peakRect}) {
         if (!part.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "link/memapi/mem_api_basic.h"
 #include "ui_support/utilities_pictures.h"
 #include "widgets/controls/bound_control.h"
+#include "widgets/opaque_face.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,10 +150,7 @@ void StateDisplayWidget::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    const QPixmap background = parentBackground();
-    if (!background.isNull()) {
-        painter.drawPixmap(0, 0, background);
-    }
+    OpaqueFace::paintParentBackground(*this, *this, painter);
     const QPixmap picture = currentPicture();
     if (!picture.isNull()) {
         painter.drawPixmap(0, 0, picture);

@@ -3,6 +3,7 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
 #include "ui_support/utilities_pictures.h"
+#include "widgets/opaque_face.h"
 
 #include <QPainter>
 
@@ -195,7 +196,7 @@ void CThresholdMeter::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    paintBackground(painter);
+    OpaqueFace::paintBackground(*this, *this, painter);
     if (m_pictures.isEmpty()) {
         return;
     }

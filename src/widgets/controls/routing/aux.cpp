@@ -2,6 +2,7 @@
 
 #include "link/memapi/mem_api_basic.h"
 #include "widgets/controls/bound_control.h"
+#include "widgets/opaque_face.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,11 +137,11 @@ void CAux::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    const QPixmap background = parentBackground();
-    if (background.isNull()) {
+    if (parentBackground().isNull()) {
         painter.fillRect(rect(), palette().window());
+        OpaqueFace::setOpaque(*this, false);
     } else {
-        painter.drawPixmap(0, 0, background);
+        OpaqueFace::paintParentBackground(*this, *this, painter);
     }
     const int bar = barWidth();
     if (bar > 0 && !m_thumb.isNull()) {

@@ -3,6 +3,7 @@
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
 #include "widgets/controls/routing/aux_child.h"
+#include "widgets/opaque_face.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -255,7 +256,7 @@ void CCompositeAux::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    paintBackground(painter);
+    OpaqueFace::paintBackground(*this, *this, painter);
     for (const CAuxChild* bar : bars()) {
         const int width = barWidth(*bar);
         const QPixmap& picture = statePicture(bar->shownState());

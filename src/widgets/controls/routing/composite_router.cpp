@@ -4,6 +4,7 @@
 #include "link/notifiers/simple_notifier.h"
 #include "ui_support/utilities_pictures.h"
 #include "widgets/controls/routing/router_child.h"
+#include "widgets/opaque_face.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -317,7 +318,7 @@ void CCompositeRouter::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    paintBackground(painter);
+    OpaqueFace::paintBackground(*this, *this, painter);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     for (const CRouterChild* cell : cells()) {

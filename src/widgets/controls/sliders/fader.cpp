@@ -3,6 +3,7 @@
 #include "link/memapi/channel_mapping.h"
 #include "link/memapi/mem_api_basic.h"
 #include "widgets/controls/bound_control.h"
+#include "widgets/opaque_face.h"
 
 #include <QPainter>
 
@@ -184,7 +185,7 @@ void CFader::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    paintBackground(painter);
+    OpaqueFace::paintBackground(*this, *this, painter);
     if (!m_thumb.isNull()) {
         painter.drawPixmap(sliderRect().topLeft(), m_thumb);
     }

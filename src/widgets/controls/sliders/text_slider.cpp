@@ -3,6 +3,7 @@
 #include "link/memapi/mem_api_basic.h"
 #include "widgets/controls/bound_control.h"
 #include "widgets/controls/value_text_fit.h"
+#include "widgets/opaque_face.h"
 #include "widgets/wheel_accumulator.h"
 
 #include <QMouseEvent>
@@ -101,7 +102,7 @@ void CTextSlider::paintEvent(QPaintEvent* event)
 {
     (void)event;
     QPainter painter(this);
-    paintBackground(painter);
+    OpaqueFace::paintBackground(*this, *this, painter);
 }
 
 void CTextSlider::resizeEvent(QResizeEvent* event)

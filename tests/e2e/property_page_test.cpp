@@ -316,10 +316,6 @@ TEST_F(PropertyPageTest, EveryWindowOpensAndClosesRoundAfterRoundAndTheEditorClo
     ASSERT_GE(kinds.size(), 10) << qPrintable(kinds.join(", "));
     ASSERT_GE(libraries.size(), 10) << qPrintable(libraries.join(", "));
     ASSERT_GE(effectUnits.size(), 8) << qPrintable(effectUnits.join(", "));
-    int consoleMessages = 0;
-    QObject counting; // goes before the count does
-    QObject::connect(&ports->console(), &TConsoleEmulator::messageSent, &counting,
-                     [&consoleMessages] { ++consoleMessages; });
     const auto openFrames = [workspace] {
         int count = 0;
         for (QMdiSubWindow* frame : workspace->subWindowList())
@@ -358,8 +354,7 @@ TEST_F(PropertyPageTest, EveryWindowOpensAndClosesRoundAfterRoundAndTheEditorClo
             // The console answers what the windows asked for, and the windows closed in the round
             // before are deleted: the windows opened since stay open.
             const int opened = openFrames();
-            const int before = consoleMessages;
-            ASSERT_TRUE(waitUntil([&] { return consoleMessages > before + 10; }));
+            ASSERT_TRUE(drain());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(openFrames(), opened) << "no window opened after Close All went with the closed ones";
         }

@@ -1,6 +1,7 @@
 // The memory API's construction, reset and shut-down, the objects it owns, its online switch, its
 // lock and the user-interface thread it shares with the application server.
 #include "support/mem_api_fixture.h"
+#include "support/event_wait.h"
 
 #include "hostsdk/app_server.h"
 #include "link/memapi/editor_settings.h"
@@ -8,12 +9,14 @@
 #include "memory/elements/element.h"
 #include "memory/elements/mixer_memory.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace MemApiTest;
 
@@ -193,26 +196,34 @@ TEST(MemApiLifecycleTest, UserInterfaceThreadIsTheApplicationServers)
     EXPECT_EQ(server.useCount(), base) << "and gives it back";
 }
 
+// Whether the kernel has the thread of this process asleep (waiting, not running or ready).
+static bool threadIsAsleep(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "tid (name) state …": the name may hold spaces and parentheses, the state follows the last ')'.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'S';
+}
+
 TEST(MemApiLifecycleTest, LockIsRecursiveAndKeepsOtherThreadsOut)
 {
     TMemAPI api(nullptr);
     api.lock();
     api.lock();
     api.setValue(kInputFader, 0, 1, 600, kLocal, 0); // takes the lock a third time
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> writerId{0};
     std::atomic<bool> written{false};
     std::thread writer([&] {
-        started = true;
+        writerId = gettid();
         api.setValue(kInputFader, 0, 1, 601, kLocal, 0);
         written = true;
     });
-    while (!started) {
-        std::this_thread::yield();
-    }
-    // The time a lock that let the writer through would give it to write: nothing sets an end to
-    // waiting for something that must not happen. A slow machine can only hide such a fault here,
-    // never fail a sound lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The writer either writes, which a sound lock does not let it, or goes to sleep in the lock:
+    // nothing else in its way sleeps while this thread holds no other lock.
+    EXPECT_TRUE(TestWait::pollUntil([&] { return written.load() || (writerId != 0 && threadIsAsleep(writerId)); }));
     EXPECT_FALSE(written.load()) << "the writer waits for the lock";
     EXPECT_EQ(api.getValue(kInputFader, 0, 1), 600);
     api.unlock();

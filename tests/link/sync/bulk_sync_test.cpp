@@ -382,6 +382,8 @@ TEST_F(BulkSyncTest, CancelDuringAWaitEndsAtOnceWithoutEpilogue)
     worker.join();
     EXPECT_LT(clock.elapsed(), 20000) << "ended by the cancel, not by the time-out";
     EXPECT_EQ(result, 1223);
+    // A request sent just before the cancel may still be on the cable: let it arrive first.
+    ASSERT_TRUE(cable.roundTrip());
     const size_t before = cable.atConsole.size();
     ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(cable.atConsole.size(), before) << "nothing follows the cancel";

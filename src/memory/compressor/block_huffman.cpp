@@ -1,5 +1,7 @@
 #include "memory/compressor/block_huffman.h"
 
+#include <algorithm>
+
 namespace BlockCompressor::Huffman {
 
 namespace {
@@ -19,19 +21,19 @@ constexpr uint32_t frequencyOf(uint32_t entry)
     return entry >> 16;
 }
 
-// An entry behind the heap's last that no frequency exceeds: every entry with a left child then has a
-// right one, which is never taken over the left.
+// The entry in every slot behind the heap's last: no frequency exceeds it, so an entry never moves
+// into one, and a left child in the heap beside one in the sentinel's slot is always taken.
 constexpr uint32_t kSentinel = 0xFFFFFFFFu;
 
 // Sends heap entry i down: the smaller child is taken, the left one when both are equal, and the
-// entry stops at a child whose frequency is not smaller than its own. heap[heapSize + 1] is the
-// sentinel.
-void downHeap(uint32_t* heap, int heapSize, int i)
+// entry stops at a child whose frequency is not smaller than its own. The slots behind the heap up
+// to twice its size hold the sentinel, so the bottom of the heap needs no test of its own.
+void downHeap(uint32_t* heap, int i)
 {
     const uint32_t entry = heap[i];
     const uint32_t frequency = frequencyOf(entry);
-    int j;
-    while ((j = 2 * i) <= heapSize) {
+    for (;;) {
+        int j = 2 * i;
         j += frequencyOf(heap[j]) > frequencyOf(heap[j + 1]) ? 1 : 0;
         const uint32_t child = heap[j];
         if (frequency <= frequencyOf(child)) {
@@ -104,9 +106,9 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
         return only;
     }
     uint32_t* heap = work.heap.data();
-    heap[heapSize + 1] = kSentinel;
+    std::fill(heap + heapSize + 1, heap + 2 * heapSize + 2, kSentinel);
     for (int i = heapSize / 2; i >= 1; --i) {
-        downHeap(heap, heapSize, i);
+        downHeap(heap, i);
     }
     size_t ordered = 0;
     int avail = n;
@@ -118,7 +120,7 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
         }
         heap[1] = heap[heapSize];
         heap[heapSize--] = kSentinel;
-        downHeap(heap, heapSize, 1);
+        downHeap(heap, 1);
         const int j = nodeOf(heap[1]);
         if (j < n) {
             work.order[ordered++] = static_cast<uint16_t>(j);
@@ -126,7 +128,7 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
         node = avail++;
         freq[node] = static_cast<uint16_t>(freq[i] + freq[j]);
         heap[1] = entryOf(node, freq);
-        downHeap(heap, heapSize, 1);
+        downHeap(heap, 1);
         work.left[static_cast<size_t>(node)] = static_cast<uint16_t>(i);
         work.right[static_cast<size_t>(node)] = static_cast<uint16_t>(j);
     } while (heapSize > 1);

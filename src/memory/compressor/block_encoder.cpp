@@ -25,6 +25,11 @@ constexpr int kDictSize = kWindowSize;                       // 1024
 constexpr int kTextSize = 2 * kDictSize + kMaxMatch;         // 2303
 constexpr int kFirstPosition = kDictSize + kMaxMatch;        // 1279: where the first input lands
 constexpr int kHashBits = 12;
+// The chains by first three bytes get more heads for a long input, so that the head of a position
+// that repeats nothing is seldom in the window: the search then ends at once, and predictably.
+// A short input keeps the smaller table, which is cleared for every call.
+constexpr int kLongInputHashBits = 14;
+constexpr size_t kLongInput = 4096;
 constexpr int kBlank = 0x20;
 
 constexpr int NC = kLiteralLengthCount;
@@ -133,12 +138,14 @@ public:
     Encoder(std::span<const uint8_t> input, uint8_t* out, size_t capacity)
         : m_input(input)
         , m_writer(out, capacity)
+        , m_hashShift(32 - (input.size() >= kLongInput ? kLongInputHashBits : kHashBits))
     {
     }
 
     void run()
     {
         std::fill(m_text.begin() + kFirstPosition, m_text.begin() + kTextSize, uint8_t(kBlank));
+        std::fill_n(m_head.begin(), size_t(1) << (32 - m_hashShift), 0u);
         // The per-position state lives in locals, so that it stays in registers across the stores
         // into the tables.
         Scan scan;
@@ -208,10 +215,15 @@ private:
 
     // ---- Match finder --------------------------------------------------------------------------
 
-    static uint32_t hash(const uint8_t* at)
+    // The chain of a position by its first three bytes (read as one word; the text is padded).
+    uint32_t hash(const uint8_t* at) const
     {
-        const uint32_t key = uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2];
-        return (key * 2654435761u) >> (32 - kHashBits);
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word >>= 8;
+        }
+        return ((word & 0xFFFFFFu) * 2654435761u) >> m_hashShift;
     }
 
     // The run chain of a position: its byte, its run and the byte that ends the run.
@@ -597,10 +609,12 @@ private:
     std::span<const uint8_t> m_input;
     size_t m_consumed = 0;
     BitWriter m_writer;
+    int m_hashShift;
 
     // The text, padded for the word compares that read up to 7 bytes past the longest match.
     std::array<uint8_t, kTextSize + 8> m_text{};
-    std::array<uint32_t, 1 << kHashBits> m_head{};
+    // Cleared by run() as far as the input's table size needs.
+    std::array<uint32_t, 1 << kLongInputHashBits> m_head;
     std::array<uint32_t, 1 << kHashBits> m_runHead{};
     std::array<uint32_t, kDictSize> m_chain{};
     // Rows are cleared when first used (lastOfRunRow), so the table is left uninitialised here.

@@ -55,12 +55,10 @@ void makeLengths(int n, int root, uint8_t* lengths, TreeWork& work)
     work.depth[static_cast<size_t>(root)] = 0;
     for (int node = root; node >= n; --node) {
         const int childDepth = work.depth[static_cast<size_t>(node)] + 1;
+        // A leaf's depth slot is written too, but never read.
         for (const int child : {int(work.left[static_cast<size_t>(node)]), int(work.right[static_cast<size_t>(node)])}) {
-            if (child < n) {
-                ++count[static_cast<size_t>(childDepth < kMaxCodeLength ? childDepth : kMaxCodeLength)];
-            } else {
-                work.depth[static_cast<size_t>(child)] = static_cast<uint8_t>(childDepth < 255 ? childDepth : 255);
-            }
+            count[static_cast<size_t>(childDepth < kMaxCodeLength ? childDepth : kMaxCodeLength)] += child < n ? 1u : 0u;
+            work.depth[static_cast<size_t>(child)] = static_cast<uint8_t>(childDepth < 255 ? childDepth : 255);
         }
     }
     // A block never holds enough symbols for a code deeper than 16 (that needs thousands of
@@ -92,14 +90,15 @@ void makeLengths(int n, int root, uint8_t* lengths, TreeWork& work)
 
 int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork& work)
 {
+    // The loops below store before they know whether the slot is taken, instead of branching on
+    // symbols and nodes that come in no predictable order.
     int heapSize = 0;
-    work.heap[1] = 0;
+    std::fill_n(lengths, n, uint8_t(0));
     for (int i = 0; i < n; ++i) {
-        lengths[i] = 0;
-        if (freq[i] != 0) {
-            work.heap[static_cast<size_t>(++heapSize)] = entryOf(i, freq);
-        }
+        work.heap[static_cast<size_t>(heapSize) + 1] = entryOf(i, freq);
+        heapSize += freq[i] != 0 ? 1 : 0;
     }
+    work.heap[static_cast<size_t>(heapSize) + 1] = 0;
     if (heapSize < 2) {
         const int only = nodeOf(work.heap[1]);
         codes[only] = 0;
@@ -115,16 +114,14 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
     int node = 0;
     do {
         const int i = nodeOf(heap[1]);
-        if (i < n) {
-            work.order[ordered++] = static_cast<uint16_t>(i);
-        }
+        work.order[ordered] = static_cast<uint16_t>(i);
+        ordered += i < n ? 1 : 0;
         heap[1] = heap[heapSize];
         heap[heapSize--] = kSentinel;
         downHeap(heap, 1);
         const int j = nodeOf(heap[1]);
-        if (j < n) {
-            work.order[ordered++] = static_cast<uint16_t>(j);
-        }
+        work.order[ordered] = static_cast<uint16_t>(j);
+        ordered += j < n ? 1 : 0;
         node = avail++;
         freq[node] = static_cast<uint16_t>(freq[i] + freq[j]);
         heap[1] = entryOf(node, freq);
@@ -137,19 +134,39 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
     return node;
 }
 
+// The symbols are taken in four quarters side by side, each with its own counters: most symbols
+// share one or two lengths, and a single counter would make every step wait for the one before.
 void makeCanonicalCodes(int n, const uint8_t* lengths, uint16_t* codes)
 {
-    std::array<uint32_t, kMaxCodeLength + 2> start{};
-    std::array<uint32_t, kMaxCodeLength + 1> count{};
-    for (int i = 0; i < n; ++i) {
-        ++count[lengths[i]];
+    constexpr int kParts = 4;
+    const int part = (n + kParts - 1) / kParts;
+    const auto symbolOf = [part](int k, int j) { return k * part + j; };
+    std::array<std::array<uint32_t, kMaxCodeLength + 1>, kParts> count{};
+    for (int j = 0; j < part; ++j) {
+        for (int k = 0; k < kParts; ++k) {
+            if (symbolOf(k, j) < n) {
+                ++count[static_cast<size_t>(k)][lengths[symbolOf(k, j)]];
+            }
+        }
     }
-    start[1] = 0;
-    for (int length = 1; length <= kMaxCodeLength; ++length) {
-        start[static_cast<size_t>(length) + 1] = (start[static_cast<size_t>(length)] + count[static_cast<size_t>(length)]) << 1;
+    // next[k][length]: the code of the first symbol of that length in part k.
+    std::array<std::array<uint32_t, kMaxCodeLength + 1>, kParts> next{};
+    uint32_t start = 0;
+    for (size_t length = 1; length <= kMaxCodeLength; ++length) {
+        for (size_t k = 0; k < kParts; ++k) {
+            next[k][length] = start;
+            start += count[k][length];
+        }
+        start <<= 1;
     }
-    for (int i = 0; i < n; ++i) {
-        codes[i] = lengths[i] == 0 ? 0 : static_cast<uint16_t>(start[lengths[i]]++);
+    for (int j = 0; j < part; ++j) {
+        for (int k = 0; k < kParts; ++k) {
+            const int i = symbolOf(k, j);
+            if (i < n) {
+                const uint8_t length = lengths[i];
+                codes[i] = length == 0 ? 0 : static_cast<uint16_t>(next[static_cast<size_t>(k)][length]++);
+            }
+        }
     }
 }
 

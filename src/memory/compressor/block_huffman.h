@@ -17,7 +17,7 @@ struct TreeWork {
     std::array<uint16_t, 2 * kLiteralLengthCount - 1> left{};
     std::array<uint16_t, 2 * kLiteralLengthCount - 1> right{};
     std::array<uint8_t, 2 * kLiteralLengthCount - 1> depth{};
-    std::array<uint16_t, kLiteralLengthCount> order{};
+    std::array<uint16_t, kLiteralLengthCount + 1> order{};   // one spare: written before it is known to be a leaf
 };
 
 // Builds the code of an alphabet of n symbols from their frequencies. freq holds 2n - 1 entries (the

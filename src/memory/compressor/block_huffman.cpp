@@ -28,9 +28,8 @@ constexpr uint32_t kSentinel = 0xFFFFFFFFu;
 // Sends heap entry i down: the smaller child is taken, the left one when both are equal, and the
 // entry stops at a child whose frequency is not smaller than its own. The slots behind the heap up
 // to twice its size hold the sentinel, so the bottom of the heap needs no test of its own.
-void downHeap(uint32_t* heap, int i)
+void downHeap(uint32_t* heap, int i, uint32_t entry)
 {
-    const uint32_t entry = heap[i];
     const uint32_t frequency = frequencyOf(entry);
     for (;;) {
         int j = 2 * i;
@@ -43,6 +42,21 @@ void downHeap(uint32_t* heap, int i)
         i = j;
     }
     heap[i] = entry;
+}
+
+// Puts entry at the top and sends it down; answers the entry that then holds the top, so that the
+// caller need not read back what was just stored.
+uint32_t replaceTop(uint32_t* heap, uint32_t entry)
+{
+    const int j = 2 + (frequencyOf(heap[2]) > frequencyOf(heap[3]) ? 1 : 0);
+    const uint32_t child = heap[j];
+    if (frequencyOf(entry) <= frequencyOf(child)) {
+        heap[1] = entry;
+        return entry;
+    }
+    heap[1] = child;
+    downHeap(heap, j, entry);
+    return child;
 }
 
 // Lengths from the tree: leaves are counted per depth (deeper than 16 counted as 16), then the
@@ -107,25 +121,29 @@ int makeTree(int n, uint16_t* freq, uint8_t* lengths, uint16_t* codes, TreeWork&
     uint32_t* heap = work.heap.data();
     std::fill(heap + heapSize + 1, heap + 2 * heapSize + 2, kSentinel);
     for (int i = heapSize / 2; i >= 1; --i) {
-        downHeap(heap, i);
+        downHeap(heap, i, heap[i]);
     }
     size_t ordered = 0;
     int avail = n;
     int node = 0;
+    // The top is carried from one step to the next in a register; the two least frequent entries
+    // are joined into the next inner node, which takes the top's place.
+    uint32_t top = heap[1];
     do {
-        const int i = nodeOf(heap[1]);
+        const uint32_t first = top;
+        const int i = nodeOf(first);
         work.order[ordered] = static_cast<uint16_t>(i);
         ordered += i < n ? 1 : 0;
-        heap[1] = heap[heapSize];
+        const uint32_t last = heap[heapSize];
         heap[heapSize--] = kSentinel;
-        downHeap(heap, 1);
-        const int j = nodeOf(heap[1]);
+        const uint32_t second = replaceTop(heap, last);
+        const int j = nodeOf(second);
         work.order[ordered] = static_cast<uint16_t>(j);
         ordered += j < n ? 1 : 0;
         node = avail++;
-        freq[node] = static_cast<uint16_t>(freq[i] + freq[j]);
-        heap[1] = entryOf(node, freq);
-        downHeap(heap, 1);
+        const auto sum = static_cast<uint16_t>(frequencyOf(first) + frequencyOf(second));
+        freq[node] = sum;
+        top = replaceTop(heap, uint32_t(sum) << 16 | uint32_t(node));
         work.left[static_cast<size_t>(node)] = static_cast<uint16_t>(i);
         work.right[static_cast<size_t>(node)] = static_cast<uint16_t>(j);
     } while (heapSize > 1);

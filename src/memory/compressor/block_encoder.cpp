@@ -25,6 +25,11 @@ constexpr int kDictSize = kWindowSize;                       // 1024
 constexpr int kTextSize = 2 * kDictSize + kMaxMatch;         // 2303
 constexpr int kFirstPosition = kDictSize + kMaxMatch;        // 1279: where the first input lands
 constexpr int kHashBits = 12;
+// The chains by first three bytes get more heads for a long input, so that the head of a position
+// that repeats nothing is seldom in the window: the search then ends at once, and predictably.
+// A short input keeps the smaller table, which is cleared for every call.
+constexpr int kLongInputHashBits = 14;
+constexpr size_t kLongInput = 4096;
 constexpr int kBlank = 0x20;
 
 constexpr int NC = kLiteralLengthCount;
@@ -35,21 +40,46 @@ constexpr int kPtSize = NT > NP ? NT : NP;
 // Writes values most significant bit first into the bytes of out; refuses to write past its end.
 class BitWriter {
 public:
+    // The state that changes with every value, taken into a local of a loop that writes many values
+    // so that it stays in registers (the stores into out could alias the members). The low count
+    // bits of the accumulator are not yet written; the bits above them are stale.
+    struct Pending {
+        uint64_t accumulator;
+        int count;
+        uint8_t* at;
+        uint8_t* end;
+    };
+
     BitWriter(uint8_t* out, size_t capacity)
         : m_out(out)
-        , m_capacity(capacity)
+        , m_pending{0, 0, out, out + capacity}
     {
     }
 
+    Pending take() const { return m_pending; }
+    void give(const Pending& pending) { m_pending = pending; }
+
     // The low n bits of value (n <= 16; value < 2^n).
-    void put(int n, uint32_t value)
+    void put(int n, uint32_t value) { put(m_pending, n, value); }
+
+    [[gnu::always_inline]] void put(Pending& pending, int n, uint32_t value)
     {
-        m_accumulator = (m_accumulator << n) | value;
-        m_bits += n;
-        if (m_bits >= 32) {
-            m_bits -= 32;
-            emit32(static_cast<uint32_t>(m_accumulator >> m_bits));
-            m_accumulator &= (uint64_t(1) << m_bits) - 1;
+        pending.accumulator = (pending.accumulator << n) | value;
+        pending.count += n;
+        if (pending.count >= 32) {
+            pending.count -= 32;
+            emit32(pending, static_cast<uint32_t>(pending.accumulator >> pending.count));
+        }
+    }
+
+    // Two values of at most 16 bits each, written as put(n1, value1) then put(n2, value2) would.
+    [[gnu::always_inline]] void put2(Pending& pending, int n1, uint32_t value1, int n2, uint32_t value2)
+    {
+        pending.accumulator = (((pending.accumulator << n1) | value1) << n2) | value2;
+        pending.count += n1 + n2;
+        if (pending.count >= 32) {
+            pending.count -= 32;
+            emit32(pending, static_cast<uint32_t>(pending.accumulator >> pending.count));
         }
     }
 
@@ -57,43 +87,39 @@ public:
     // ends (the writer has appended 16 zero bits before).
     void flushWholeBytes()
     {
-        while (m_bits >= 8) {
-            m_bits -= 8;
-            emit(static_cast<uint8_t>(m_accumulator >> m_bits));
+        while (m_pending.count >= 8) {
+            m_pending.count -= 8;
+            emit(m_pending, static_cast<uint8_t>(m_pending.accumulator >> m_pending.count));
         }
-        m_accumulator &= (uint64_t(1) << m_bits) - 1;
     }
 
-    size_t written() const { return m_written; }
+    size_t written() const { return static_cast<size_t>(m_pending.at - m_out); }
     bool overflowed() const { return m_overflow; }
 
 private:
-    void emit32(uint32_t value)
+    [[gnu::always_inline]] void emit32(Pending& pending, uint32_t value)
     {
-        if (m_capacity - m_written >= 4) {
-            MemoryHelpers::writeBE32(m_out + m_written, value);
-            m_written += 4;
+        if (pending.end - pending.at >= 4) {
+            MemoryHelpers::writeBE32(pending.at, value);
+            pending.at += 4;
             return;
         }
         for (int shift = 24; shift >= 0; shift -= 8) {
-            emit(static_cast<uint8_t>(value >> shift));
+            emit(pending, static_cast<uint8_t>(value >> shift));
         }
     }
 
-    void emit(uint8_t byte)
+    void emit(Pending& pending, uint8_t byte)
     {
-        if (m_written < m_capacity) {
-            m_out[m_written++] = byte;
+        if (pending.at != pending.end) {
+            *pending.at++ = byte;
         } else {
             m_overflow = true;
         }
     }
 
     uint8_t* m_out;
-    size_t m_capacity;
-    size_t m_written = 0;
-    uint64_t m_accumulator = 0;
-    int m_bits = 0;
+    Pending m_pending;
     bool m_overflow = false;
 };
 
@@ -112,36 +138,40 @@ public:
     Encoder(std::span<const uint8_t> input, uint8_t* out, size_t capacity)
         : m_input(input)
         , m_writer(out, capacity)
+        , m_hashShift(32 - (input.size() >= kLongInput ? kLongInputHashBits : kHashBits))
     {
     }
 
     void run()
     {
         std::fill(m_text.begin() + kFirstPosition, m_text.begin() + kTextSize, uint8_t(kBlank));
-        m_remainder = readInput(kFirstPosition, kDictSize);
-        m_matchLength = 0;
-        m_pos = kFirstPosition;
-        insertPosition(true);
-        while (m_remainder > 0 && !m_writer.overflowed()) {
-            const int lastLength = m_matchLength;
-            const int lastPosition = m_matchPosition;
-            nextMatch();
-            if (m_matchLength > m_remainder) {
-                m_matchLength = m_remainder;
+        std::fill_n(m_head.begin(), size_t(1) << (32 - m_hashShift), 0u);
+        // The per-position state lives in locals, so that it stays in registers across the stores
+        // into the tables.
+        Scan scan;
+        Fill fill;
+        scan.remainder = readInput(kFirstPosition, kDictSize);
+        insertPosition(scan, true);
+        while (scan.remainder > 0 && !m_writer.overflowed()) {
+            const int lastLength = scan.matchLength;
+            const int lastPosition = scan.matchPosition;
+            nextMatch(scan);
+            if (scan.matchLength > scan.remainder) {
+                scan.matchLength = scan.remainder;
             }
             // One-step lazy evaluation: a match is used only when the next position does not
             // offer a longer one.
-            if (m_matchLength > lastLength || lastLength < kMinMatch) {
-                output(m_text[static_cast<size_t>(m_pos - 1)], 0);
+            if (scan.matchLength > lastLength || lastLength < kMinMatch) {
+                output(fill, m_text[static_cast<size_t>(scan.pos - 1)], 0);
             } else {
-                output(static_cast<unsigned>(lastLength + 256 - kMinMatch),
-                       static_cast<unsigned>(m_pos - lastPosition - 2) & (kDictSize - 1));
+                output(fill, static_cast<unsigned>(lastLength + 256 - kMinMatch),
+                       static_cast<unsigned>(scan.pos - lastPosition - 2) & (kDictSize - 1));
                 // Only the last position of the match needs its own match found.
                 for (int k = lastLength - 1; k > 0; --k) {
-                    nextMatch(k == 1);
+                    nextMatch(scan, k == 1);
                 }
-                if (m_matchLength > m_remainder) {
-                    m_matchLength = m_remainder;
+                if (scan.matchLength > scan.remainder) {
+                    scan.matchLength = scan.remainder;
                 }
             }
         }
@@ -153,6 +183,25 @@ public:
     const BitWriter& writer() const { return m_writer; }
 
 private:
+    // Where the match finder stands: the position in the text, its number in the input, the bytes
+    // left from there, the run counted at the previous position and the match found last.
+    struct Scan {
+        int pos = kFirstPosition;
+        uint32_t absolute = 0;
+        int remainder = 0;
+        int lastRun = 0;
+        int matchPosition = 0;
+        int matchLength = 0;
+    };
+
+    // How far the symbol buffer is filled: the next byte, the current group's flag byte and the
+    // flag bit of the next symbol.
+    struct Fill {
+        unsigned pos = 0;
+        unsigned mask = 0;
+        unsigned flagPos = 0;
+    };
+
     int readInput(int at, int count)
     {
         const size_t available = m_input.size() - m_consumed;
@@ -166,10 +215,15 @@ private:
 
     // ---- Match finder --------------------------------------------------------------------------
 
-    static uint32_t hash(const uint8_t* at)
+    // The chain of a position by its first three bytes (read as one word; the text is padded).
+    uint32_t hash(const uint8_t* at) const
     {
-        const uint32_t key = uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2];
-        return (key * 2654435761u) >> (32 - kHashBits);
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word >>= 8;
+        }
+        return ((word & 0xFFFFFFu) * 2654435761u) >> m_hashShift;
     }
 
     // The run chain of a position: its byte, its run and the byte that ends the run.
@@ -204,11 +258,11 @@ private:
 
     // The run at pos: how many of the bytes from pos on equal its first, at most kMaxMatch. Every
     // position passes through here in turn, so a run is counted once and then counted down.
-    int runAtPos()
+    [[gnu::always_inline]] int runAtPos(Scan& scan) const
     {
-        const uint8_t* current = &m_text[static_cast<size_t>(m_pos)];
-        int run = m_lastRun - 1;
-        if (m_absolute == 0 || run <= 0) {
+        const uint8_t* current = &m_text[static_cast<size_t>(scan.pos)];
+        int run = scan.lastRun - 1;
+        if (scan.absolute == 0 || run <= 0) {
             run = 1;
         } else if (run == kMaxMatch - 1 && current[kMaxMatch - 1] == current[0]) {
             run = kMaxMatch;
@@ -218,7 +272,7 @@ private:
                 ++run;
             }
         }
-        m_lastRun = run;
+        scan.lastRun = run;
         return run;
     }
 
@@ -227,7 +281,7 @@ private:
         uint32_t distance = 0;
     };
 
-    // Inserts position pos (the m_absolute-th) in its chain; with search, first leaves the longest match
+    // Inserts position pos (the absolute-th) in its chain; with search, first leaves the longest match
     // in matchLength / matchPosition (matchLength 0 and matchPosition unchanged when no usable match
     // exists). Nodes are numbered by absolute position + 1 (0 for none); their links live in slots
     // modulo 1024, which a node leaves to its successor only once it is out of the window.
@@ -238,20 +292,20 @@ private:
     // run is just as long and is followed by the same byte: runs are chained by that triple, and
     // the newest position of each byte and run length is kept (m_lastOfRun) for the matches that
     // share no more than a run.
-    void insertPosition(bool search)
+    [[gnu::always_inline]] void insertPosition(Scan& scan, bool search)
     {
-        const uint8_t* current = &m_text[static_cast<size_t>(m_pos)];
-        const uint32_t self = m_absolute + 1;
-        const int run = runAtPos();
+        const uint8_t* current = &m_text[static_cast<size_t>(scan.pos)];
+        const uint32_t self = scan.absolute + 1;
+        const int run = runAtPos(scan);
         const bool inRun = run >= kMinMatch;
         uint32_t& head = inRun ? m_runHead[runHash(current, run)] : m_head[hash(current)];
         if (search) {
             const uint32_t oldest = self > static_cast<uint32_t>(kDictSize) ? self - (kDictSize - 1) : 1;
             const Match best = inRun ? longestInRuns(current, self, run, head, oldest)
                                      : longestInChain(current, self, kMinMatch - 1, head, oldest);
-            m_matchLength = best.length >= kMinMatch ? best.length : 0;
+            scan.matchLength = best.length >= kMinMatch ? best.length : 0;
             if (best.length >= kMinMatch) {
-                m_matchPosition = m_pos - static_cast<int>(best.distance);
+                scan.matchPosition = scan.pos - static_cast<int>(best.distance);
             }
         }
         m_chain[self & (kDictSize - 1)] = head;
@@ -263,7 +317,7 @@ private:
 
     // The nearest of the longest positions of a chain that share more than atLeast bytes with pos
     // (length atLeast and distance 0 when none does).
-    Match longestInChain(const uint8_t* current, uint32_t self, int atLeast, uint32_t node, uint32_t oldest) const
+    [[gnu::always_inline]] Match longestInChain(const uint8_t* current, uint32_t self, int atLeast, uint32_t node, uint32_t oldest) const
     {
         Match best{atLeast, 0};
         while (node >= oldest && best.length < kMaxMatch) {
@@ -294,7 +348,7 @@ private:
                 return longer;
             }
         }
-        if (m_absolute > 0 && current[-1] == current[0]) {
+        if (self > 1 && current[-1] == current[0]) {
             return {run, 1};
         }
         if (!m_lastOfRunReady[current[0]]) {
@@ -323,16 +377,21 @@ private:
 
     // Moves on one position; the text moves down by 1024 when pos reaches 2048 and the freed end
     // is refilled from the input (bytes beyond the input keep what they held).
-    void nextMatch(bool search = true)
+    [[gnu::always_inline]] void nextMatch(Scan& scan, bool search = true)
     {
-        --m_remainder;
-        ++m_absolute;
-        if (++m_pos == 2 * kDictSize) {
-            std::memmove(&m_text[0], &m_text[kDictSize], kDictSize + kMaxMatch);
-            m_remainder += readInput(kDictSize + kMaxMatch, kDictSize);
-            m_pos = kDictSize;
+        --scan.remainder;
+        ++scan.absolute;
+        if (++scan.pos == 2 * kDictSize) [[unlikely]] {
+            slideText(scan);
         }
-        insertPosition(search);
+        insertPosition(scan, search);
+    }
+
+    void slideText(Scan& scan)
+    {
+        std::memmove(&m_text[0], &m_text[kDictSize], kDictSize + kMaxMatch);
+        scan.remainder += readInput(kDictSize + kMaxMatch, kDictSize);
+        scan.pos = kDictSize;
     }
 
     // ---- Symbol buffer and block coding --------------------------------------------------------
@@ -340,23 +399,23 @@ private:
     // Buffers one symbol. Groups of eight symbols follow a flag byte (bit 7 for the first; a set bit
     // marks a match, which takes its length byte and the offset high byte first). The block is
     // coded when a new group would start at or beyond the limit.
-    void output(unsigned symbol, unsigned offset)
+    [[gnu::always_inline]] void output(Fill& fill, unsigned symbol, unsigned offset)
     {
-        if ((m_outputMask >>= 1) == 0) {
-            m_outputMask = 0x80;
-            if (m_outputPos >= static_cast<unsigned>(kBlockBufferLimit)) {
+        if ((fill.mask >>= 1) == 0) {
+            fill.mask = 0x80;
+            if (fill.pos >= static_cast<unsigned>(kBlockBufferLimit)) [[unlikely]] {
                 sendBlock();
-                m_outputPos = 0;
+                fill.pos = 0;
             }
-            m_flagPos = m_outputPos++;
-            m_buffer[m_flagPos] = 0;
+            fill.flagPos = fill.pos++;
+            m_buffer[fill.flagPos] = 0;
         }
-        m_buffer[m_outputPos++] = static_cast<uint8_t>(symbol);
+        m_buffer[fill.pos++] = static_cast<uint8_t>(symbol);
         ++m_cFreq[symbol];
         if (symbol >= 256) {
-            m_buffer[m_flagPos] |= static_cast<uint8_t>(m_outputMask);
-            m_buffer[m_outputPos++] = static_cast<uint8_t>(offset >> 8);
-            m_buffer[m_outputPos++] = static_cast<uint8_t>(offset);
+            m_buffer[fill.flagPos] |= static_cast<uint8_t>(fill.mask);
+            m_buffer[fill.pos++] = static_cast<uint8_t>(offset >> 8);
+            m_buffer[fill.pos++] = static_cast<uint8_t>(offset);
             ++m_pFreq[static_cast<size_t>(positionClass(offset))];
         }
     }
@@ -471,12 +530,12 @@ private:
         }
     }
 
-    void encodePosition(unsigned offset)
+    void encodePosition(BitWriter::Pending& pending, unsigned offset)
     {
         const int cls = positionClass(offset);
-        putCodeLengthSymbol(cls);
+        m_writer.put(pending, m_ptLen[static_cast<size_t>(cls)], m_ptCode[static_cast<size_t>(cls)]);
         if (cls > 1) {
-            m_writer.put(cls - 1, offset & (0xFFFFu >> (17 - cls)));
+            m_writer.put(pending, cls - 1, offset & (0xFFFFu >> (17 - cls)));
         }
     }
 
@@ -508,25 +567,41 @@ private:
             m_writer.put(kPositionFieldBits, 0);
             m_writer.put(kPositionFieldBits, static_cast<uint32_t>(root));
         }
+        BitWriter::Pending pending = m_writer.take();
         unsigned pos = 0;
-        unsigned flags = 0;
-        for (unsigned i = 0; i < size; ++i) {
-            if (i % 8 == 0) {
-                flags = m_buffer[pos++];
-            } else {
-                flags <<= 1;
+        for (unsigned i = 0; i < size;) {
+            unsigned flags = m_buffer[pos++];
+            const unsigned groupEnd = std::min(i + 8, size);
+            if (flags == 0) {
+                // A group of literals, the common case of data that does not repeat: two codes
+                // of at most 16 bits each are gathered before the accumulator is emptied.
+                for (; i + 2 <= groupEnd; i += 2) {
+                    const unsigned first = m_buffer[pos];
+                    const unsigned second = m_buffer[pos + 1];
+                    pos += 2;
+                    m_writer.put2(pending, m_cLen[first], m_cCode[first], m_cLen[second], m_cCode[second]);
+                }
+                if (i < groupEnd) {
+                    const unsigned symbol = m_buffer[pos++];
+                    m_writer.put(pending, m_cLen[symbol], m_cCode[symbol]);
+                    ++i;
+                }
+                continue;
             }
-            if ((flags & 0x80) != 0) {
-                const unsigned symbol = m_buffer[pos++] + 256u;
-                m_writer.put(m_cLen[symbol], m_cCode[symbol]);
-                unsigned offset = unsigned(m_buffer[pos++]) << 8;
-                offset += m_buffer[pos++];
-                encodePosition(offset);
-            } else {
-                const unsigned symbol = m_buffer[pos++];
-                m_writer.put(m_cLen[symbol], m_cCode[symbol]);
+            for (; i < groupEnd; ++i, flags <<= 1) {
+                if ((flags & 0x80) != 0) {
+                    const unsigned symbol = m_buffer[pos++] + 256u;
+                    m_writer.put(pending, m_cLen[symbol], m_cCode[symbol]);
+                    unsigned offset = unsigned(m_buffer[pos++]) << 8;
+                    offset += m_buffer[pos++];
+                    encodePosition(pending, offset);
+                } else {
+                    const unsigned symbol = m_buffer[pos++];
+                    m_writer.put(pending, m_cLen[symbol], m_cCode[symbol]);
+                }
             }
         }
+        m_writer.give(pending);
         std::fill_n(m_cFreq.begin(), NC, uint16_t(0));
         std::fill_n(m_pFreq.begin(), NP, uint16_t(0));
     }
@@ -534,26 +609,19 @@ private:
     std::span<const uint8_t> m_input;
     size_t m_consumed = 0;
     BitWriter m_writer;
+    int m_hashShift;
 
     // The text, padded for the word compares that read up to 7 bytes past the longest match.
     std::array<uint8_t, kTextSize + 8> m_text{};
-    std::array<uint32_t, 1 << kHashBits> m_head{};
+    // Cleared by run() as far as the input's table size needs.
+    std::array<uint32_t, 1 << kLongInputHashBits> m_head;
     std::array<uint32_t, 1 << kHashBits> m_runHead{};
     std::array<uint32_t, kDictSize> m_chain{};
     // Rows are cleared when first used (lastOfRunRow), so the table is left uninitialised here.
     std::array<std::array<uint32_t, kMaxMatch + 1>, 256> m_lastOfRun;
     std::array<bool, 256> m_lastOfRunReady{};
-    int m_lastRun = 0;
-    uint32_t m_absolute = 0;
-    int m_pos = 0;
-    int m_matchPosition = 0;
-    int m_matchLength = 0;
-    int m_remainder = 0;
 
     std::array<uint8_t, kBlockBufferSize> m_buffer{};
-    unsigned m_outputPos = 0;
-    unsigned m_outputMask = 0;
-    unsigned m_flagPos = 0;
     std::array<uint16_t, 2 * NC - 1> m_cFreq{};
     std::array<uint16_t, 2 * NP - 1> m_pFreq{};
     std::array<uint16_t, 2 * NT - 1> m_tFreq{};

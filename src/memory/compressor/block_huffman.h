@@ -10,13 +10,14 @@ namespace BlockCompressor::Huffman {
 
 // Scratch of one tree construction, sized for the largest alphabet. A heap entry carries its node's
 // frequency beside the node (frequency << 16 | node), so that the heap compares without looking up;
-// the heap is 1-based and ends with a sentinel.
+// the heap is 1-based and followed by sentinels up to twice its size (the children of its last
+// entry).
 struct TreeWork {
-    std::array<uint32_t, kLiteralLengthCount + 2> heap{};
+    std::array<uint32_t, 2 * kLiteralLengthCount + 2> heap{};
     std::array<uint16_t, 2 * kLiteralLengthCount - 1> left{};
     std::array<uint16_t, 2 * kLiteralLengthCount - 1> right{};
     std::array<uint8_t, 2 * kLiteralLengthCount - 1> depth{};
-    std::array<uint16_t, kLiteralLengthCount> order{};
+    std::array<uint16_t, kLiteralLengthCount + 1> order{};   // one spare: written before it is known to be a leaf
 };
 
 // Builds the code of an alphabet of n symbols from their frequencies. freq holds 2n - 1 entries (the

@@ -4,6 +4,7 @@
 #include "memory/compressor/block_compressor.h"
 #include "memory/elements/mixer_memory.h"
 #include "reference_block_encoder.h"
+#include "sweep_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,7 @@ TEST(BlockCompressorFormatTest, OutputIsBoundedByTheCallersBuffer)
 {
     const Bytes input = randomBytes(3000, 7);
     const size_t needed = compress(input).size();
-    for (const size_t room : {size_t(0), size_t(3), size_t(4), size_t(100), needed - 1}) {
+    for (const size_t room : {size_t(0), size_t(3), size_t(4), size_t(100), needed - 5, needed - 4, needed - 3, needed - 2, needed - 1}) {
         SCOPED_TRACE(room);
         Bytes out(room + kGuardBytes, kGuard);
         EXPECT_EQ(compressBlock(input, std::span<uint8_t>(out.data(), room)), kMemErrBufferSize);
@@ -348,6 +349,105 @@ TEST(BlockCompressorReferenceTest, AgreesWithTheBruteForceEncoder)
         const Expanded back = expand(stream);
         EXPECT_EQ(back.result, static_cast<int64_t>(input.bytes.size()));
         EXPECT_EQ(back.bytes, input.bytes);
+    }
+}
+
+// Inputs of every shape at sizes around the window, the block and the long-input table, with the
+// length and fingerprint of the stream the encoder wrote for each when they were saved: a change of
+// any choice of the encoder, or of the bits it writes, shows here.
+TEST(BlockCompressorReferenceTest, SweepMatchesSavedFingerprints)
+{
+    using SweepInputs::Kind;
+    struct Case {
+        Kind kind;
+        size_t size;
+        uint32_t seed;
+        int64_t length;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {Kind::Random, 1, 7, 12, 0xbcbbded0d887eb07ull},
+        {Kind::Random, 250, 1750, 301, 0xf9c1e34c42551adfull},
+        {Kind::Random, 1024, 7168, 1078, 0xd2fc97edb62520cfull},
+        {Kind::Random, 1025, 7175, 1082, 0x62871ea87b36075dull},
+        {Kind::Random, 2049, 14343, 2146, 0xcc0cf6690e4386bdull},
+        {Kind::Random, 4095, 28665, 4234, 0x1af8cc920e8bf16bull},
+        {Kind::Random, 4096, 28672, 4242, 0x7b0856e2d09bfb93ull},
+        {Kind::Random, 8192, 57344, 8410, 0x400cfdde90bb4671ull},
+        {Kind::Random, 14186, 99302, 14527, 0x40c8386be3888871ull},
+        {Kind::Random, 33000, 231000, 33812, 0x8af89234d8fc549cull},
+        {Kind::Sparse, 1, 8, 12, 0x864fd706da49415dull},
+        {Kind::Sparse, 250, 1751, 62, 0x58210bb7b668f215ull},
+        {Kind::Sparse, 1024, 7169, 164, 0x3af588b2ccd7ab12ull},
+        {Kind::Sparse, 1025, 7176, 148, 0x7f6f33eaa6536480ull},
+        {Kind::Sparse, 2049, 14344, 273, 0x7042cc80b4439ea2ull},
+        {Kind::Sparse, 4095, 28666, 559, 0x964286c26f7a209full},
+        {Kind::Sparse, 4096, 28673, 584, 0xd63a5eba51d822a5ull},
+        {Kind::Sparse, 8192, 57345, 970, 0x88d34b25ac59fb9eull},
+        {Kind::Sparse, 14186, 99303, 1744, 0x8e5fa4b9c8981d1dull},
+        {Kind::Sparse, 33000, 231001, 3904, 0x9d663488a88717aaull},
+        {Kind::Periodic, 1, 9, 12, 0x3c0bbadbf13ce7c8ull},
+        {Kind::Periodic, 250, 1752, 95, 0xc9b1342015bd0c86ull},
+        {Kind::Periodic, 1024, 7170, 146, 0x2ccc7061bc19e2bfull},
+        {Kind::Periodic, 1025, 7177, 189, 0xa1ab38f5119b2897ull},
+        {Kind::Periodic, 2049, 14345, 288, 0x6f98a10311212356ull},
+        {Kind::Periodic, 4095, 28667, 482, 0x83ae0b568f99383full},
+        {Kind::Periodic, 4096, 28674, 537, 0xbfdf5f15d6dfbf4full},
+        {Kind::Periodic, 8192, 57346, 876, 0xe7fdbed19c5f2433ull},
+        {Kind::Periodic, 14186, 99304, 1326, 0x6d68007a1879d5b0ull},
+        {Kind::Periodic, 33000, 231002, 2755, 0x7e80e60efe55c837ull},
+        {Kind::Copies, 1, 10, 12, 0x5075a708ffc8ac2dull},
+        {Kind::Copies, 250, 1753, 36, 0x90587b94a4641419ull},
+        {Kind::Copies, 1024, 7171, 66, 0x3a980635be2fb68eull},
+        {Kind::Copies, 1025, 7178, 81, 0x03dc2cd46d86fb24ull},
+        {Kind::Copies, 2049, 14346, 168, 0x95f20e57866d6c08ull},
+        {Kind::Copies, 4095, 28668, 333, 0xfa58dd8e027bc7bfull},
+        {Kind::Copies, 4096, 28675, 401, 0xc95d3e72f728b76cull},
+        {Kind::Copies, 8192, 57347, 579, 0x41e423093b53b149ull},
+        {Kind::Copies, 14186, 99305, 1010, 0xd9d3654d418c353bull},
+        {Kind::Copies, 33000, 231003, 2262, 0x476a3f6bccb40134ull},
+        {Kind::Text, 1, 11, 12, 0x312b1ef590ddf2dbull},
+        {Kind::Text, 250, 1754, 113, 0xb6002793f2fa79c0ull},
+        {Kind::Text, 1024, 7172, 412, 0x1564ace96ddf7dc9ull},
+        {Kind::Text, 1025, 7179, 404, 0xa99b393016122718ull},
+        {Kind::Text, 2049, 14347, 776, 0x262f88ec2eb4c7c6ull},
+        {Kind::Text, 4095, 28669, 1516, 0x8f94d9e10d7ed1b6ull},
+        {Kind::Text, 4096, 28676, 1512, 0x0d0f9c704412e6d1ull},
+        {Kind::Text, 8192, 57348, 2949, 0x04571e31d5bc9515ull},
+        {Kind::Text, 14186, 99306, 5065, 0x12ae8de124653cbdull},
+        {Kind::Text, 33000, 231004, 11728, 0x5d9cc58c859e1161ull},
+        {Kind::Mixed, 1, 12, 12, 0xfae9b6e8e0f164a9ull},
+        {Kind::Mixed, 250, 1755, 178, 0x5293a9a70adfbc1bull},
+        {Kind::Mixed, 1024, 7173, 623, 0x221732c138038edfull},
+        {Kind::Mixed, 1025, 7180, 616, 0x4a66e4086fb9f8afull},
+        {Kind::Mixed, 2049, 14348, 1147, 0xd612287e07de4e38ull},
+        {Kind::Mixed, 4095, 28670, 2297, 0xfe2f2b6448aa399cull},
+        {Kind::Mixed, 4096, 28677, 2357, 0xbc5c7659c3ddb617ull},
+        {Kind::Mixed, 8192, 57349, 4450, 0x93c9ae9c2cf71ae3ull},
+        {Kind::Mixed, 14186, 99307, 7609, 0xc8ccba86bfd94cddull},
+        {Kind::Mixed, 33000, 231005, 17834, 0xcf85ec9be22a3148ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", size " << c.size);
+        const Bytes input = SweepInputs::make(c.kind, c.size, c.seed);
+        const Bytes stream = compress(input);
+        EXPECT_EQ(static_cast<int64_t>(stream.size()), c.length);
+        EXPECT_EQ(SweepInputs::fingerprint(stream), c.fingerprint);
+        EXPECT_EQ(expand(stream).bytes, input);
+    }
+}
+
+// Many seeds of every shape, each at a random size, against the brute-force encoder.
+TEST(BlockCompressorReferenceTest, RandomizedSweepAgreesWithTheBruteForceEncoder)
+{
+    std::mt19937 random(2024);
+    for (uint32_t seed = 0; seed < 6; ++seed) {
+        for (const SweepInputs::Kind kind : SweepInputs::kKinds) {
+            const size_t size = 1 + random() % (random() % 3 == 0 ? 16000 : 5000);
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << ", size " << size << ", seed " << seed);
+            const Bytes input = SweepInputs::make(kind, size, seed);
+            ASSERT_EQ(compress(input), referenceCompressBlock(input));
+        }
     }
 }
 

@@ -77,10 +77,6 @@ QPixmap OpaqueFace::opaqueCopy(const QPixmap& picture)
 
 void OpaqueFace::drawPicture(QPainter& painter, const QRegion& region, const QPixmap& picture)
 {
-    if (region.rectCount() <= 1) {
-        painter.drawPixmap(0, 0, picture);
-        return;
-    }
     painter.save();
     for (const QRect& rect : region) {
         painter.setClipRect(rect);

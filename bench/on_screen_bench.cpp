@@ -8,7 +8,10 @@
 // - BM_LayerSwitchOnScreen: a click on the master section's "1-24" or "25-48" key until all 24 faders
 //   of the layer window show the other layer's channels; "paints" and "flushes" count the pause
 //   between clicks too, "switch paints" and "switch flushes" the switch alone.
-// - BM_LayerRepaint: one full repaint of the layer window.
+// - BM_LayerRepaint: one full repaint of the layer window. With CALVAN_LAYER_PICTURE set to a file
+//   name prefix, it saves what the window shows after the last repaint ("<prefix>-screen.png", the
+//   flushed backing store) and the window's own rendering ("<prefix>-grab.png"), to compare builds;
+//   the console then sends no meter levels, so that the pictures of two runs show the same.
 // - BM_WholeMixRecallOnScreen: the console recalls a whole mix (every parameter of the inputs' level,
 //   on, pan, dynamics, EQ, delay and sends) with the layer, the selected channel and the meter window
 //   open, until every visible control whose value the recall changes shows it; the "faders"
@@ -33,12 +36,14 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -414,6 +419,19 @@ void BM_LayerSwitchOnScreen(benchmark::State& state)
 }
 BENCHMARK(BM_LayerSwitchOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The pictures BM_LayerRepaint saves when asked to (see above).
+void savePictures(QMainWindow& window, QWidget& layerWindow)
+{
+    const QString prefix = qEnvironmentVariable("CALVAN_LAYER_PICTURE");
+    if (prefix.isEmpty())
+        return;
+    const QRect shown(layerWindow.mapTo(&window, QPoint(0, 0)), layerWindow.size());
+    const QImage screenImage = window.screen()->grabWindow(window.winId()).toImage().copy(shown);
+    if (!screenImage.save(prefix + QStringLiteral("-screen.png"))
+        || !layerWindow.grab().toImage().save(prefix + QStringLiteral("-grab.png")))
+        std::fprintf(stderr, "the layer window's pictures were not saved at %s\n", qPrintable(prefix));
+}
+
 void BM_LayerRepaint(benchmark::State& state)
 {
     Session session;
@@ -421,6 +439,9 @@ void BM_LayerRepaint(benchmark::State& state)
         state.SkipWithError("the editor did not open");
         return;
     }
+    // Pictures to compare show no meter levels: the console sends none.
+    if (!qEnvironmentVariableIsEmpty("CALVAN_LAYER_PICTURE"))
+        session.onConsole([&session] { session.console().setMeterInterval(0); });
     session.recallAndSettle(0);
     QWidget* layerWindow = nullptr;
     for (QWidget* window : session.editorWindows()) {
@@ -450,6 +471,7 @@ void BM_LayerRepaint(benchmark::State& state)
     }
     countRounds(state, paints, flushes);
     samples.report(state);
+    savePictures(session.window(), *layerWindow);
 }
 BENCHMARK(BM_LayerRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 namespace {
@@ -72,6 +73,16 @@ QPixmap OpaqueFace::opaqueCopy(const QPixmap& picture)
     const QPixmap copy = QPixmap::fromImage(image);
     remember(copies, key, copy);
     return copy;
+}
+
+void OpaqueFace::drawPicture(QPainter& painter, const QRegion& region, const QPixmap& picture)
+{
+    painter.save();
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        painter.drawPixmap(0, 0, picture);
+    }
+    painter.restore();
 }
 
 void OpaqueFace::setOpaque(QWidget& widget, bool opaque)

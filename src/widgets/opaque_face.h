@@ -3,6 +3,7 @@
 class CachedBackground;
 class QPainter;
 class QPixmap;
+class QRegion;
 class QWidget;
 
 // A control that paints its whole face over the picture under it (its parent's picture, or its own
@@ -30,6 +31,11 @@ public:
     // picture itself; the same pixels either way. A widget filled with such a picture is opaque to Qt,
     // which then paints nothing under it.
     static QPixmap opaqueCopy(const QPixmap& picture);
+    // Draws picture at the origin over region (of the painted widget) only, one rectangle of the
+    // region at a time: each draw is then a plain copy of pixels. One draw clipped to a region of
+    // many rectangles goes through Qt's span filler instead, which splits a tall picture over Qt's
+    // thread pool and waits for it. The same pixels either way.
+    static void drawPicture(QPainter& painter, const QRegion& region, const QPixmap& picture);
     // Marks widget opaque or not; a widget no longer opaque is painted again with what lies under it.
     static void setOpaque(QWidget& widget, bool opaque);
 };

@@ -3,7 +3,9 @@
 
 #include "support/screenshot.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <string>
@@ -183,6 +185,42 @@ TEST(OpaqueFace, ANullPictureIsNotOpaqueAndCoversNothing)
     EXPECT_TRUE(OpaqueFace::opaqueCopy(QPixmap()).isNull());
     EXPECT_FALSE(OpaqueFace::covers(quarters(QSize(5, 10)), widget)) << "narrower than the widget";
     EXPECT_TRUE(OpaqueFace::covers(quarters(QSize(10, 10)), widget));
+}
+
+// A picture drawn rectangle by rectangle of a region: the pixels of one draw clipped to the region,
+// half-transparent ones included, and nothing outside it.
+TEST(OpaqueFace, APictureDrawnOverARegionChangesThePixelsOfTheRegionAlone)
+{
+    QImage picture = quarters(QSize(40, 160)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 40; ++y)
+        picture.setPixel(y, y, qRgba(0, 40, 80, 128));
+    const QRegion frame = QRegion(0, 0, 40, 160) - QRegion(5, 20, 30, 100);
+    const QRegion scattered = QRegion(0, 0, 3, 3) + QRegion(10, 100, 25, 50) + QRegion(20, 5, 20, 120);
+    const struct {
+        const char* name;
+        QRegion region;
+    } cases[] = {
+        {"one rectangle", QRegion(4, 2, 30, 150)},
+        {"a frame around a hole", frame},
+        {"scattered rectangles", scattered},
+        {"reaching past the picture", QRegion(30, 150, 20, 20) + QRegion(0, 0, 10, 10)},
+    };
+    for (const auto& row : cases) {
+        QImage expected(48, 176, QImage::Format_RGB32);
+        expected.fill(QColor(90, 90, 30));
+        QImage drawn = expected;
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(row.region);
+            painter.drawImage(0, 0, picture);
+        }
+        {
+            QPainter painter(&drawn);
+            OpaqueFace::drawPicture(painter, row.region, QPixmap::fromImage(picture));
+            EXPECT_FALSE(painter.hasClipping()) << row.name << ": the painter's clip is given back";
+        }
+        EXPECT_EQ(drawn, expected) << row.name;
+    }
 }
 
 } // namespace

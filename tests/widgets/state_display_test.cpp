@@ -7,17 +7,24 @@
 
 #include "button_fixture.h"
 
+#include "hostsdk/image_server.h"
+
 #include "ui_support/utilities_pictures.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
+
 using namespace ButtonTest;
 using LinkTest::expire;
+using LinkTest::flushPostedEvents;
 using LinkTest::waitUntil;
 using MemApiTest::kBusComp;
 using MemApiTest::kCompKnee;
@@ -179,6 +186,149 @@ TEST_F(StateDisplayBindingTest, RefreshOfTheValueShownDoesNotRepaint)
     display->setValue(display->value() + 1);
     ASSERT_TRUE(drain());
     EXPECT_EQ(paints.count, 1);
+}
+
+// ---- A display covered by its picture -----------------------------------------------------------------
+
+namespace {
+
+// Taller than the 96 lines from which Qt's span filler splits a draw over its thread pool.
+constexpr QSize kFace(12, 120);
+// An opaque child in the middle, so that the display's paint region is more than one rectangle.
+const QRect kChild(2, 50, 8, 20);
+constexpr QRgb kBackground = 0xff204060;
+constexpr QRgb kChildColour = 0xff00ff00;
+
+enum class Cover { kWhole, kHole, kNarrow };
+
+// A picture of the display's face in one colour: whole and opaque, with a transparent square in the
+// middle, or two pixels narrower than the face.
+QImage facePicture(Cover cover, QRgb colour)
+{
+    QImage picture(cover == Cover::kNarrow ? kFace - QSize(2, 0) : kFace, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(colour);
+    if (cover == Cover::kHole) {
+        for (int y = 10; y < 20; ++y) {
+            for (int x = 2; x < 10; ++x) {
+                picture.setPixel(x, y, 0);
+            }
+        }
+    }
+    return picture;
+}
+
+const QString kWholeName = QStringLiteral("test_face_whole.png");
+const QString kHoleName = QStringLiteral("test_face_hole.png");
+const QString kNarrowName = QStringLiteral("test_face_narrow.png");
+
+// What a display over its own background picture shows with a picture on it, with its child.
+QImage expectedFace(Cover cover, QRgb colour)
+{
+    QImage face(kFace, QImage::Format_RGB32);
+    face.fill(kBackground);
+    QPainter painter(&face);
+    painter.drawImage(0, 0, facePicture(cover, colour));
+    painter.fillRect(kChild, QColor::fromRgb(kChildColour));
+    return face;
+}
+
+// A display like a strip's section: its own background picture, a picture per value over it and an
+// opaque control inside it, in a window shown on the screen.
+class CoveredDisplayTest : public ::testing::Test {
+protected:
+    CoveredDisplayTest()
+    {
+        CImageServer::addPicture(kWholeName, facePicture(Cover::kWhole, 0xffc08020));
+        CImageServer::addPicture(kHoleName, facePicture(Cover::kHole, 0xff8020c0));
+        CImageServer::addPicture(kNarrowName, facePicture(Cover::kNarrow, 0xff20c080));
+        window.resize(kFace);
+        display = new StateDisplayWidget(&window, "section");
+        display->setGeometry(QRect(QPoint(0, 0), kFace));
+        QPixmap background(kFace);
+        background.fill(QColor::fromRgb(kBackground));
+        CachedBackground::setWindowPicture(display, background);
+        display->setImageList(kWholeName + u';' + kHoleName + u';' + kNarrowName);
+        auto* child = new QWidget(display);
+        child->setGeometry(kChild);
+        child->setAutoFillBackground(true);
+        QPalette colours = child->palette();
+        colours.setColor(QPalette::Window, QColor::fromRgb(kChildColour));
+        child->setPalette(colours);
+        paints = std::make_unique<PaintCounter>(display);
+    }
+    ~CoveredDisplayTest() override
+    {
+        for (const QString& name : {kWholeName, kHoleName, kNarrowName}) {
+            CImageServer::addPicture(name, QImage());
+        }
+    }
+
+    // Shows value and waits until the display has painted it.
+    void show(int value)
+    {
+        const int before = paints->count;
+        display->setValue(value);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return paints->count > before; }));
+    }
+    // What the window shows on the screen (its flushed backing store).
+    QImage onScreen()
+    {
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        return shown.copy(QRect(QPoint(0, 0), kFace)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QWidget window;
+    StateDisplayWidget* display = nullptr;
+    std::unique_ptr<PaintCounter> paints;
+};
+
+struct CoverCase {
+    const char* name;
+    int value;
+    Cover cover;
+    QRgb colour;
+    bool opaque; // nothing under the display is painted
+};
+
+class CoveredDisplayCaseTest : public CoveredDisplayTest, public ::testing::WithParamInterface<CoverCase> {};
+
+} // namespace
+
+// A picture that covers the display with opaque pixels is all it paints: neither its background nor
+// its parent is painted under it. A picture with a transparent pixel, or one narrower than the
+// display, shows the background where it leaves the display uncovered.
+TEST_P(CoveredDisplayCaseTest, ThePictureCoversTheDisplayOrLetsItsBackgroundThrough)
+{
+    const CoverCase& row = GetParam();
+    show(row.value);
+    EXPECT_EQ(display->testAttribute(Qt::WA_OpaquePaintEvent), row.opaque);
+    EXPECT_TRUE(waitUntil([&] { return onScreen() == expectedFace(row.cover, row.colour); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, CoveredDisplayCaseTest,
+                         ::testing::Values(CoverCase{"WholeAndOpaque", 0, Cover::kWhole, 0xffc08020, true},
+                                           CoverCase{"WithATransparentSquare", 1, Cover::kHole, 0xff8020c0, false},
+                                           CoverCase{"NarrowerThanTheDisplay", 2, Cover::kNarrow, 0xff20c080, false}),
+                         [](const ::testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
+
+// A display that stops being covered by its picture is opaque no longer from the value on: its next
+// paint, the only one, brings the background under the new picture. Covered again, it is opaque.
+TEST_F(CoveredDisplayTest, ANewPictureThatLeavesTheDisplayUncoveredIsShownInOnePaint)
+{
+    show(0);
+    ASSERT_TRUE(display->testAttribute(Qt::WA_OpaquePaintEvent));
+    const int before = paints->count;
+    display->setValue(1);
+    EXPECT_FALSE(display->testAttribute(Qt::WA_OpaquePaintEvent)) << "opaque until its next paint";
+    ASSERT_TRUE(waitUntil([&] { return paints->count > before; }));
+    ASSERT_TRUE(flushPostedEvents());
+    EXPECT_EQ(paints->count, before + 1);
+    EXPECT_TRUE(waitUntil([&] { return onScreen() == expectedFace(Cover::kHole, 0xff8020c0); }));
+
+    show(0);
+    EXPECT_TRUE(display->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(waitUntil([&] { return onScreen() == expectedFace(Cover::kWhole, 0xffc08020); }));
 }
 
 // ---- The picture switcher ----------------------------------------------------------------------------

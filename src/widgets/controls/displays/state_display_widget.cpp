@@ -6,7 +6,9 @@
 #include "widgets/opaque_face.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -67,6 +69,7 @@ void StateDisplayWidget::reload()
             m_pictures[size_t(slot)] = placeholder;
         }
     }
+    followPicture();
 }
 
 int StateDisplayWidget::slotOf(int value) const
@@ -86,6 +89,7 @@ void StateDisplayWidget::setValue(int value)
         return;
     }
     m_value = value;
+    followPicture();
     update();
 }
 
@@ -146,12 +150,33 @@ void StateDisplayWidget::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
 }
 
+void StateDisplayWidget::resizeEvent(QResizeEvent* event)
+{
+    followPicture();
+    QFrame::resizeEvent(event);
+}
+
+// A display whose picture no longer covers it is painted again with what lies under the picture,
+// before its next paint shows the new picture.
+void StateDisplayWidget::followPicture()
+{
+    if (testAttribute(Qt::WA_OpaquePaintEvent) && !OpaqueFace::covers(currentPicture(), *this)) {
+        OpaqueFace::setOpaque(*this, false);
+    }
+}
+
+// A picture that covers the display with opaque pixels hides its background and its parent's
+// picture: the display is then opaque and paints the picture alone.
 void StateDisplayWidget::paintEvent(QPaintEvent* event)
 {
-    (void)event;
     QPainter painter(this);
-    OpaqueFace::paintParentBackground(*this, *this, painter);
     const QPixmap picture = currentPicture();
+    if (OpaqueFace::covers(picture, *this)) {
+        OpaqueFace::setOpaque(*this, true);
+        OpaqueFace::drawPicture(painter, event->region(), OpaqueFace::opaqueCopy(picture));
+        return;
+    }
+    OpaqueFace::paintParentBackground(*this, *this, painter);
     if (!picture.isNull()) {
         painter.drawPixmap(0, 0, picture);
     }

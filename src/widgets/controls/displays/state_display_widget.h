@@ -75,9 +75,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void reload();
+    void followPicture();
 
     QStringList m_names;
     QString m_pathPrefix;

@@ -24,8 +24,8 @@ set(CALVAN_UNITY_ALONE
     src/memory/
     # Fuzz targets' bodies, compiled into the tests as well, share their helpers' names with them.
     fuzz/
-    # They include their own meta-object code, which the compile of a batch cannot be checked
-    # without.
+    # They include the meta-object code generated for their own classes: alone, every batch's
+    # file-scope names can be checked with -fsyntax-only before anything is generated.
     src/hostsdk/app_server.cpp
     tests/race_probe/queued_slot_race.cpp
     tests/widgets/hardware_widget_test.cpp
@@ -182,7 +182,11 @@ function(calvan_unity_batches target)
     # The sources stay in the target for the build's scanners (Qt's meta-object compiler), compiled
     # through their batch.
     set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+    # GCC warns of a class whose base sits in an unnamed namespace only when the class is defined in
+    # an included file, as a header's would be: a batch includes every source, so a test fixture in
+    # an unnamed namespace set it off for each of its cases.
+    set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON
+        COMPILE_OPTIONS -Wno-subobject-linkage)
 endfunction()
 
 # Writes <file> only when its content changes, so that a new configure rebuilds nothing.

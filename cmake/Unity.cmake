@@ -1,0 +1,238 @@
+# Batched compilation: each target's sources compile a few at a time, each batch as one translation
+# unit that includes them.
+#
+# Most of a source file's compile time went to the headers it shares with its neighbours (Qt,
+# GoogleTest, the standard library, the project's own) and to the templates those instantiate, and
+# every file loaded a precompiled header of 140-210 MB. A batch parses and instantiates them once.
+# CMake's own UNITY_BUILD names the sources by absolute path inside its batch files, so a checkout in
+# another folder found nothing in the compiler cache; these batches name them relative to the batch
+# file, which sits at the same place in the build folder of every checkout.
+#
+#   CALVAN_UNITY_BATCH    the sources per batch (0: every source compiles on its own)
+#
+# Names at file scope (functions, constants, classes in unnamed namespaces) must differ between the
+# sources of one batch. A source that cannot share a translation unit with others (it defines a macro,
+# or a name that another source of its target defines too) compiles on its own: it is listed in
+# CALVAN_UNITY_ALONE below, or has the source property SKIP_UNITY_BUILD_INCLUSION.
+
+set(CALVAN_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one translation unit (0: none)")
+
+# The sources (from the root of the checkout) that compile on their own; an entry ending in / stands
+# for every source under that folder.
+set(CALVAN_UNITY_ALONE
+    # Its sources share names at file scope and use namespaces that clash in one translation unit.
+    src/memory/
+    # Fuzz targets' bodies, compiled into the tests as well, share their helpers' names with them.
+    fuzz/
+    # They include the meta-object code generated for their own classes: alone, every batch's
+    # file-scope names can be checked with -fsyntax-only before anything is generated.
+    src/hostsdk/app_server.cpp
+    tests/race_probe/queued_slot_race.cpp
+    tests/widgets/hardware_widget_test.cpp
+    # Names at file scope that other sources of their targets define as well.
+    bench/element_bench.cpp
+    bench/factory_reset_bench.cpp
+    bench/scene_bench.cpp
+    src/effects/phaser/vintage_phaser.cpp
+    src/effects/surround/doppler/auto_doppler_field_drawing.cpp
+    src/effects/surround/doppler/trajectory_calculation.cpp
+    src/effects/surround/room_view_painter.cpp
+    src/effects/surround/rotation/frot_field_scope.cpp
+    src/effects/surround/rotation/frot_preview.cpp
+    src/effects/surround/wall_character_graph.cpp
+    src/shell/event_filter/pairing_command.cpp
+    src/widgets/controls/curves/eq_curve.cpp
+    src/widgets/controls/curves/gate_curve.cpp
+    src/widgets/controls/curves/geq_curve.cpp
+    src/widgets/controls/dials/dial_high_precision.cpp
+    src/widgets/controls/dials/dial_switch.cpp
+    src/widgets/controls/sliders/fader.cpp
+    src/widgets/controls/sliders/text_slider.cpp
+    src/widgets/controls/sliders/value_field.cpp
+    src/widgets/filter_maths/filter_cascade.cpp
+    src/widgets/filter_maths/peaking_band.cpp
+    src/windows/library_setup/patch_editor/patch_matrix.cpp
+    src/windows/library_setup/setup/console_setup.cpp
+    src/windows/library_setup/setup/system_setup.cpp
+    src/windows/mixer/strip_channel_map.cpp
+    src/windows/selected_channel/window/selected_channel_reactions.cpp
+    tests/effects/compressor/tezla31_editor_test.cpp
+    tests/effects/surround/doppler/auto_doppler_field_test.cpp
+    tests/effects/surround/doppler/auto_doppler_test.cpp
+    tests/effects/surround/doppler/doppler_time_code_test.cpp
+    tests/effects/surround/doppler/field_screenshot_test.cpp
+    tests/effects/surround/doppler/pitch_graph_test.cpp
+    tests/effects/surround/doppler/trajectory_calculation_test.cpp
+    tests/effects/surround/room_view_editing_test.cpp
+    tests/emulator/console_emulator_test.cpp
+    tests/emulator/console_streams_test.cpp
+    tests/emulator/emulator_test_support.cpp
+    tests/emulator/midi_port_pair_test.cpp
+    tests/filter_maths/comp_curve_model_test.cpp
+    tests/filter_maths/eq_curve_model_test.cpp
+    tests/filter_maths/gate_curve_model_test.cpp
+    tests/filter_maths/geq_curve_model_test.cpp
+    tests/filter_maths/peaking_band_test.cpp
+    tests/filter_maths/shape_tables_test.cpp
+    tests/link/effects_model/effect_extra_params_test.cpp
+    tests/link/effects_model/effect_tempo_test.cpp
+    tests/link/effects_model/effect_unit_rules_test.cpp
+    tests/link/effects_model/surround_effect_rules_test.cpp
+    tests/link/memapi/mem_api_library_entries_test.cpp
+    tests/link/memapi/mem_api_protocol_test.cpp
+    tests/link/memapi/mem_api_texts_test.cpp
+    tests/link/texts/named_address_test.cpp
+    tests/link/texts/patch_reset_test.cpp
+    tests/link/texts/undo_history_test.cpp
+    tests/memory/compressor/block_compressor_test.cpp
+    tests/memory/elements/element_test.cpp
+    tests/memory/elements/record_layout_test.cpp
+    tests/memory/libraries/ch_library_test.cpp
+    tests/memory/libraries/library_base_test.cpp
+    tests/memory/libraries/library_kinds_test.cpp
+    tests/memory/records/vek_container_test.cpp
+    tests/memory/rules/factory_defaults_test.cpp
+    tests/memory/rules/group_rules_test.cpp
+    tests/memory/rules/pairing_test.cpp
+    tests/memory/rules/recall_safe_test.cpp
+    tests/memory/rules/setup_rules_test.cpp
+    tests/memory/rules/solo_rules_test.cpp
+    tests/memory/rules/surround_rules_test.cpp
+    tests/memory/scenes/scene_layouts_test.cpp
+    tests/memory/scenes/scene_memory_test.cpp
+    tests/shell/editor_document_test.cpp
+    tests/shell/idle_console_test.cpp
+    tests/shell/pictures_test.cpp
+    tests/widgets/aux_test.cpp
+    tests/widgets/button_screenshot_test.cpp
+    tests/widgets/dynamics_curve_test.cpp
+    tests/widgets/edit_slider_test.cpp
+    tests/widgets/eq_curve_test.cpp
+    tests/widgets/fader_binding_test.cpp
+    tests/widgets/fader_images_test.cpp
+    tests/widgets/geq_curve_test.cpp
+    tests/widgets/meter_test.cpp
+    tests/widgets/on_off_button_images_test.cpp
+    tests/widgets/popup_test.cpp
+    tests/widgets/radio_button_test.cpp
+    tests/widgets/router_test.cpp
+    tests/widgets/state_display_test.cpp
+    tests/widgets/surround_test.cpp
+    tests/widgets/text_slider_test.cpp
+    tests/widgets/time_display_test.cpp
+    tests/windows/library_setup/library_file_test.cpp
+    tests/windows/library_setup/library_list_document_test.cpp
+    tests/windows/library_window/library_damaged_entry_test.cpp
+    tests/windows/library_window/library_window_test.cpp
+    tests/windows/patch/patch_screenshot_test.cpp
+    tests/windows/patch/patch_titles_test.cpp
+)
+
+# Batches the C++ sources of <target>.
+function(calvan_unity_batches target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(batchable)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE ${source})
+            set(source ${source_dir}/${source})
+        endif()
+        if(NOT source MATCHES "^${PROJECT_SOURCE_DIR}/" OR source MATCHES "^${PROJECT_BINARY_DIR}/")
+            continue()
+        endif()
+        get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+        file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${source})
+        _calvan_unity_alone(${from_root} alone)
+        if(skip OR alone)
+            continue()
+        endif()
+        list(APPEND batchable ${source})
+    endforeach()
+    list(LENGTH batchable count)
+    if(count LESS 2)
+        return()
+    endif()
+
+    set(folder ${binary_dir}/${target}_batches)
+    set(index 0)
+    set(in_batch 0)
+    set(content "")
+    set(batches)
+    foreach(source IN LISTS batchable)
+        file(RELATIVE_PATH relative ${folder} ${source})
+        string(APPEND content "#include \"${relative}\"\n")
+        math(EXPR in_batch "${in_batch} + 1")
+        if(in_batch EQUAL CALVAN_UNITY_BATCH)
+            _calvan_write_batch(${folder}/batch_${index}.cpp "${content}")
+            list(APPEND batches ${folder}/batch_${index}.cpp)
+            math(EXPR index "${index} + 1")
+            set(in_batch 0)
+            set(content "")
+        endif()
+    endforeach()
+    if(in_batch GREATER 0)
+        _calvan_write_batch(${folder}/batch_${index}.cpp "${content}")
+        list(APPEND batches ${folder}/batch_${index}.cpp)
+    endif()
+    target_sources(${target} PRIVATE ${batches})
+    # The sources stay in the target for the build's scanners (Qt's meta-object compiler), compiled
+    # through their batch.
+    set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    # GCC warns of a class whose base sits in an unnamed namespace only when the class is defined in
+    # an included file, as a header's would be: a batch includes every source, so a test fixture in
+    # an unnamed namespace set it off for each of its cases.
+    set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON
+        COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# Writes <file> only when its content changes, so that a new configure rebuilds nothing.
+function(_calvan_write_batch file content)
+    set(content "// Compiles its sources as one translation unit (cmake/Unity.cmake).\n${content}")
+    if(EXISTS ${file})
+        file(READ ${file} old)
+        if(old STREQUAL content)
+            return()
+        endif()
+    endif()
+    file(WRITE ${file} "${content}")
+endfunction()
+
+# Batches the sources of every compiled target of the project. Call once, after every folder is
+# added and before the precompiled headers are shared.
+function(calvan_batch_all_sources)
+    if(NOT CALVAN_UNITY_BATCH OR CALVAN_FUZZ)
+        return()
+    endif()
+    get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+    set(targets)
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(inner DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${inner})
+        get_property(own DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        list(APPEND targets ${own})
+    endwhile()
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+            calvan_unity_batches(${target})
+        endif()
+    endforeach()
+endfunction()
+
+# Whether <source> (from the root) is in CALVAN_UNITY_ALONE, itself or by its folder.
+function(_calvan_unity_alone source out)
+    set(alone FALSE)
+    foreach(entry IN LISTS CALVAN_UNITY_ALONE)
+        string(FIND "${source}" "${entry}" position)
+        if(source STREQUAL entry OR (entry MATCHES "/$" AND position EQUAL 0))
+            set(alone TRUE)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${alone} PARENT_SCOPE)
+endfunction()

@@ -3,6 +3,8 @@
 #include "widgets/controls/choosers/popup.h"
 #include "widgets/controls/choosers/popup_item.h"
 
+#include "platform/thread_annotations.h"
+
 #include <QThread>
 
 using namespace SelectedChannelTest;
@@ -10,6 +12,19 @@ using namespace SelectedChannelTest;
 namespace {
 
 class SelectedChannelFollowingTest : public SelectedChannelFixture {};
+
+// Calls handleChannelChange on a worker thread and joins it. QThread::wait() joins inside the Qt
+// library, so the worker hands the window back by a mark that ThreadSanitizer sees.
+void changeOnWorker(SelectedChannel* target, int channel)
+{
+    std::unique_ptr<QThread> worker(QThread::create([target, channel] {
+        target->handleChannelChange(channel);
+        announceHandOver(target);
+    }));
+    worker->start();
+    worker->wait();
+    acceptHandOver(target);
+}
 
 // The first channel is laid out at once; it needs the memory API.
 TEST_F(SelectedChannelFollowingTest, TheFirstChannelIsLaidOutAtOnce)
@@ -58,10 +73,7 @@ TEST_F(SelectedChannelFollowingTest, AChangeFromAWorkerThreadIsCarriedToTheWindo
     open(kInput);
     show(kInput);
     const int assignments = window->assignmentCount();
-    SelectedChannel* target = window.get();
-    std::unique_ptr<QThread> worker(QThread::create([target] { target->handleChannelChange(kBus); }));
-    worker->start();
-    worker->wait();
+    changeOnWorker(window.get(), kBus);
     EXPECT_EQ(window->windowChannel(), kInput) << "nothing happens on the worker";
     ASSERT_TRUE(waitUntil([&] { return window->windowChannel() == kBus; }));
     EXPECT_EQ(window->assignmentCount(), assignments);
@@ -75,10 +87,7 @@ TEST_F(SelectedChannelFollowingTest, AChangeFromAWorkerThreadIsCarriedToTheWindo
 TEST_F(SelectedChannelFollowingTest, APostedChangeForADeletedWindowIsDropped)
 {
     open(kInput);
-    SelectedChannel* target = window.get();
-    std::unique_ptr<QThread> worker(QThread::create([target] { target->handleChannelChange(kBus); }));
-    worker->start();
-    worker->wait();
+    changeOnWorker(window.get(), kBus);
     window.reset();
     ASSERT_TRUE(cable.drain(*api));
     SUCCEED();

@@ -518,6 +518,13 @@ int TMemAPI::setValue(int element, int parameter, int channel, int value, int ma
 
 int TMemAPI::storeReceivedValue(int element, int parameter, int channel, int value, int marks)
 {
+    const int result = storeReceivedValueUntold(element, parameter, channel, value, marks);
+    tellReceivedValues();
+    return result;
+}
+
+int TMemAPI::storeReceivedValueUntold(int element, int parameter, int channel, int value, int marks)
+{
     const bool raw = channel < 0;
     if (raw) {
         channel = -(channel + 1);
@@ -525,21 +532,19 @@ int TMemAPI::storeReceivedValue(int element, int parameter, int channel, int val
     const uint32_t writeMarks = writeMarksOf(marks);
     int result = kMemOk;
     int secondWord = -1; // the other word of a two-word effect parameter
-    {
-        Locker locker(&mutex());
-        CElement* target = elementAt(element);
-        if (target == nullptr) {
-            return kMemErrRange;
-        }
-        if (element != kBackupKeySelect && element != kOstrlWindow) {
-            markDocumentModified();
-        }
-        if (!raw && element == Elements::kEffect && parameter >= kEffectFirstParam && parameter <= kEffectLastParam) {
-            result = storeReceivedEffectParameter(parameter, channel, value, static_cast<int>(writeMarks));
-            secondWord = effectPartnerParameter(parameter, channel);
-        } else {
-            result = target->setValueMarked(channel, parameter, value, writeMarks);
-        }
+    Locker locker(&mutex());
+    CElement* target = elementAt(element);
+    if (target == nullptr) {
+        return kMemErrRange;
+    }
+    if (element != kBackupKeySelect && element != kOstrlWindow) {
+        markDocumentModified();
+    }
+    if (!raw && element == Elements::kEffect && parameter >= kEffectFirstParam && parameter <= kEffectLastParam) {
+        result = storeReceivedEffectParameter(parameter, channel, value, static_cast<int>(writeMarks));
+        secondWord = effectPartnerParameter(parameter, channel);
+    } else {
+        result = target->setValueMarked(channel, parameter, value, writeMarks);
     }
     if (result == kMemOk || (result == kMemNoChange && element == kOstrlWindow)) {
         receivedValueStored(element, parameter, channel);

@@ -23,6 +23,9 @@ class TBulkTaskThread;
 class TMeterObserverProxy;
 class TParamChangeResponeHandler;
 struct EffectParamInfo;
+namespace Sysex {
+struct ParameterMessage;
+}
 
 // The concrete memory API: it owns the parameter memory and implements the value operations, the
 // channel and layer mapping, the selection and the library entry operations. One exists per editor
@@ -357,8 +360,9 @@ protected:
     // The entry store of a library (0-10) or of the automix store (11); null while it does not exist.
     virtual TLibraryEntryStore* libraryEntryStore(int library) const;
 
-    // A received value was stored (or a repeated window request arrived): the transmit thread scans
-    // the element and the observers of the address are told.
+    // A received value was stored (or a repeated window request arrived); called under the lock. Its
+    // observers are told, and for what the change rules marked the transmit thread scans the
+    // element, once the lock is let go.
     virtual void receivedValueStored(int element, int parameter, int channel);
 
     // ---- Where the protocol reader hands over (mem_api_protocol.cpp) ------------------------------
@@ -414,6 +418,17 @@ private:
     // Sends one message without the queued changes (their sender's own send).
     bool sendNow(const std::vector<uint8_t>& message);
     EReceiveResult handleParameterBody(const UINT8* body, int length);
+    // Stores the values of a received parameter run under the lock and sets element to their
+    // element; channelSelected tells whether the run changed the selected channel.
+    EReceiveResult storeParameterRun(const Sysex::ParameterMessage& message, int& element, bool& channelSelected);
+    // storeReceivedValue up to receivedValueStored: nobody is told yet.
+    int storeReceivedValueUntold(int element, int parameter, int channel, int value, int marks);
+    // Tells what receivedValueStored noted on this thread for this memory API, in order; nothing while
+    // the thread holds the lock (a caller that holds it calls again once it has let go).
+    void tellReceivedValues();
+    // Received values of an element stored with the change rules off: their notify marks (and the
+    // scene edit flag's) are taken and their observers told.
+    void tellReceivedWithoutRules(int element, std::span<const ValueAddress> addresses);
     EReceiveResult handleLibraryOperation(const UINT8* body, int length);
     EReceiveResult handleLibraryBlock(const UINT8* data, int length);
     EReceiveResult handleBulkDump(const UINT8* data, int length);

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -384,6 +385,15 @@ public:
     // has a hub. Off the user-interface thread the hub is told under the lock (it only posts its
     // delivery there), so that no hub goes away while it is told.
     bool notifyObservers(int element, int parameter, int channel);
+    // One value of an element.
+    struct ValueAddress {
+        int parameter;
+        int channel;
+    };
+    // Tells the hubs of several values of one element, in their order, as notifyObservers does each:
+    // the hubs are looked up under one hold of the lock and those off the user-interface thread post
+    // their deliveries together.
+    void notifyObservers(int element, std::span<const ValueAddress> addresses);
 
     // ---- Observer hubs --------------------------------------------------------------------------
 

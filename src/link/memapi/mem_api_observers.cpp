@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,27 @@ bool TMemAPIBasic::notifyObservers(int element, int parameter, int channel)
     }
     hub->notify(nullptr);
     return true;
+}
+
+void TMemAPIBasic::notifyObservers(int element, std::span<const ValueAddress> addresses)
+{
+    std::vector<TObserverProxy*> hubs;
+    Locker locker(&m_lock);
+    if (notificationsHeld()) {
+        return;
+    }
+    for (const ValueAddress& address : addresses) {
+        if (TObserverProxy* hub = m_observers.value(makeObserverKey(element, address.parameter, address.channel), nullptr)) {
+            hubs.push_back(hub);
+        }
+    }
+    if (hubs.empty()) {
+        return;
+    }
+    if (isGuiThread()) {
+        locker.unlock();
+    }
+    TObserverProxy::notifyAll(hubs);
 }
 
 void TMemAPIBasic::postObserverEvent(TMemProxyBasic* proxy)

@@ -241,15 +241,30 @@ TMemAPI::EReceiveResult TMemAPI::handleParameterBody(const UINT8* body, int leng
         return kReceiveMalformed;
     }
 
+    // The run is stored under one hold of the lock and told after it is let go, so that the
+    // observers' reads on the user-interface thread wait for the stores only.
+    int element = -1;
+    bool channelSelected = false;
+    const EReceiveResult result = storeParameterRun(*message, element, channelSelected);
+    tellReceivedValues();
+    if (channelSelected) {
+        receivedChannelSelection();
+    }
+    return result;
+}
+
+TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage& message, int& element,
+                                                   bool& channelSelected)
+{
     Locker locker(&mutex());
-    const int element = elementIndex(message->area, message->areaLocalElement);
+    element = elementIndex(message.area, message.areaLocalElement);
     CMixerMemory* memory = mixerMemory();
     if (element < 0 || memory == nullptr) {
         return kReceiveBadAddress;
     }
-    answerReceived(kAnswerParameter, element, message->param, message->channel);
+    answerReceived(kAnswerParameter, element, message.param, message.channel);
     const std::vector<Sysex::RunValue> values =
-        Sysex::runValues(*message, parameterCount(element), channelCount(element));
+        Sysex::runValues(message, parameterCount(element), channelCount(element));
     if (values.empty()) {
         return kReceiveBadAddress;
     }
@@ -275,7 +290,7 @@ TMemAPI::EReceiveResult TMemAPI::handleParameterBody(const UINT8* body, int leng
         }
         if (result == kMemOk && element == kBackupKeySelect && value.param >= kKeySelectSelCh
             && value.param <= kKeySelectSelRmt4) {
-            receivedChannelSelection();
+            channelSelected = true;
         }
     }
     return stored ? kReceiveApplied : kReceiveRefused;

@@ -139,6 +139,21 @@ std::vector<MarkedValue> takeMarkedValues(CElement& element, int transmitKind, i
     return inParameterOrder(std::move(taken), parameters);
 }
 
+// A received value noted by receivedValueStored, whose observers are told once the lock is let go.
+struct UntoldValue {
+    const TMemAPI* api;
+    int element;
+    TMemAPIBasic::ValueAddress address;
+    bool rulesEnabled;
+};
+
+// The received values the calling thread stored and has not told yet, of any memory API.
+std::vector<UntoldValue>& untoldValues()
+{
+    thread_local std::vector<UntoldValue> values;
+    return values;
+}
+
 } // namespace
 
 // ---- MemAPITask ------------------------------------------------------------------------------------
@@ -449,30 +464,67 @@ void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
     }
 }
 
-// Received values carry no transmit mark; with the change rules on, the scan sends what the rules
-// marked for transmission. With them off (the reader's case), only the scene edit flag, which the
-// memory raises on its own, is looked at besides the received address, whose notify mark is taken
-// with its notification.
 void TMemAPI::receivedValueStored(int element, int parameter, int channel)
 {
-    if (!hasMemAPITask()) {
+    Locker locker(&mutex());
+    const bool rulesEnabled = m_memory && m_memory->rulesEnabled();
+    untoldValues().push_back({this, element, {parameter, channel}, rulesEnabled});
+}
+
+// Received values carry no transmit mark; with the change rules on, the scan sends what the rules
+// marked for transmission. With them off (the reader's case), only the scene edit flag, which the
+// memory raises on its own, is looked at besides the received addresses, whose notify marks are taken
+// with their notification. Consecutive values of an element are told together.
+void TMemAPI::tellReceivedValues()
+{
+    if (mutex().isHeldByCurrentThread()) {
+        return; // the holder tells once it lets go (the reader, after a run)
+    }
+    std::vector<UntoldValue>& noted = untoldValues();
+    const auto others = std::stable_partition(noted.begin(), noted.end(),
+                                              [this](const UntoldValue& value) { return value.api != this; });
+    const std::vector<UntoldValue> values(others, noted.end());
+    noted.erase(others, noted.end());
+    if (values.empty() || !hasMemAPITask()) {
         return;
     }
-    bool rulesEnabled = false;
+    std::vector<ValueAddress> addresses;
+    for (size_t first = 0; first < values.size();) {
+        const UntoldValue& value = values[first];
+        if (value.rulesEnabled) {
+            wakeMemAPITask(value.element, true);
+            notifyObservers(value.element, value.address.parameter, value.address.channel);
+            ++first;
+            continue;
+        }
+        addresses.clear();
+        size_t end = first;
+        for (; end < values.size() && !values[end].rulesEnabled && values[end].element == value.element; ++end) {
+            addresses.push_back(values[end].address);
+        }
+        tellReceivedWithoutRules(value.element, addresses);
+        first = end;
+    }
+}
+
+// Told here, the values' observers need no second notice from the thread's next scan.
+void TMemAPI::tellReceivedWithoutRules(int element, std::span<const ValueAddress> addresses)
+{
+    bool sceneEdited = false;
     {
         Locker locker(&mutex());
-        rulesEnabled = m_memory && m_memory->rulesEnabled();
-    }
-    if (rulesEnabled) {
-        wakeMemAPITask(element, true);
-    } else {
-        if (testMark(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0, notifyMark(), true)) {
-            notifyObservers(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0);
+        sceneEdited = testMark(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0, notifyMark(), true);
+        if (CElement* target = elementAt(element)) {
+            const auto marks = static_cast<uint32_t>(notifyMark());
+            for (const ValueAddress& address : addresses) {
+                target->testMark(address.channel, address.parameter, marks, true);
+            }
         }
-        // Told here, the value's observers need no second notice from the thread's next scan.
-        testMark(element, parameter, channel, notifyMark(), true);
     }
-    notifyObservers(element, parameter, channel);
+    if (sceneEdited) {
+        notifyObservers(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0);
+    }
+    notifyObservers(element, addresses);
 }
 
 // ---- The request queue -----------------------------------------------------------------------------

@@ -62,9 +62,17 @@ void TDueHubs::forget(TObserverProxy* hub)
 
 void TDueHubs::add(TObserverProxy* hub)
 {
+    add(std::span<TObserverProxy* const>(&hub, 1));
+}
+
+void TDueHubs::add(std::span<TObserverProxy* const> hubs)
+{
+    if (hubs.empty()) {
+        return;
+    }
     {
         QMutexLocker locker(&m_mutex);
-        m_due.push_back(hub);
+        m_due.insert(m_due.end(), hubs.begin(), hubs.end());
         if (m_posted) {
             return;
         }

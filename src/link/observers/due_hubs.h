@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <deque>
+#include <span>
 
 class QThread;
 class TObserverProxy;
@@ -22,6 +23,8 @@ public:
 
     // Queues a hub whose delivery is due. Any thread.
     void add(TObserverProxy* hub);
+    // Queues several hubs, in their order, with one hold of the queue's mutex. Any thread.
+    void add(std::span<TObserverProxy* const> hubs);
 
 protected:
     bool event(QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -61,18 +62,59 @@ void TObserverProxy::notify(const UINT8* data)
     if (data != nullptr) {
         std::memcpy(&value, data, sizeof value);
     }
-    {
-        QMutexLocker locker(&m_mutex);
-        if (m_pending) {
-            return;
-        }
-        m_pending = true;
-        m_pendingValue = value;
+    if (!markPending(value)) {
+        return;
     }
     if (TDueHubs* due = TDueHubs::forThread(thread())) {
         due->add(this);
         return;
     }
+    postDelivery(value);
+}
+
+void TObserverProxy::notifyAll(std::span<TObserverProxy* const> hubs)
+{
+    const bool onGuiThread = isGuiThread();
+    std::vector<TObserverProxy*> due;
+    TDueHubs* queue = nullptr;
+    for (TObserverProxy* hub : hubs) {
+        if (hub->m_direct || onGuiThread) {
+            hub->notify(nullptr);
+            continue;
+        }
+        if (!hub->markPending(0)) {
+            continue;
+        }
+        TDueHubs* hubQueue = TDueHubs::forThread(hub->thread());
+        if (hubQueue == nullptr) {
+            hub->postDelivery(0);
+            continue;
+        }
+        if (queue != nullptr && queue != hubQueue) {
+            queue->add(due);
+            due.clear();
+        }
+        queue = hubQueue;
+        due.push_back(hub);
+    }
+    if (queue != nullptr) {
+        queue->add(due);
+    }
+}
+
+bool TObserverProxy::markPending(quint16 value)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_pending) {
+        return false;
+    }
+    m_pending = true;
+    m_pendingValue = value;
+    return true;
+}
+
+void TObserverProxy::postDelivery(quint16 value)
+{
     QCoreApplication::postEvent(this, new HubDeliveryEvent(value));
 }
 

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QObject>
 
+#include <span>
+
 // The custom event type of the observer machinery: a hub's own deferred delivery, and the refresh
 // of one bound object that the memory API carries to the user-interface thread (TObserverEvent).
 inline constexpr QEvent::Type ObserverEventType = QEvent::Type(1000);
@@ -40,6 +42,10 @@ public:
 
     // Tells the receivers of a change; see the class comment. Callable from any thread.
     virtual void notify(const UINT8* data);
+    // Tells several hubs without data, in their order, as notify(nullptr) does each; the deliveries
+    // that come due go to their queue together. Off the user-interface thread the caller keeps the
+    // hubs alive meanwhile.
+    static void notifyAll(std::span<TObserverProxy* const> hubs);
 
     bool isDirect() const { return m_direct; }
     // A deferred delivery is on its way.
@@ -54,6 +60,10 @@ Q_SIGNALS:
     void trigger(const UINT8* data, int operation, UInt32 extra);
 
 private:
+    // Sets the pending flag with the bytes its delivery carries; false when one was pending already.
+    bool markPending(quint16 value);
+    void postDelivery(quint16 value);
+
     const bool m_direct;
     mutable QMutex m_mutex;
     bool m_pending = false;     // guarded by m_mutex

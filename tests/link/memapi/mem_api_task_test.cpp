@@ -8,6 +8,7 @@
 #include "link/sysex/sysex_protocol.h"
 #include "memory/elements/element.h"
 #include "memory/elements/mixer_memory.h"
+#include "memory/tables/element_numbers.h"
 #include "memory/tables/named_address_registry.h"
 
 #include <gmock/gmock.h>
@@ -503,6 +504,64 @@ TEST_F(TransmitTest, ReceivedValueIsNotifiedOnceAlsoAfterTheThreadsNextScan)
     ASSERT_TRUE(waitUntil([&] { return marker; }));
     EXPECT_EQ(receiver.count(), 1);
     EXPECT_FALSE(api->testMark(kInputFader, 0, 4, kNotify, false));
+}
+
+// A channel run read on another thread reaches the observer of each observed channel once, on the
+// user-interface thread, reading the received value; the scene edit flag's observer hears of the
+// edit once. The run's notify marks are taken with it, so the thread's next scan tells nobody again,
+// and nothing goes back to the console.
+TEST_F(TransmitTest, ReceivedRunIsNotifiedOnceForEachObservedValue)
+{
+    constexpr int kChannels = 96;
+    constexpr std::array<int, 4> kObserved = {0, 5, 47, 95};
+    ASSERT_EQ(api->getValue(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0), 0);
+    std::vector<int32_t> levels(kChannels);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        levels[size_t(channel)] = 100 + 3 * channel + (api->getValue(kInputFader, 0, channel) == 100 + 3 * channel ? 1 : 0);
+    }
+    std::array<RecordingReceiver, kObserved.size()> receivers;
+    std::array<std::atomic<int>, kObserved.size()> shown{};
+    for (size_t i = 0; i < kObserved.size(); ++i) {
+        shown[i] = -1;
+        receivers[i].onProcess = [this, &shown, i, channel = kObserved[i]] {
+            shown[i] = api->getValue(kInputFader, 0, channel);
+        };
+        api->registerObserver(&receivers[i], TMemAPIBasic::makeObserverKey(kInputFader, 0, kObserved[i]), nullptr);
+    }
+    RecordingReceiver editFlag;
+    api->registerObserver(&editFlag,
+                          TMemAPIBasic::makeObserverKey(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0),
+                          nullptr);
+    MemAddress address;
+    ASSERT_TRUE(api->elementAddress(kInputFader, 0, &address));
+    const Bytes run = Sysex::parameterRun(0, address.area, address.element, 0, Sysex::kRunAll, levels);
+    std::thread([this, &run] {
+        EXPECT_EQ(api->receiveMessage(int(run.size()), run.data()), TMemAPI::kReceiveApplied);
+    }).join();
+
+    ASSERT_TRUE(waitUntil([&] {
+        for (size_t i = 0; i < kObserved.size(); ++i) {
+            if (shown[i] != levels[size_t(kObserved[i])]) {
+                return false;
+            }
+        }
+        return editFlag.count() == 1;
+    }));
+    const int rounds = api->completedMemAPITaskRounds();
+    api->wakeExistingMemAPITask();
+    ASSERT_TRUE(waitUntil([&] { return api->completedMemAPITaskRounds() > rounds; }));
+    ASSERT_TRUE(flushPostedEvents());
+    for (size_t i = 0; i < kObserved.size(); ++i) {
+        EXPECT_EQ(receivers[i].count(), 1) << "channel " << kObserved[i];
+        for (const RecordingReceiver::Call& call : receivers[i].calls()) {
+            EXPECT_EQ(call.thread, QThread::currentThread());
+        }
+    }
+    EXPECT_EQ(editFlag.count(), 1);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        ASSERT_FALSE(api->testMark(kInputFader, 0, channel, kNotify, false)) << channel;
+    }
+    EXPECT_EQ(log->count(), 0);
 }
 
 // ---- The request queue -----------------------------------------------------------------------------

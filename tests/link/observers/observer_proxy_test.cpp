@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace LinkTest;
@@ -170,6 +173,57 @@ TEST(HubQueueTest, HubsDueTogetherDeliverOnceEachInTheOrderTheyCameDue)
         }
     }
     EXPECT_EQ(delivered, expected);
+}
+
+// Hubs told together from another thread deliver as if told one by one: the deferred ones once each,
+// in the order given, also when one of them was due already or is destroyed before its turn; a
+// direct hub among them is called at once on the notifying thread.
+TEST(HubQueueTest, HubsToldTogetherDeliverOnceEachInTheGivenOrder)
+{
+    constexpr int kHubs = 30;
+    constexpr int kAlreadyDue = 4;
+    constexpr int kDirect = 9;
+    constexpr int kDoomed = 21;
+    std::vector<std::unique_ptr<TObserverProxy>> hubs;
+    std::vector<int> delivered;
+    std::vector<std::pair<int, Qt::HANDLE>> directCalls;
+    for (int index = 0; index < kHubs; ++index) {
+        if (index == kDirect) {
+            hubs.push_back(std::make_unique<TObserverProxy>(TObserverProxy::kDirectDelivery));
+            QObject::connect(
+                hubs.back().get(), &TObserverProxy::trigger, hubs.back().get(),
+                [&directCalls, index](const UINT8*, int, UInt32) {
+                    directCalls.emplace_back(index, QThread::currentThreadId());
+                },
+                Qt::DirectConnection);
+            continue;
+        }
+        hubs.push_back(std::make_unique<TObserverProxy>());
+        QObject::connect(hubs.back().get(), &TObserverProxy::trigger, hubs.back().get(),
+                         [&delivered, index](const UINT8*, int, UInt32) { delivered.push_back(index); });
+    }
+    std::vector<TObserverProxy*> told;
+    for (int index = kHubs - 1; index >= 0; --index) {
+        told.push_back(hubs[size_t(index)].get());
+    }
+    Qt::HANDLE notifier = nullptr;
+    std::thread([&] {
+        notifier = QThread::currentThreadId();
+        hubs[kAlreadyDue]->notify(nullptr);
+        TObserverProxy::notifyAll(told);
+        TObserverProxy::notifyAll(told); // all due already: nothing more
+    }).join();
+    hubs[kDoomed].reset();
+    ASSERT_TRUE(flushPostedEvents());
+    std::vector<int> expected = {kAlreadyDue};
+    for (int index = kHubs - 1; index >= 0; --index) {
+        if (index != kDoomed && index != kDirect && index != kAlreadyDue) {
+            expected.push_back(index);
+        }
+    }
+    EXPECT_EQ(delivered, expected);
+    const std::vector<std::pair<int, Qt::HANDLE>> expectedDirect = {{kDirect, notifier}, {kDirect, notifier}};
+    EXPECT_EQ(directCalls, expectedDirect);
 }
 
 // ---- Registration ----------------------------------------------------------------------------------

@@ -75,12 +75,8 @@ function(_calvan_qt_use target out)
     set(${out} ${use} PARENT_SCOPE)
 endfunction()
 
-# Gives every compiled target of the project one of the shared precompiled headers. Call once, after
-# every folder is added.
-function(calvan_share_precompiled_headers)
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CALVAN_FUZZ)
-        return()
-    endif()
+# Sets <out> to every target defined in the project's folders.
+function(calvan_project_targets out)
     get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
     set(targets)
     while(folders)
@@ -90,6 +86,16 @@ function(calvan_share_precompiled_headers)
         get_property(own DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
         list(APPEND targets ${own})
     endwhile()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every compiled target of the project one of the shared precompiled headers. Call once, after
+# every folder is added.
+function(calvan_share_precompiled_headers)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CALVAN_FUZZ)
+        return()
+    endif()
+    calvan_project_targets(targets)
 
     _calvan_pch_producer(calvan_pch_std CALVAN_PCH_STD)
     _calvan_pch_producer(calvan_pch_core CALVAN_PCH_CORE Qt6::Core)

@@ -3,6 +3,7 @@
 // fader on the user-interface thread (the benchmark's main thread), 8 ms apart, each timed from the
 // call until it returns, which is what the window waits for. The counters give the median, the 99th
 // percentile and the longest write, and the messages that reached the console's end per drag.
+#include "cable_output.h"
 #include "emulator/midi_endpoint.h"
 #include "emulator/midi_port_pair.h"
 #include "link/memapi/mem_api.h"
@@ -27,25 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInputFader = 27;
 constexpr int kMoves = 300;
 constexpr auto kMoveInterval = std::chrono::milliseconds(8);
-
-class CableOutput : public TMIDIProxyInOut {
-public:
-    explicit CableOutput(TMidiEndpoint* endpoint)
-        : m_endpoint(endpoint)
-    {
-    }
-    int receiveMIDI(int length, const UINT8*) override { return length; }
-    bool sendMIDI(int length, const UINT8* data) override
-    {
-        m_endpoint->send(QByteArray(reinterpret_cast<const char*>(data), length));
-        return true;
-    }
-    void selectedPort(QUuid* out, int) override { *out = QUuid(); }
-    int selectPorts(const QUuid&, const QUuid&) override { return 0; }
-
-private:
-    TMidiEndpoint* m_endpoint;
-};
 
 // Runs events until the deadline without sleeping.
 void spinEventsUntil(Clock::time_point deadline)
@@ -74,7 +56,7 @@ void BM_FaderDragWithBlockingPortAtTheMemoryApi(benchmark::State& state)
     qint64 received = 0;
     QObject::connect(pair.consoleSide(), &TMidiEndpoint::received, [&received](const QByteArray&) { ++received; });
     TMemAPI api(nullptr);
-    api.setMidiOutput(new CableOutput(pair.editorSide()));
+    api.setMidiOutput(new BenchCableOutput(pair.editorSide()));
     QCoreApplication::processEvents(); // the transmit thread is created
     std::vector<double> writes;
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 // interval, no spacing). Beside them, the floor the protocol itself sets for the same run: the
 // 10 ms spacing after the library operations and blocks the editor sends, the block interval (200 ms
 // by default) after every dump block the editor sends, and the bytes on a 31,250 bit/s wire.
+#include "cable_output.h"
 #include "emulator/console_emulator.h"
 #include "emulator/midi_endpoint.h"
 #include "emulator/midi_port_pair.h"
@@ -26,25 +27,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr double kWireBytesPerSecond = 31250.0 / 10.0;
-
-class CableOutput : public TMIDIProxyInOut {
-public:
-    explicit CableOutput(TMidiEndpoint* endpoint)
-        : m_endpoint(endpoint)
-    {
-    }
-    int receiveMIDI(int length, const UINT8*) override { return length; }
-    bool sendMIDI(int length, const UINT8* data) override
-    {
-        m_endpoint->send(QByteArray(reinterpret_cast<const char*>(data), length));
-        return true;
-    }
-    void selectedPort(QUuid* out, int) override { *out = QUuid(); }
-    int selectPorts(const QUuid&, const QUuid&) override { return 0; }
-
-private:
-    TMidiEndpoint* m_endpoint;
-};
 
 void BM_DumpBlockBuild(benchmark::State& state)
 {
@@ -110,7 +92,7 @@ void runSync(benchmark::State& state, bool toConsole)
                      [&](const QByteArray& message) { wireBytes += message.size(); });
     {
         auto api = std::make_unique<TMemAPI>(nullptr);
-        api->setMidiOutput(new CableOutput(pair.editorSide()));
+        api->setMidiOutput(new BenchCableOutput(pair.editorSide()));
         QObject::connect(pair.editorSide(), &TMidiEndpoint::received, api.get(), [&api](const QByteArray& message) {
             api->receiveMIDI(int(message.size()), reinterpret_cast<const UINT8*>(message.constData()));
         });

@@ -6,6 +6,7 @@
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
+#include "support/paint_counter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -31,22 +32,6 @@ public:
     {
     }
     ~CurveMemAPI() override { shutDown(); }
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
 };
 
 class CurveTestBase : public ::testing::Test {

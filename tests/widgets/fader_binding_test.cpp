@@ -3,6 +3,7 @@
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
+#include "support/paint_counter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -30,22 +31,6 @@ public:
     {
     }
     ~FaderMemAPI() override { shutDown(); }
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
 };
 
 // A window with one input fader bound to channel 3 through the memory API, and the console emulator

@@ -3,6 +3,7 @@
 #include "widgets/interval_service.h"
 
 #include "support/event_wait.h"
+#include "support/paint_counter.h"
 
 #include <QTest>
 
@@ -15,19 +16,6 @@ namespace {
 class ShortLinger : public IntervalService {
 public:
     int interval(Interval) const override { return 10; }
-};
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
 };
 
 bool waitFor(const std::function<bool()>& condition)

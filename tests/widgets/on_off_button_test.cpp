@@ -4,6 +4,7 @@
 
 #include "ui_support/utilities_pictures.h"
 #include "widgets/cached_background.h"
+#include "support/paint_counter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -175,21 +176,6 @@ TEST_F(OnOffButtonTest, ConsoleChangeIsShownWithoutEcho)
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 enum class WindowPicture { kOpaque, kWithTransparentPixels, kNone };
 
 // Four coloured quarters, so that a misplaced slice shows; one pixel per row is transparent when asked.
@@ -233,8 +219,8 @@ TEST_P(OnOffPaintTest, AConsoleChangeRepaintsTheWindowUnderTheButtonOnlyWhereItS
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
     button->move(90, 90);
     ASSERT_TRUE(drain());
-    const PaintCount windowPaints(&window);
-    const PaintCount buttonPaints(button);
+    const PaintCounter windowPaints(&window);
+    const PaintCounter buttonPaints(button);
     window.show();
     // The first paints, and the repaint of the window that a button no longer opaque asks for.
     ASSERT_TRUE(waitUntil([&] { return buttonPaints.count > 0 && windowPaints.count > 0; }));

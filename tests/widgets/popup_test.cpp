@@ -9,6 +9,7 @@
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
+#include "support/paint_counter.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -189,32 +190,13 @@ TEST_F(PopupTest, RefreshShowsTheValueAndSelectionWritesIt)
     EXPECT_EQ(chooser->text(), QStringLiteral("C"));
 }
 
-namespace {
-
-// Counts the paint events a widget receives.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
-
 // The chooser's picture is drawn again only when what it shows changes; it covers the chooser with
 // its colour, so that a console change repaints the chooser alone and not the window under it.
 TEST_F(PopupTest, AConsoleChangeRedrawsThePictureAndRepaintsTheChooserAlone)
 {
     api->setValue(kChannelInput, 0, kChannel, 5, MemApiTest::kLocal, 0);
-    const PaintCount windowPaints(&window);
-    const PaintCount chooserPaints(chooser);
+    const PaintCounter windowPaints(&window);
+    const PaintCounter chooserPaints(chooser);
     bindAndShow();
     ASSERT_TRUE(waitUntil([&] { return chooserPaints.count > 0; }));
     const qint64 shown = chooser->buttonPicture().cacheKey();

@@ -7,6 +7,7 @@
 #include "console_cable_fixture.h"
 #include "link/notifiers/simple_notifier.h"
 #include "ui_support/utilities_pictures.h"
+#include "support/paint_counter.h"
 
 #include <QTest>
 #include <QTimer>
@@ -33,22 +34,6 @@ const QString kOn2 = QStringLiteral("LY_RLON.png;LY_RROn.png;LY_RLsOn.png;LY_RRs
                                     "LY_RLfeOn.png;LY_RSOn.png");
 const QString kOff2 = QStringLiteral("LY_RLOff.png;LY_RROff.png;LY_RLsOff.png;LY_RRsOff.png;LY_RCOff.png;"
                                      "LY_RBsOff.png;LY_RLfeOff.png;LY_RSOff.png");
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-};
 
 TEST(RouterLayoutTest, CellsFillRowsAndTheGridTakesItsSize)
 {

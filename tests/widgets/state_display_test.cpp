@@ -10,6 +10,7 @@
 #include "hostsdk/image_server.h"
 
 #include "ui_support/utilities_pictures.h"
+#include "support/paint_counter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -39,22 +40,6 @@ QImage imageOf(const QString& name)
 {
     return NS_Utilities::loadPixmap(name).toImage();
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-};
 
 struct SlotCase {
     const char* name;

@@ -9,6 +9,7 @@
 
 #include "link_thread_fixture.h"
 #include "mem_api_fixture.h"
+#include "support/paint_counter.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -123,25 +124,6 @@ TEST_F(StripLayerTest, TwoLayerSwitchesInOnePassRebindOnceToTheLastLayer)
     EXPECT_EQ(strips[2]->channel(), 26);
 }
 
-namespace {
-
-// Counts the paint events a widget receives.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
-
 // A fader covers itself with the picture of its section: a console change of its level repaints the
 // fader alone, neither the section under it nor the window; a layer switch leaves the window unpainted.
 TEST_F(StripLayerTest, AFaderChangeRepaintsTheFaderAloneAndALayerSwitchNotTheWindow)
@@ -150,9 +132,9 @@ TEST_F(StripLayerTest, AFaderChangeRepaintsTheFaderAloneAndALayerSwitchNotTheWin
     ASSERT_NE(fader, nullptr);
     showLayer(0);
     QWidget* section = strips[0]->formWidget(QStringLiteral("Fader"));
-    const PaintCount windowPaints(&window);
-    const PaintCount sectionPaints(section);
-    const PaintCount faderPaints(fader);
+    const PaintCounter windowPaints(&window);
+    const PaintCounter sectionPaints(section);
+    const PaintCounter faderPaints(fader);
     // Tall enough for the faders: a window sized by itself gets at most two thirds of the screen.
     window.resize(kStrips * 37, section->y() + section->height());
     window.show();

@@ -1,6 +1,7 @@
 #include "effects/surround/position_mark_button.h"
 #include "effects/surround/room_er_position_mark.h"
 #include "link_thread_fixture.h"
+#include "support/paint_counter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,22 +24,6 @@ protected:
         }
     }
     static CRoomERPositionMark& store() { return CRoomERPositionMark::instance(); }
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
 };
 
 // A strip of four 25 x 25 frames, each filled with its own colour.

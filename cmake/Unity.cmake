@@ -56,76 +56,7 @@ set(CALVAN_UNITY_ALONE
     src/windows/library_setup/setup/system_setup.cpp
     src/windows/mixer/strip_channel_map.cpp
     src/windows/selected_channel/window/selected_channel_reactions.cpp
-    tests/effects/compressor/tezla31_editor_test.cpp
-    tests/effects/surround/doppler/auto_doppler_field_test.cpp
-    tests/effects/surround/doppler/auto_doppler_test.cpp
-    tests/effects/surround/doppler/doppler_time_code_test.cpp
-    tests/effects/surround/doppler/field_screenshot_test.cpp
-    tests/effects/surround/doppler/pitch_graph_test.cpp
-    tests/effects/surround/doppler/trajectory_calculation_test.cpp
-    tests/effects/surround/room_view_editing_test.cpp
-    tests/emulator/console_emulator_test.cpp
-    tests/emulator/console_streams_test.cpp
     tests/emulator/emulator_test_support.cpp
-    tests/emulator/midi_port_pair_test.cpp
-    tests/filter_maths/comp_curve_model_test.cpp
-    tests/filter_maths/eq_curve_model_test.cpp
-    tests/filter_maths/gate_curve_model_test.cpp
-    tests/filter_maths/geq_curve_model_test.cpp
-    tests/filter_maths/peaking_band_test.cpp
-    tests/filter_maths/shape_tables_test.cpp
-    tests/link/effects_model/effect_extra_params_test.cpp
-    tests/link/effects_model/effect_tempo_test.cpp
-    tests/link/effects_model/effect_unit_rules_test.cpp
-    tests/link/effects_model/surround_effect_rules_test.cpp
-    tests/link/memapi/mem_api_library_entries_test.cpp
-    tests/link/memapi/mem_api_protocol_test.cpp
-    tests/link/memapi/mem_api_texts_test.cpp
-    tests/link/texts/named_address_test.cpp
-    tests/link/texts/patch_reset_test.cpp
-    tests/link/texts/undo_history_test.cpp
-    tests/memory/compressor/block_compressor_test.cpp
-    tests/memory/elements/element_test.cpp
-    tests/memory/elements/record_layout_test.cpp
-    tests/memory/libraries/ch_library_test.cpp
-    tests/memory/libraries/library_base_test.cpp
-    tests/memory/libraries/library_kinds_test.cpp
-    tests/memory/records/vek_container_test.cpp
-    tests/memory/rules/factory_defaults_test.cpp
-    tests/memory/rules/group_rules_test.cpp
-    tests/memory/rules/pairing_test.cpp
-    tests/memory/rules/recall_safe_test.cpp
-    tests/memory/rules/setup_rules_test.cpp
-    tests/memory/rules/solo_rules_test.cpp
-    tests/memory/rules/surround_rules_test.cpp
-    tests/memory/scenes/scene_layouts_test.cpp
-    tests/memory/scenes/scene_memory_test.cpp
-    tests/shell/editor_document_test.cpp
-    tests/shell/idle_console_test.cpp
-    tests/shell/pictures_test.cpp
-    tests/widgets/aux_test.cpp
-    tests/widgets/button_screenshot_test.cpp
-    tests/widgets/dynamics_curve_test.cpp
-    tests/widgets/edit_slider_test.cpp
-    tests/widgets/eq_curve_test.cpp
-    tests/widgets/fader_binding_test.cpp
-    tests/widgets/fader_images_test.cpp
-    tests/widgets/geq_curve_test.cpp
-    tests/widgets/meter_test.cpp
-    tests/widgets/on_off_button_images_test.cpp
-    tests/widgets/popup_test.cpp
-    tests/widgets/radio_button_test.cpp
-    tests/widgets/router_test.cpp
-    tests/widgets/state_display_test.cpp
-    tests/widgets/surround_test.cpp
-    tests/widgets/text_slider_test.cpp
-    tests/widgets/time_display_test.cpp
-    tests/windows/library_setup/library_file_test.cpp
-    tests/windows/library_setup/library_list_document_test.cpp
-    tests/windows/library_window/library_damaged_entry_test.cpp
-    tests/windows/library_window/library_window_test.cpp
-    tests/windows/patch/patch_screenshot_test.cpp
-    tests/windows/patch/patch_titles_test.cpp
 )
 
 # Batches the C++ sources of <target>.

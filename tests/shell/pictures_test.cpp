@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pictures_test {
+
 namespace {
 
 using namespace NS_Utilities;
@@ -106,3 +108,5 @@ TEST(ShellThread, IsGuiThreadOnlyOnTheApplicationThread)
 }
 
 } // namespace
+
+} // namespace pictures_test

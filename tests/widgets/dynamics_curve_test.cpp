@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dynamics_curve_test {
+
 using namespace CurveTest;
 
 namespace {
@@ -138,3 +140,5 @@ TEST_F(DynamicsCurveTest, DynamicsCurvesEditNothing)
     EXPECT_EQ(get(kInputComp, kCompGain, kChannel), 30);
     EXPECT_EQ(get(kInputGate, gate->parameter(), kChannel), -300);
 }
+
+} // namespace dynamics_curve_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace router_test {
+
 using namespace LinkTest;
 using namespace ControlTest;
 
@@ -384,3 +386,5 @@ TEST(RouterUnboundTest, CellsToggleOnScreenButWriteNothingAndMissingPicturesAreO
 }
 
 } // namespace
+
+} // namespace router_test

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace state_display_test {
+
 using namespace ButtonTest;
 using LinkTest::expire;
 using LinkTest::flushPostedEvents;
@@ -481,3 +483,5 @@ TEST(MovieWidget, GifAnimationsPlayWithTheirOwnTiming)
     movie.playBackSpeed(false);
     EXPECT_EQ(player->speed(), 50);
 }
+
+} // namespace state_display_test

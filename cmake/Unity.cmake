@@ -30,32 +30,7 @@ set(CALVAN_UNITY_ALONE
     tests/race_probe/queued_slot_race.cpp
     tests/widgets/hardware_widget_test.cpp
     # Names at file scope that other sources of their targets define as well.
-    bench/element_bench.cpp
-    bench/factory_reset_bench.cpp
-    bench/scene_bench.cpp
-    src/effects/phaser/vintage_phaser.cpp
-    src/effects/surround/doppler/auto_doppler_field_drawing.cpp
-    src/effects/surround/doppler/trajectory_calculation.cpp
-    src/effects/surround/room_view_painter.cpp
-    src/effects/surround/rotation/frot_field_scope.cpp
-    src/effects/surround/rotation/frot_preview.cpp
-    src/effects/surround/wall_character_graph.cpp
     src/shell/event_filter/pairing_command.cpp
-    src/widgets/controls/curves/eq_curve.cpp
-    src/widgets/controls/curves/gate_curve.cpp
-    src/widgets/controls/curves/geq_curve.cpp
-    src/widgets/controls/dials/dial_high_precision.cpp
-    src/widgets/controls/dials/dial_switch.cpp
-    src/widgets/controls/sliders/fader.cpp
-    src/widgets/controls/sliders/text_slider.cpp
-    src/widgets/controls/sliders/value_field.cpp
-    src/widgets/filter_maths/filter_cascade.cpp
-    src/widgets/filter_maths/peaking_band.cpp
-    src/windows/library_setup/patch_editor/patch_matrix.cpp
-    src/windows/library_setup/setup/console_setup.cpp
-    src/windows/library_setup/setup/system_setup.cpp
-    src/windows/mixer/strip_channel_map.cpp
-    src/windows/selected_channel/window/selected_channel_reactions.cpp
     tests/emulator/emulator_test_support.cpp
 )
 

@@ -11,6 +11,8 @@
 namespace dynamics_curve_test {
 
 using namespace CurveTest;
+// Neighbouring test files bring the control fixtures' element numbers in as well.
+using CurveTest::kInputComp;
 
 namespace {
 

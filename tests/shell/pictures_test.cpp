@@ -15,6 +15,8 @@ namespace pictures_test {
 namespace {
 
 using namespace NS_Utilities;
+// The host SDK's header, which a neighbouring test includes, declares a function of this name too.
+using NS_Utilities::isGuiThread;
 
 QImage filled(QSize size, QColor colour)
 {

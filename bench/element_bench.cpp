@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace element_bench {
+
 namespace {
 
 constexpr int kInputFader = 27;
@@ -95,3 +97,5 @@ void BM_FactoryReset(benchmark::State& state)
 BENCHMARK(BM_FactoryReset)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace element_bench

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace factory_reset_bench {
+
 namespace {
 
 constexpr int kSceneRecallSafeIn = 7;
@@ -84,3 +86,5 @@ void BM_SceneRecallWithRecallSafe(benchmark::State& state)
 BENCHMARK(BM_SceneRecallWithRecallSafe)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace factory_reset_bench

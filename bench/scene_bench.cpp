@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace scene_bench {
+
 namespace {
 
 constexpr int kInputFader = 27;
@@ -76,3 +78,5 @@ void BM_RecallSceneWithSecondaryCopies(benchmark::State& state)
 BENCHMARK(BM_RecallSceneWithSecondaryCopies)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace scene_bench

@@ -5,6 +5,14 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# LLVM's linker, when installed: it links the sanitizer builds' executables in about half the
+# processor time of the default linker (GNU ld), and a build links some seventy of them.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld CALVAN_LINKER_LLD)
+if(CALVAN_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Our own targets build with these; third-party headers come in as system includes.
 add_library(calvan_warnings INTERFACE)
 target_compile_options(calvan_warnings INTERFACE -Wall -Wextra)

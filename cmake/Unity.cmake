@@ -30,102 +30,8 @@ set(CALVAN_UNITY_ALONE
     tests/race_probe/queued_slot_race.cpp
     tests/widgets/hardware_widget_test.cpp
     # Names at file scope that other sources of their targets define as well.
-    bench/element_bench.cpp
-    bench/factory_reset_bench.cpp
-    bench/scene_bench.cpp
-    src/effects/phaser/vintage_phaser.cpp
-    src/effects/surround/doppler/auto_doppler_field_drawing.cpp
-    src/effects/surround/doppler/trajectory_calculation.cpp
-    src/effects/surround/room_view_painter.cpp
-    src/effects/surround/rotation/frot_field_scope.cpp
-    src/effects/surround/rotation/frot_preview.cpp
-    src/effects/surround/wall_character_graph.cpp
     src/shell/event_filter/pairing_command.cpp
-    src/widgets/controls/curves/eq_curve.cpp
-    src/widgets/controls/curves/gate_curve.cpp
-    src/widgets/controls/curves/geq_curve.cpp
-    src/widgets/controls/dials/dial_high_precision.cpp
-    src/widgets/controls/dials/dial_switch.cpp
-    src/widgets/controls/sliders/fader.cpp
-    src/widgets/controls/sliders/text_slider.cpp
-    src/widgets/controls/sliders/value_field.cpp
-    src/widgets/filter_maths/filter_cascade.cpp
-    src/widgets/filter_maths/peaking_band.cpp
-    src/windows/library_setup/patch_editor/patch_matrix.cpp
-    src/windows/library_setup/setup/console_setup.cpp
-    src/windows/library_setup/setup/system_setup.cpp
-    src/windows/mixer/strip_channel_map.cpp
-    src/windows/selected_channel/window/selected_channel_reactions.cpp
-    tests/effects/compressor/tezla31_editor_test.cpp
-    tests/effects/surround/doppler/auto_doppler_field_test.cpp
-    tests/effects/surround/doppler/auto_doppler_test.cpp
-    tests/effects/surround/doppler/doppler_time_code_test.cpp
-    tests/effects/surround/doppler/field_screenshot_test.cpp
-    tests/effects/surround/doppler/pitch_graph_test.cpp
-    tests/effects/surround/doppler/trajectory_calculation_test.cpp
-    tests/effects/surround/room_view_editing_test.cpp
-    tests/emulator/console_emulator_test.cpp
-    tests/emulator/console_streams_test.cpp
     tests/emulator/emulator_test_support.cpp
-    tests/emulator/midi_port_pair_test.cpp
-    tests/filter_maths/comp_curve_model_test.cpp
-    tests/filter_maths/eq_curve_model_test.cpp
-    tests/filter_maths/gate_curve_model_test.cpp
-    tests/filter_maths/geq_curve_model_test.cpp
-    tests/filter_maths/peaking_band_test.cpp
-    tests/filter_maths/shape_tables_test.cpp
-    tests/link/effects_model/effect_extra_params_test.cpp
-    tests/link/effects_model/effect_tempo_test.cpp
-    tests/link/effects_model/effect_unit_rules_test.cpp
-    tests/link/effects_model/surround_effect_rules_test.cpp
-    tests/link/memapi/mem_api_library_entries_test.cpp
-    tests/link/memapi/mem_api_protocol_test.cpp
-    tests/link/memapi/mem_api_texts_test.cpp
-    tests/link/texts/named_address_test.cpp
-    tests/link/texts/patch_reset_test.cpp
-    tests/link/texts/undo_history_test.cpp
-    tests/memory/compressor/block_compressor_test.cpp
-    tests/memory/elements/element_test.cpp
-    tests/memory/elements/record_layout_test.cpp
-    tests/memory/libraries/ch_library_test.cpp
-    tests/memory/libraries/library_base_test.cpp
-    tests/memory/libraries/library_kinds_test.cpp
-    tests/memory/records/vek_container_test.cpp
-    tests/memory/rules/factory_defaults_test.cpp
-    tests/memory/rules/group_rules_test.cpp
-    tests/memory/rules/pairing_test.cpp
-    tests/memory/rules/recall_safe_test.cpp
-    tests/memory/rules/setup_rules_test.cpp
-    tests/memory/rules/solo_rules_test.cpp
-    tests/memory/rules/surround_rules_test.cpp
-    tests/memory/scenes/scene_layouts_test.cpp
-    tests/memory/scenes/scene_memory_test.cpp
-    tests/shell/editor_document_test.cpp
-    tests/shell/idle_console_test.cpp
-    tests/shell/pictures_test.cpp
-    tests/widgets/aux_test.cpp
-    tests/widgets/button_screenshot_test.cpp
-    tests/widgets/dynamics_curve_test.cpp
-    tests/widgets/edit_slider_test.cpp
-    tests/widgets/eq_curve_test.cpp
-    tests/widgets/fader_binding_test.cpp
-    tests/widgets/fader_images_test.cpp
-    tests/widgets/geq_curve_test.cpp
-    tests/widgets/meter_test.cpp
-    tests/widgets/on_off_button_images_test.cpp
-    tests/widgets/popup_test.cpp
-    tests/widgets/radio_button_test.cpp
-    tests/widgets/router_test.cpp
-    tests/widgets/state_display_test.cpp
-    tests/widgets/surround_test.cpp
-    tests/widgets/text_slider_test.cpp
-    tests/widgets/time_display_test.cpp
-    tests/windows/library_setup/library_file_test.cpp
-    tests/windows/library_setup/library_list_document_test.cpp
-    tests/windows/library_window/library_damaged_entry_test.cpp
-    tests/windows/library_window/library_window_test.cpp
-    tests/windows/patch/patch_screenshot_test.cpp
-    tests/windows/patch/patch_titles_test.cpp
 )
 
 # Batches the C++ sources of <target>.
@@ -152,32 +58,48 @@ function(calvan_unity_batches target)
         endif()
         list(APPEND batchable ${source})
     endforeach()
+    # The meta-object code of the target's headers joins its last batch: compiled on its own, it
+    # cost a translation unit of the same headers for every target.
+    get_target_property(automoc ${target} AUTOMOC)
     list(LENGTH batchable count)
-    if(count LESS 2)
+    if(count EQUAL 0 OR (count EQUAL 1 AND NOT automoc))
         return()
     endif()
 
     set(folder ${binary_dir}/${target}_batches)
-    set(index 0)
-    set(in_batch 0)
+    set(contents)
     set(content "")
-    set(batches)
+    set(in_batch 0)
     foreach(source IN LISTS batchable)
         file(RELATIVE_PATH relative ${folder} ${source})
         string(APPEND content "#include \"${relative}\"\n")
         math(EXPR in_batch "${in_batch} + 1")
         if(in_batch EQUAL CALVAN_UNITY_BATCH)
-            _calvan_write_batch(${folder}/batch_${index}.cpp "${content}")
-            list(APPEND batches ${folder}/batch_${index}.cpp)
-            math(EXPR index "${index} + 1")
+            list(APPEND contents "${content}")
             set(in_batch 0)
             set(content "")
         endif()
     endforeach()
+    if(automoc)
+        set(mocs ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+        file(RELATIVE_PATH relative ${folder} ${mocs})
+        if(in_batch EQUAL 0)
+            list(POP_BACK contents content)
+        endif()
+        string(APPEND content "#include \"${relative}\"\n")
+        set(in_batch 1)
+        set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
     if(in_batch GREATER 0)
+        list(APPEND contents "${content}")
+    endif()
+    set(batches)
+    set(index 0)
+    foreach(content IN LISTS contents)
         _calvan_write_batch(${folder}/batch_${index}.cpp "${content}")
         list(APPEND batches ${folder}/batch_${index}.cpp)
-    endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
     target_sources(${target} PRIVATE ${batches})
     # The sources stay in the target for the build's scanners (Qt's meta-object compiler), compiled
     # through their batch.

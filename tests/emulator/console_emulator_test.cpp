@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <random>
 
+namespace console_emulator_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -526,3 +528,5 @@ TEST(EmulatorFaults, DamageTheAnswersAsAsked)
 }
 
 } // namespace
+
+} // namespace console_emulator_test

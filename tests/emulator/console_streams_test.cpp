@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace console_streams_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -270,3 +272,5 @@ TEST(EmulatorStreams, StopEndsEveryStream)
 }
 
 } // namespace
+
+} // namespace console_streams_test

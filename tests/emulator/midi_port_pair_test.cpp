@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+namespace midi_port_pair_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -254,3 +256,5 @@ TEST(MidiPortPair, OnACableHeartbeatsNeverQueueBehindMeterData)
 }
 
 } // namespace
+
+} // namespace midi_port_pair_test

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace comp_curve_model_test {
+
 namespace {
 
 using Model = TCompCurveModel;
@@ -125,3 +127,5 @@ TEST(PixelLine, StepsAlongTheLongerAxis)
 }
 
 } // namespace
+
+} // namespace comp_curve_model_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace eq_curve_model_test {
+
 namespace {
 
 using Model = TEqCurveModel;
@@ -172,3 +174,5 @@ TEST_F(EqCurveModelTest, OutOfRangeQAndFrequencyReadInsideTheTable)
 }
 
 } // namespace
+
+} // namespace eq_curve_model_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gate_curve_model_test {
+
 namespace {
 
 using Model = TGateCurveModel;
@@ -71,3 +73,5 @@ TEST(GateCurveModel, LimitsAreStoredBack)
 }
 
 } // namespace
+
+} // namespace gate_curve_model_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geq_curve_model_test {
+
 namespace {
 
 using Model = TGeqCurveModel;
@@ -104,3 +106,5 @@ TEST_F(GeqCurveModelTest, GainsPastTheTableUseItsLastStep)
 }
 
 } // namespace
+
+} // namespace geq_curve_model_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace peaking_band_test {
+
 namespace {
 
 TEST(PeakingBand, ConstructsUndesignedAtOrderTwo)
@@ -101,3 +103,5 @@ TEST(PeakingBand, CopyTakesTheDesign)
 }
 
 } // namespace
+
+} // namespace peaking_band_test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace shape_tables_test {
+
 namespace {
 
 // Every figure stated for the generated response shapes, in one table each.
@@ -149,3 +151,5 @@ TEST(ShapeTables, MeetEveryStatedAnchor)
 }
 
 } // namespace
+
+} // namespace shape_tables_test

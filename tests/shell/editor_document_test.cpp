@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace editor_document_test {
+
 namespace {
 
 using ShellTest::ShellMemAPI;
@@ -61,3 +63,5 @@ TEST_F(EditorDocumentTest, AChangedMirrorMakesTheDocumentModifiedUntilSaved)
 }
 
 } // namespace
+
+} // namespace editor_document_test

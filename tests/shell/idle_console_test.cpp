@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 
+namespace idle_console_test {
+
 namespace {
 
 using namespace ShellTest;
@@ -124,3 +126,5 @@ TEST_F(IdleConsoleTest, SessionAndChannelCopyWorkAsSoonAsTheConsoleIsOnline)
 }
 
 } // namespace
+
+} // namespace idle_console_test

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+namespace pictures_test {
+
 namespace {
 
 using namespace NS_Utilities;
+// The host SDK's header, which a neighbouring test includes, declares a function of this name too.
+using NS_Utilities::isGuiThread;
 
 QImage filled(QSize size, QColor colour)
 {
@@ -106,3 +110,5 @@ TEST(ShellThread, IsGuiThreadOnlyOnTheApplicationThread)
 }
 
 } // namespace
+
+} // namespace pictures_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace aux_test {
+
 using namespace LinkTest;
 using namespace ControlTest;
 
@@ -309,3 +311,5 @@ TEST_F(CompositeAuxTest, NewBarCountReplacesTheBarsWithoutAddresses)
 }
 
 } // namespace
+
+} // namespace aux_test

@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace button_screenshot_test {
+
 using namespace ButtonTest;
 using LinkTest::expire;
 using MemApiTest::kBackupKeySelect;
@@ -354,3 +356,5 @@ TEST_F(ButtonScreenshot, StateDisplaysSwitchersAndTheTapeAnimation)
     EXPECT_FALSE(shot.isBlank(areaOf(tape, window)));
     EXPECT_FALSE(shot.isBlank(areaOf(bar, window)));
 }
+
+} // namespace button_screenshot_test

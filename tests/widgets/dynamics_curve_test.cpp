@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+namespace dynamics_curve_test {
+
 using namespace CurveTest;
+// Neighbouring test files bring the control fixtures' element numbers in as well.
+using CurveTest::kInputComp;
 
 namespace {
 
@@ -138,3 +142,5 @@ TEST_F(DynamicsCurveTest, DynamicsCurvesEditNothing)
     EXPECT_EQ(get(kInputComp, kCompGain, kChannel), 30);
     EXPECT_EQ(get(kInputGate, gate->parameter(), kChannel), -300);
 }
+
+} // namespace dynamics_curve_test

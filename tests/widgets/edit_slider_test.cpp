@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace edit_slider_test {
+
 using namespace ControlTest;
 
 namespace {
@@ -335,3 +337,5 @@ TEST_F(EditSliderBindingTest, ReferModeAsksTheWindowToResetTheGroup)
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(memoryValue(kInputDelay, kInDelayTime, kChannel), 700) << "refer mode reset a value itself";
 }
+
+} // namespace edit_slider_test

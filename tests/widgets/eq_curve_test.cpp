@@ -13,6 +13,8 @@
 #include <future>
 #include <thread>
 
+namespace eq_curve_test {
+
 using namespace CurveTest;
 using LinkTest::waitUntil;
 
@@ -327,3 +329,5 @@ TEST_F(EqCurveTest, ShowsItsBackgroundUntilItsTableIsMadeThenDraws)
     delete curve;
     curve = nullptr;
 }
+
+} // namespace eq_curve_test

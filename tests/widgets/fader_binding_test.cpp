@@ -16,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+namespace fader_binding_test {
+
 using namespace LinkTest;
 using MemApiTest::kInputFader;
 
@@ -348,3 +350,5 @@ TEST_F(FaderBindingTest, StoredValueRestoresIntoAFaderOfAnotherChannel)
     EXPECT_EQ(api->getValue(kInputFader, 0, 7), 640);
     EXPECT_TRUE(waitUntil([&] { return cable.console.memory().element(kInputFader)->value(7, 0) == 640; }));
 }
+
+} // namespace fader_binding_test

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace fader_images_test {
+
 using namespace ControlTest;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(FaderTune, HorizontalWithTheCentreSplittingTheTravel)
     EXPECT_EQ(tune.valueFromPosition(65), 62);
     EXPECT_EQ(tune.valueFromPosition(127), 125);
 }
+
+} // namespace fader_images_test

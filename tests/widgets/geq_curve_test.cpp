@@ -12,6 +12,8 @@
 
 #include <future>
 
+namespace geq_curve_test {
+
 using namespace CurveTest;
 using LinkTest::waitUntil;
 
@@ -198,3 +200,5 @@ TEST_F(GeqCurveTest, ShowsItsBackgroundUntilItsTableIsMadeThenDraws)
     delete curve;
     curve = nullptr;
 }
+
+} // namespace geq_curve_test

@@ -12,6 +12,8 @@
 #include <array>
 #include <thread>
 
+namespace meter_test {
+
 using namespace LinkTest;
 using namespace ControlTest;
 
@@ -422,3 +424,5 @@ TEST_F(MeterRowTest, CountOneOnlyBindsTheTemplate)
 }
 
 } // namespace
+
+} // namespace meter_test

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+namespace on_off_button_images_test {
+
 using namespace ButtonTest;
 using LinkTest::expire;
 using LinkTest::waitUntil;
@@ -226,3 +228,5 @@ TEST(CircleButton, HoverIsReportedOnceAndFourSectionsReportTheAxis)
     EXPECT_EQ(axis.at(0).at(0).toInt(), 1) << "top";
     EXPECT_EQ(axis.at(1).at(0).toInt(), 2) << "right";
 }
+
+} // namespace on_off_button_images_test

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace popup_test {
+
 using namespace LinkTest;
 
 namespace {
@@ -439,3 +441,5 @@ TEST_F(PopupTest, ChannelChooserChangesTheWindowsTracker)
     EXPECT_EQ(tracker->ownChannel(), 7);
     ASSERT_TRUE(waitUntil([&] { return api->selectedChannel() == 7; }));
 }
+
+} // namespace popup_test

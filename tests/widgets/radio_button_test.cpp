@@ -12,6 +12,8 @@
 
 #include <array>
 
+namespace radio_button_test {
+
 using namespace ButtonTest;
 using LinkTest::expire;
 using LinkTest::waitUntil;
@@ -285,3 +287,5 @@ TEST(ButtonGroupBackground, ShowsTheParentsPictureFromItsOwnPositionAlsoAfterARe
     orphan.resize(20, 20);
     EXPECT_FALSE(orphan.grab().isNull()) << "no parent picture paints nothing, without failing";
 }
+
+} // namespace radio_button_test

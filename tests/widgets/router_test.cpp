@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace router_test {
+
 using namespace LinkTest;
 using namespace ControlTest;
 
@@ -369,3 +371,5 @@ TEST(RouterUnboundTest, CellsToggleOnScreenButWriteNothingAndMissingPicturesAreO
 }
 
 } // namespace
+
+} // namespace router_test

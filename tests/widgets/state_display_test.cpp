@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace state_display_test {
+
 using namespace ButtonTest;
 using LinkTest::expire;
 using LinkTest::flushPostedEvents;
@@ -466,3 +468,5 @@ TEST(MovieWidget, GifAnimationsPlayWithTheirOwnTiming)
     movie.playBackSpeed(false);
     EXPECT_EQ(player->speed(), 50);
 }
+
+} // namespace state_display_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <thread>
 
+namespace surround_test {
+
 using namespace LinkTest;
 
 namespace {
@@ -346,3 +348,5 @@ TEST(SurroundPanel2, ShowsTheCellOfTheModeFromItsStrip)
     panel.setImage(other);
     EXPECT_EQ(panel.erasePicture().toImage().pixelColor(5, 5), QColor(Qt::yellow));
 }
+
+} // namespace surround_test

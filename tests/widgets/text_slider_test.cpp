@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace text_slider_test {
+
 using namespace ControlTest;
 
 namespace {
@@ -255,3 +257,5 @@ TEST_F(TextSliderBindingTest, FaceIsMadeAgainOnlyWhenWhatItShowsChanges)
     slider->setFont(bigger);
     EXPECT_NE(slider->erasePixmap().cacheKey(), beforeFont) << "a new font kept the old face";
 }
+
+} // namespace text_slider_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace time_display_test {
+
 using namespace LinkTest;
 using namespace ControlTest;
 
@@ -201,3 +203,5 @@ TEST_F(TimeDisplayTest, HiddenDisplayLeavesTheStreamAndTheSubscriptionIsRenewed)
 }
 
 } // namespace
+
+} // namespace time_display_test

@@ -23,7 +23,7 @@ constexpr LevelDial kLevels[] = {
     {"cDialHighPrecision_COLOR", "cIndicator_COLOR", 259, "vph_Vo_Color.png"},
 };
 constexpr int kColour = 3;
-constexpr int kLevelMaximum = 250;
+constexpr int kVintageLevelMaximum = 250;
 
 } // namespace
 
@@ -47,7 +47,7 @@ void VintagePhaser::build()
         const bool colour = int(i) == kColour;
         const QRect place = colour ? QRect(kLevels[i].x, 38, 48, 55) : QRect(kLevels[i].x, 49, 48, 44);
         CDialHighPrecision* dial = addDial(kLevels[i].dial, place, kLevels[i].image, 51, colour);
-        dial->setRange(0, kLevelMaximum);
+        dial->setRange(0, kVintageLevelMaximum);
         dial->setMinDegree(-150.0);
         dial->setMaxDegree(150.0);
         dial->setHighPrecision(true);

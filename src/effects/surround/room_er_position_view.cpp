@@ -42,7 +42,7 @@ constexpr int kCursorKept = 17;
 // One fade step per frame of a 60 Hz display.
 constexpr int kFadeInterval = 16;
 
-constexpr int kRoomShape = 10;
+constexpr int kErRoomShape = 10;
 using State = RoomViewState;
 using Model = RoomViewModel;
 namespace Hits = RoomViewHits;
@@ -977,7 +977,7 @@ bool CRoomERPositionView::arrowKey(int key)
 {
     const bool lower = key == Qt::Key_Left || key == Qt::Key_Down;
     if (m_model.dragTarget() == State::kRoomItem) {
-        return write({{kRoomShape, m_model.values()[kRoomShape] + (lower ? -1 : 1)}});
+        return write({{kErRoomShape, m_model.values()[kErRoomShape] + (lower ? -1 : 1)}});
     }
     int reference = -1;
     for (int item : m_state.zOrder) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSourceLR = 1;
 constexpr int kListenerLR = 5;
-constexpr int kRoomShape = 10;
+constexpr int kEditedRoomShape = 10;
 constexpr int kStartPosition = 30;
 constexpr int kMaximumShape = 60;
 constexpr int kArrowDirection[3] = {3, 7, 18};
@@ -233,10 +233,10 @@ std::optional<Write> dragRoomShape(const RoomViewModel& model, QPoint pointer, Q
         return std::nullopt;
     }
     const int shape = std::clamp(c > d ? 40 - int(c / d * 10 + 0.5) : int(d / c * 10 + 0.5) + 20, 0, kMaximumShape);
-    if (shape == model.values()[kRoomShape]) {
+    if (shape == model.values()[kEditedRoomShape]) {
         return std::nullopt;
     }
-    return Write{kRoomShape, shape};
+    return Write{kEditedRoomShape, shape};
 }
 
 } // namespace RoomViewEditing

@@ -29,16 +29,16 @@ const QColor kLoudspeaker(64, 19, 84);
 
 constexpr int kPointSize = 19;
 constexpr int kHalfPoint = 9;
-constexpr int kHandleSize = 9;
+constexpr int kPainterHandleSize = 9;
 constexpr int kHalfHandle = 4;
 constexpr int kIndicatorTop = 306;
 constexpr int kSurroundLoudspeakers[4][3] = {{120, 240, -1}, {180, -1, -1}, {120, 240, -1}, {120, 180, 240}};
 
 // The direction parameters of the source, the listener and the start.
 constexpr int kDirectionParameter[3] = {3, 7, 18};
-constexpr int kSourceHasDirection = 4;
-constexpr int kRoomSize = 9;
-constexpr int kTravelling = 19;
+constexpr int kPainterSourceHasDirection = 4;
+constexpr int kPainterRoomSize = 9;
+constexpr int kPainterTravelling = 19;
 constexpr int kPlayback = 20;
 constexpr int kLoopPlayback = 2;
 constexpr int kCurved = 24;
@@ -78,7 +78,7 @@ RoomViewPainter::RoomViewPainter(QPainter& painter, const RoomViewModel& model, 
     , m_rubberBand(rubberBand)
     , m_font(font)
     , m_field(RoomGeometry::kFieldOrigin, RoomGeometry::kFieldOrigin, RoomGeometry::kFieldSize, RoomGeometry::kFieldSize)
-    , m_scale(RoomGeometry::centimetreScale(model.values()[kRoomSize]))
+    , m_scale(RoomGeometry::centimetreScale(model.values()[kPainterRoomSize]))
 {
     m_font.setPointSize(9);
 }
@@ -192,7 +192,7 @@ std::pair<int, int> RoomViewPainter::headerPair(const RoomViewModel& model, cons
 {
     int left = RoomViewModel::kListener;
     int right = RoomViewModel::kSource;
-    const int travelling = model.values()[kTravelling];
+    const int travelling = model.values()[kPainterTravelling];
     const auto takePlace = [&](int item) {
         if (travelling == RoomViewModel::kSourceTravels) {
             right = item;
@@ -411,7 +411,7 @@ void RoomViewPainter::paintItem(int item)
         const QRect room = m_model.room().rect;
         const int state = dragged(item) ? 0 : 1;
         for (QPoint corner : {room.topLeft(), room.topRight(), room.bottomLeft(), room.bottomRight()}) {
-            frame(kCornerHandle, corner - QPoint(kHalfHandle, kHalfHandle), state, QSize(kHandleSize, kHandleSize));
+            frame(kCornerHandle, corner - QPoint(kHalfHandle, kHalfHandle), state, QSize(kPainterHandleSize, kPainterHandleSize));
         }
         break;
     }
@@ -425,7 +425,7 @@ void RoomViewPainter::paintItem(int item)
             if ((dragged(item) && !grabbed) || !m_field.contains(handle)) {
                 continue;
             }
-            frame(kPathHandle, handle - QPoint(kHalfHandle, kHalfHandle), grabbed ? 0 : 1, QSize(kHandleSize, kHandleSize));
+            frame(kPathHandle, handle - QPoint(kHalfHandle, kHalfHandle), grabbed ? 0 : 1, QSize(kPainterHandleSize, kPainterHandleSize));
         }
         break;
     default:
@@ -473,7 +473,7 @@ void RoomViewPainter::paintPoint(int item, Picture icon, Picture ghost)
         ++state;
     }
     frame(icon, shown - QPoint(kHalfPoint, kHalfPoint), state, QSize(kPointSize, kPointSize));
-    if (item == RoomViewModel::kSource && m_model.values()[kSourceHasDirection] != 0) {
+    if (item == RoomViewModel::kSource && m_model.values()[kPainterSourceHasDirection] != 0) {
         paintArrow(0, dragged(RoomViewModel::kSourceArrow) ? kCyan : kSourceArrow);
     } else if (item == RoomViewModel::kListener) {
         paintArrow(1, dragged(RoomViewModel::kSourceArrow + 1) ? kCyan : kListenerArrow);
@@ -485,7 +485,7 @@ void RoomViewPainter::paintPathPoint(int item)
     if (!m_model.visible(item)) {
         return;
     }
-    const bool listener = m_model.values()[kTravelling] == RoomViewModel::kListenerTravels;
+    const bool listener = m_model.values()[kPainterTravelling] == RoomViewModel::kListenerTravels;
     const Picture picture = Picture((listener ? kListenerStart : kSourceStart) + item - RoomViewModel::kStart);
     int state = m_model.selected(item) || m_state.candidates[size_t(item)] ? 0 : 2;
     state += m_state.pointerInside ? 0 : 1;

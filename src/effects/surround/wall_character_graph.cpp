@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kEffectElement = 87;
+constexpr int kWallEffectElement = 87;
 constexpr int kLevelParameter = 26;  // kEffectParam11
 constexpr int kLengthParameter = 27; // kEffectParam12
-constexpr int kHandleSize = WallCharacterGeometry::kHandleSize;
+constexpr int kWallHandleSize = WallCharacterGeometry::kHandleSize;
 
 } // namespace
 
@@ -46,8 +46,8 @@ void CWallCharacterGraph::loadHandles()
     if (strip.isNull()) {
         return;
     }
-    m_handle = strip.copy(0, 0, kHandleSize, kHandleSize);
-    m_hoverHandle = strip.copy(0, kHandleSize, kHandleSize, kHandleSize);
+    m_handle = strip.copy(0, 0, kWallHandleSize, kWallHandleSize);
+    m_hoverHandle = strip.copy(0, kWallHandleSize, kWallHandleSize, kWallHandleSize);
     m_hoverHandle.setMask(m_hoverHandle.createHeuristicMask(true));
 }
 
@@ -58,12 +58,12 @@ bool CWallCharacterGraph::hasValues() const
 
 int CWallCharacterGraph::readLevel() const
 {
-    return memoryAPI()->getValue(kEffectElement, kLevelParameter, channel());
+    return memoryAPI()->getValue(kWallEffectElement, kLevelParameter, channel());
 }
 
 int CWallCharacterGraph::readLength() const
 {
-    return memoryAPI()->getValue(kEffectElement, kLengthParameter, channel());
+    return memoryAPI()->getValue(kWallEffectElement, kLengthParameter, channel());
 }
 
 void CWallCharacterGraph::attach()
@@ -154,8 +154,8 @@ void CWallCharacterGraph::applyDrag(QPoint pointer)
     m_level += m_pressPoint.y() - pointer.y();
     m_length += pointer.x() - m_pressPoint.x();
     TMemAPIBasic* api = memoryAPI();
-    api->setValue(kEffectElement, kLevelParameter, channel(), m_level, api->allMarks(), 1);
-    api->setValue(kEffectElement, kLengthParameter, channel(), m_length, api->allMarks(), 1);
+    api->setValue(kWallEffectElement, kLevelParameter, channel(), m_level, api->allMarks(), 1);
+    api->setValue(kWallEffectElement, kLengthParameter, channel(), m_length, api->allMarks(), 1);
 }
 
 void CWallCharacterGraph::mouseMoveEvent(QMouseEvent* event)

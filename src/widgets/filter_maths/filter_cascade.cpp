@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kCascadePi = 3.141592653589793;
+constexpr double kCascadeTwoPi = 6.283185307179586;
 constexpr double kSqrt2 = 1.4142135623730951;
 
-double prewarped(double f, double fs) { return std::tan(kPi * f / fs); }
+double prewarped(double f, double fs) { return std::tan(kCascadePi * f / fs); }
 double magnitudeOf(double g) { return std::pow(10.0, std::fabs(g) * 0.05); }
 double signedMagnitudeOf(double g) { return std::pow(10.0, g * 0.05); }
 
@@ -175,7 +175,7 @@ void TFilterCascade::setButterworth(int n, double f, double fs, bool highPass)
     ensureOrder(n);
     const double K = prewarped(f, fs);
     for (int k = 0; k < n / 2; ++k) {
-        const double c = std::cos((n + 1 + 2 * k) * kPi / (2 * n));
+        const double c = std::cos((n + 1 + 2 * k) * kCascadePi / (2 * n));
         const double p = -2 * K * c;
         const double D = 1 + p + K * K;
         TSection& s = m_sections[k];
@@ -200,7 +200,7 @@ void TFilterCascade::setButterworth(int n, double f, double fs, bool highPass)
 
 void TFilterCascade::setOnePoleLowPass(double f, double fs)
 {
-    setOnePoleLowPassCoefficient(1 - std::exp(-kTwoPi * f / fs));
+    setOnePoleLowPassCoefficient(1 - std::exp(-kCascadeTwoPi * f / fs));
 }
 
 void TFilterCascade::setOnePoleLowPassCoefficient(double x)
@@ -213,7 +213,7 @@ void TFilterCascade::setOnePoleLowPassCoefficient(double x)
 
 void TFilterCascade::setOnePoleHighPass(double f, double fs)
 {
-    setOnePoleHighPassCoefficient(1 - std::exp(-kTwoPi * f / fs));
+    setOnePoleHighPassCoefficient(1 - std::exp(-kCascadeTwoPi * f / fs));
 }
 
 void TFilterCascade::setOnePoleHighPassCoefficient(double x)
@@ -227,7 +227,7 @@ void TFilterCascade::setOnePoleHighPassCoefficient(double x)
 
 double TFilterCascade::responseDb(double f, double fs) const
 {
-    const double w = kTwoPi * f / fs;
+    const double w = kCascadeTwoPi * f / fs;
     const std::complex<double> z1(std::cos(w), -std::sin(w));
     const std::complex<double> z2 = z1 * z1;
     std::complex<double> H = 1;

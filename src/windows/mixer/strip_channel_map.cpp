@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kInputs = 96;
+constexpr int kMappedInputs = 96;
 
 // Vertical pair mode interleaves the two halves of a 48-channel block: the strips of the first
 // layer of a block show the even channels, those of the second layer the odd ones.
@@ -49,7 +49,7 @@ int StripChannelMap::matrixPairOf(int layer, int position)
 
 int StripChannelMap::internalChannel(int c, bool pair, const Inputs& inputs)
 {
-    if (c >= 0 && c < kInputs)
+    if (c >= 0 && c < kMappedInputs)
         return pair ? pairedInput(c) : c;
     // The last four strips of layer 4 show one matrix pair each, on the side its key selects.
     if (c >= kFirstMatrix && c < kFirstMatrix + kMatrixPairs)

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace tezla31_editor_test {
+
 using namespace EditorTest;
 
 namespace {
@@ -347,3 +349,5 @@ TEST_F(Tezla31sTest, TheStereoReadoutsShowTheirOwnParameters)
                             {"dbx_releaseLabel", 4, 1, "6.3"},       {"dbx_ratioLabel", 5, 120, "\u221E"},
                             {"dbx_outputLabel", 6, 0, "-20.0"}});
 }
+
+} // namespace tezla31_editor_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace room_view_editing_test {
+
 using Model = RoomViewModel;
 using RoomGeometry::Position;
 using namespace RoomViewEditing;
@@ -196,3 +198,5 @@ TEST_F(RoomViewEditingTest, RoomCornerDragGivesTheShape)
         }
     }
 }
+
+} // namespace room_view_editing_test

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace effect_extra_params_test {
+
 using namespace EffectElements;
 
 namespace {
@@ -330,3 +332,5 @@ TEST(EffectExtraTableTest, EveryIndexHasARowAndTheDocumentedTypes)
 }
 
 } // namespace
+
+} // namespace effect_extra_params_test

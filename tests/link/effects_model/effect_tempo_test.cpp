@@ -2,6 +2,8 @@
 // tempo base, and tempo changes that recompute the linked values from it.
 #include "effect_test_support.h"
 
+namespace effect_tempo_test {
+
 using namespace EffectElements;
 
 namespace {
@@ -171,3 +173,5 @@ TEST_F(EffectTempoTest, SetTempoMarksTheTempoAndTheChangedTimes)
 }
 
 } // namespace
+
+} // namespace effect_tempo_test

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+namespace effect_unit_rules_test {
+
 using namespace EffectElements;
 namespace Rules = EffectUnitRules;
 
@@ -231,3 +233,5 @@ TEST_F(EffectUnitRulesTest, RulesOnAMemoryWithoutElementsDoNothing)
 }
 
 } // namespace
+
+} // namespace effect_unit_rules_test

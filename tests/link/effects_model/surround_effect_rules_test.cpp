@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace surround_effect_rules_test {
+
 using namespace EffectElements;
 namespace Rules = SurroundEffectRules;
 
@@ -295,3 +297,5 @@ TEST_F(SurroundRulesTest, DopplerPointFollowsThePathParameters)
 }
 
 } // namespace
+
+} // namespace surround_effect_rules_test

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <thread>
 
+namespace mem_api_library_entries_test {
+
 namespace {
 
 using namespace LinkTest;
@@ -433,3 +435,5 @@ TEST_F(LibraryEmulatorTest, SynchronisationFromTheConsoleCarriesAutomix)
 }
 
 } // namespace
+
+} // namespace mem_api_library_entries_test

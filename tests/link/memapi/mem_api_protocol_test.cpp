@@ -16,6 +16,8 @@
 
 #include <numeric>
 
+namespace mem_api_protocol_test {
+
 namespace {
 
 using namespace ProtocolTest;
@@ -632,3 +634,5 @@ TEST_F(ProtocolReaderTest, DumpBlocksAreCheckedDecodedAndHandedOver)
 }
 
 } // namespace
+
+} // namespace mem_api_protocol_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace mem_api_texts_test {
+
 using namespace LinkTest;
 using MemApiTest::kBackupCurrentFs;
 using MemApiTest::kBackupKeySelect;
@@ -217,3 +219,5 @@ TEST_F(MemApiPatchResetTest, OutputPatchIsWritten)
 }
 
 } // namespace
+
+} // namespace mem_api_texts_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace named_address_test {
+
 namespace {
 
 class FakeElementInfo : public IProxyElementInfo {
@@ -348,3 +350,5 @@ TEST_F(NamedAddressTest, UnknownNamesNeverBind)
 }
 
 } // namespace
+
+} // namespace named_address_test

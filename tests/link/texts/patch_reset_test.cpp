@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+namespace patch_reset_test {
+
 namespace {
 
 using Write = std::tuple<int, int, int, int>; // element, parameter, channel, value
@@ -87,3 +89,5 @@ TEST(PatchResetTest, OutputPatchRestoresTheFactoryBuses)
 }
 
 } // namespace
+
+} // namespace patch_reset_test

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+namespace undo_history_test {
+
 namespace {
 
 // A parameter memory of plain values; writes to an element index of -1 are refused like the memory
@@ -255,3 +257,5 @@ TEST_F(UndoHistoryTest, TruncatedSnapshotAppliesNothing)
 }
 
 } // namespace
+
+} // namespace undo_history_test

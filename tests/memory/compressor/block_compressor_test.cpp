@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace block_compressor_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -649,3 +651,5 @@ TEST(BlockCompressorDamageTest, RandomStreamsStayInBounds)
 }
 
 } // namespace
+
+} // namespace block_compressor_test

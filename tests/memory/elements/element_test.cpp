@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace element_test {
+
 using namespace Elements;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -857,3 +859,5 @@ TEST_F(ElementTest, PairingHooksAnswerTheEnabledFlagUntilInstalled)
 }
 
 } // namespace
+
+} // namespace element_test

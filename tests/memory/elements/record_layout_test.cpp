@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace record_layout_test {
+
 namespace {
 
 // Element 140 carries one parameter of every value kind over 3 channels; element 141 one bit
@@ -179,3 +181,5 @@ TEST(SceneLayoutPackingTest, PackingRuleGivesThePublishedScenePositions)
 }
 
 } // namespace
+
+} // namespace record_layout_test

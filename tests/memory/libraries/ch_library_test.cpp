@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ch_library_test {
+
 namespace {
 
 constexpr uint32_t kAll = MarkMasks::kAll;
@@ -421,3 +423,5 @@ TEST_F(ChLibraryTest, InitialEntryAndAutomixLast)
 }
 
 } // namespace
+
+} // namespace ch_library_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace library_base_test {
+
 namespace {
 
 constexpr int kGateType = 2;
@@ -668,3 +670,5 @@ TEST_F(LibraryBaseTest, OperationsRaiseTheirEvents)
 }
 
 } // namespace
+
+} // namespace library_base_test

@@ -26,6 +26,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace library_kinds_test {
+
 namespace {
 
 constexpr uint32_t kAll = MarkMasks::kAll;
@@ -789,3 +791,5 @@ TEST_F(LibraryKindsTest, OldMonitorRecordIsConvertedAndCompleted)
 }
 
 } // namespace
+
+} // namespace library_kinds_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_container_test {
+
 namespace {
 
 struct Block {
@@ -369,3 +371,5 @@ TEST(VekContainerTest, RepeatedSubFilesCannotMakeTheWalkRunAway)
 }
 
 } // namespace
+
+} // namespace vek_container_test

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+namespace factory_defaults_test {
+
 namespace {
 
 constexpr int kStereoToMatrixPan = 84;
@@ -396,3 +398,5 @@ TEST(InitialSetupValuesTest, ResetElementToDefaults)
 }
 
 } // namespace
+
+} // namespace factory_defaults_test

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace group_rules_test {
+
 using namespace RuleElements;
 using namespace RuleTest;
 using namespace GroupRules;
@@ -533,3 +535,5 @@ TEST_F(GroupMasterTest, LookupsAnswerOnlyForEnabledGroupsAndTheirOwnKind)
 }
 
 } // namespace
+
+} // namespace group_rules_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pairing_test {
+
 using namespace RuleElements;
 using namespace RuleTest;
 
@@ -191,3 +193,5 @@ TEST_F(PairingTest, BadArgumentsWriteNothing)
 }
 
 } // namespace
+
+} // namespace pairing_test

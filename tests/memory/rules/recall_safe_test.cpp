@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+namespace recall_safe_test {
+
 using namespace RecallSafe;
 
 namespace {
@@ -346,3 +348,5 @@ TEST_F(RecallSafeTest, GlobalPasteModeRuleAndDestinationRange)
 }
 
 } // namespace
+
+} // namespace recall_safe_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace setup_rules_test {
+
 using namespace RuleElements;
 using namespace RuleTest;
 
@@ -510,3 +512,5 @@ TEST(RuleWritePath, LayerSoloPanAndSetupWritesAllocateNothing)
 }
 
 } // namespace
+
+} // namespace setup_rules_test

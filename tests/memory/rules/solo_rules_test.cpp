@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solo_rules_test {
+
 using namespace RuleElements;
 using namespace RuleTest;
 
@@ -256,3 +258,5 @@ TEST(SoloRules, SoloKindTable)
 }
 
 } // namespace
+
+} // namespace solo_rules_test

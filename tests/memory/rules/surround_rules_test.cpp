@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace surround_rules_test {
+
 using namespace RuleElements;
 using namespace RuleTest;
 using SurroundRules::partnerSurroundDirection;
@@ -512,3 +514,5 @@ TEST(MonitorRules, BassPresetReappliedAfterReset)
 }
 
 } // namespace
+
+} // namespace surround_rules_test

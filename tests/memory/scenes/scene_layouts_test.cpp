@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+namespace scene_layouts_test {
+
 // The eight scene record layouts: where every span starts, as the console's documentation lists
 // it, and the conversion of older versions to the current one.
 
@@ -371,3 +373,5 @@ TEST_F(SceneLayoutTest, VersionEightOrMoreIsRefusedBeforeAnythingIsWritten)
 }
 
 } // namespace
+
+} // namespace scene_layouts_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_memory_test {
+
 namespace {
 
 constexpr int kSceneTitle = 0;
@@ -777,3 +779,5 @@ TEST_F(SceneMemoryTest, AnEmptySecondaryCopyIsNeverUnpacked)
 }
 
 } // namespace
+
+} // namespace scene_memory_test

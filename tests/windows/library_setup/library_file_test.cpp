@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace library_file_test {
+
 namespace {
 
 constexpr int kGateKind = 2;
@@ -340,3 +342,5 @@ TEST(LibraryFileNames, DisplayNameAndPerKindFileNames)
 }
 
 } // namespace
+
+} // namespace library_file_test

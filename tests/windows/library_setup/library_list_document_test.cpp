@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace library_list_document_test {
+
 namespace {
 
 constexpr int kGateKind = 2;
@@ -261,3 +263,5 @@ TEST_F(LibraryListDocumentTest, QuestionBeforeClosingCarriesTheKindAndCountsAsMo
 }
 
 } // namespace
+
+} // namespace library_list_document_test

@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+namespace library_damaged_entry_test {
+
 using namespace LibraryWindowTest;
 
 namespace {
@@ -215,3 +217,5 @@ TEST_F(LibraryDamagedEntryTest, ADamagedRowCanStillBeClearedOrOverwritten)
 }
 
 } // namespace
+
+} // namespace library_damaged_entry_test

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+namespace library_window_test {
+
 using namespace LibraryWindowTest;
 using Answer = NS_Utilities::IShellDialogs::EAnswer;
 
@@ -545,3 +547,5 @@ TEST(LibraryPanel, PropertiesReachTheList)
 }
 
 } // namespace
+
+} // namespace library_window_test

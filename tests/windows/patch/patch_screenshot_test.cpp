@@ -7,6 +7,8 @@
 
 #include "patch_fixture.h"
 
+namespace patch_screenshot_test {
+
 using namespace PatchTest;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(GridPictureTest, TheOutputGridWithItsBlankCells)
 }
 
 } // namespace
+
+} // namespace patch_screenshot_test

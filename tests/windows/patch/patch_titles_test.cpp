@@ -9,6 +9,8 @@
 
 #include "patch_fixture.h"
 
+namespace patch_titles_test {
+
 using namespace PatchTest;
 using LinkTest::waitUntil;
 
@@ -194,3 +196,5 @@ TEST_F(TitleTest, WithoutAMemoryAPITitlesStayAsTheyWereAndNothingIsRead)
 }
 
 } // namespace
+
+} // namespace patch_titles_test

@@ -15,9 +15,9 @@ const QColor kTextColour(174, 207, 255);
 const QColor kGridColour(42, 62, 105);
 const QColor kPathColour(110, 110, 180);
 const QColor kTravelledColour(175, 170, 227);
-const QColor kYellow(255, 255, 0);
+const QColor kDrawingYellow(255, 255, 0);
 const QColor kCyan(0, 255, 255);
-const QColor kGreen(33, 155, 57);
+const QColor kDrawingGreen(33, 155, 57);
 
 constexpr int kTextBaseline = 16;
 constexpr int kBearingRight = 118;
@@ -137,7 +137,7 @@ void CAutoDopplerField::drawPath(QPainter& painter)
     if (m_dragging && m_pressed == kVertex) {
         colour = kCyan;
     } else if (!m_dragging && m_hovered == kVertex) {
-        colour = kYellow;
+        colour = kDrawingYellow;
     }
     const bool plain = colour == kPathColour;
     const QPoint start = pixelOf(startPoint());
@@ -165,7 +165,7 @@ void CAutoDopplerField::drawVertexGuide(QPainter& painter)
     }
     const QPoint vertex = handlePixel(kVertex);
     const bool curvatureHovered = m_hovered == kCurvature0 || m_hovered == kCurvature1;
-    painter.setPen(QPen(curvatureHovered ? kYellow : kGreen, 1, Qt::SolidLine));
+    painter.setPen(QPen(curvatureHovered ? kDrawingYellow : kDrawingGreen, 1, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(vertex.x() - kGuideRadius, vertex.y() - kGuideRadius, 2 * kGuideRadius, 2 * kGuideRadius);
     const double a = m_shown.path.angle;
@@ -173,7 +173,7 @@ void CAutoDopplerField::drawVertexGuide(QPainter& painter)
     if (m_shown.curvatureCode < 64) {
         direction = -direction;
     }
-    painter.setPen(QPen(kGreen, 1, Qt::SolidLine));
+    painter.setPen(QPen(kDrawingGreen, 1, Qt::SolidLine));
     painter.drawLine(vertex, vertex + direction);
 }
 
@@ -183,7 +183,7 @@ void CAutoDopplerField::drawRotationCircle(QPainter& painter)
         return;
     }
     const QPoint vertex = handlePixel(kVertex);
-    painter.setPen(QPen(kYellow, 1, Qt::SolidLine));
+    painter.setPen(QPen(kDrawingYellow, 1, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(vertex.x() - kRotationCircle, vertex.y() - kRotationCircle, 2 * kRotationCircle,
                         2 * kRotationCircle);
@@ -195,7 +195,7 @@ void CAutoDopplerField::drawCurvatureGuides(QPainter& painter)
         return;
     }
     const QPoint vertex = handlePixel(kVertex);
-    painter.setPen(QPen(kYellow, 1, Qt::SolidLine));
+    painter.setPen(QPen(kDrawingYellow, 1, Qt::SolidLine));
     painter.drawLine(vertex, handlePixel(kCurvature0));
     painter.drawLine(vertex, handlePixel(kCurvature1));
 }

@@ -6,8 +6,8 @@ namespace AutoDopplerHelpers {
 
 namespace {
 
-constexpr int kTicksPerSecond = 600;
-constexpr int kTimeMask = 0x7ffffff;
+constexpr int kTrajectoryTicksPerSecond = 600;
+constexpr int kTrajectoryTimeMask = 0x7ffffff;
 
 // The point that walks along the path: u along the axis, w across it (interpolated after a move to a
 // frame boundary), and the distance left in the current frame.
@@ -209,7 +209,7 @@ int TrajectoryCalculation::framesPerSecond(int frameRateCode)
 
 int TrajectoryCalculation::frames(int ticks, int fps)
 {
-    return (ticks / kTicksPerSecond) * fps + (ticks % kTicksPerSecond) / (kTicksPerSecond / fps);
+    return (ticks / kTrajectoryTicksPerSecond) * fps + (ticks % kTrajectoryTicksPerSecond) / (kTrajectoryTicksPerSecond / fps);
 }
 
 TrajectoryCalculation::Result TrajectoryCalculation::run(const Inputs& inputs, Trajectory& points)
@@ -222,9 +222,9 @@ TrajectoryCalculation::Result TrajectoryCalculation::run(const Inputs& inputs, T
     Result result;
     points.clear();
 
-    const int start = inputs.startTime & kTimeMask;
-    const int transit = inputs.transitTime & kTimeMask;
-    const int end = inputs.endTime & kTimeMask;
+    const int start = inputs.startTime & kTrajectoryTimeMask;
+    const int transit = inputs.transitTime & kTrajectoryTimeMask;
+    const int end = inputs.endTime & kTrajectoryTimeMask;
     Walk walk{walker, points, result, frames(start - transit, fps), frames(end - transit, fps)};
 
     if (walk.nBefore == 0) {

@@ -62,9 +62,9 @@ const char* const kFont = "Ostrel Dot Font 1";
 constexpr QRect kTitleBand(0, 0, 312, 22);
 const char* const kFieldText = "#aec7ff";
 const char* const kKeyFieldText = "#000000";
-constexpr int kMaxRadius = 62;
-constexpr int kMaxRatio = 18;
-constexpr int kMaxOffset = 126;
+constexpr int kRadiusEditMaximum = 62;
+constexpr int kRatioEditMaximum = 18;
+constexpr int kOffsetEditMaximum = 126;
 constexpr int kKeyTwoDegree = 360;
 
 } // namespace
@@ -215,12 +215,12 @@ void FieldRotation::stepField(const char* name, int section, int maximum)
 
 void FieldRotation::radiusButtonSlot(int section)
 {
-    stepField("radiusEdit", section, kMaxRadius);
+    stepField("radiusEdit", section, kRadiusEditMaximum);
 }
 
 void FieldRotation::rratioButtonSlot(int section)
 {
-    stepField("rratioEdit", section, kMaxRatio);
+    stepField("rratioEdit", section, kRatioEditMaximum);
 }
 
 void FieldRotation::degreeButtonSlot(int section)
@@ -238,16 +238,16 @@ void FieldRotation::offsetButtonSlot(int section)
 {
     switch (section) {
     case 1:
-        stepField("offsetVEdit", 1, kMaxOffset);
+        stepField("offsetVEdit", 1, kOffsetEditMaximum);
         break;
     case 2:
-        stepField("offsetVEdit", 2, kMaxOffset);
+        stepField("offsetVEdit", 2, kOffsetEditMaximum);
         break;
     case 3:
-        stepField("offsetHEdit", 2, kMaxOffset);
+        stepField("offsetHEdit", 2, kOffsetEditMaximum);
         break;
     case 4:
-        stepField("offsetHEdit", 1, kMaxOffset);
+        stepField("offsetHEdit", 1, kOffsetEditMaximum);
         break;
     default:
         qCWarning(lcFieldRotation) << "FieldRotation::offsetButtonSlot(int): Not implemented yet";

@@ -27,7 +27,7 @@ const SWatchRow kWatches[] = {
 
 constexpr int kCentreX = 56;
 constexpr int kCentreY = 55;
-constexpr double kPi = 3.14159265;
+constexpr double kPreviewPi = 3.14159265;
 const QColor kField(0, 255, 255);
 const QColor kPath(29, 57, 121);
 
@@ -37,14 +37,14 @@ int pixels(int units)
 }
 
 // Where the ray at a degree (0 at the top, clockwise) meets the ellipse of half-axes rx, ry.
-QPointF rayOnEllipse(double rx, double ry, int degree)
+QPointF previewRayOnEllipse(double rx, double ry, int degree)
 {
     if (degree == 90)
         return {rx, 0};
     if (degree == 270)
         return {-rx, 0};
     const bool back = degree > 90 && degree <= 270;
-    const double t = std::tan((back ? degree - 180 : degree) * kPi / 180);
+    const double t = std::tan((back ? degree - 180 : degree) * kPreviewPi / 180);
     double yl = rx * ry / std::sqrt(ry * ry * t * t + rx * rx);
     if (back)
         yl = -yl;
@@ -263,7 +263,7 @@ void CFrotPreview::paintEvent(QPaintEvent*)
     painter.setPen(QPen(kField, 2));
     painter.drawEllipse(QRect(int(centre.x() - rx), int(centre.y() - ry), 1 + int(2 * rx), 1 + int(2 * ry)));
     painter.setPen(QPen(kField, 1));
-    const QPointF ray = rayOnEllipse(rx, ry, frame.degree);
+    const QPointF ray = previewRayOnEllipse(rx, ry, frame.degree);
     painter.drawLine(centre.toPoint(), QPoint(int(centre.x()) + int(ray.x()), int(centre.y()) - int(ray.y())));
     QPoint keys[2];
     for (int k = 0; k < 2; ++k) {

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr std::array<int, CEqCurve::kParameterCount> kWatched{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+constexpr std::array<int, CEqCurve::kParameterCount> kEqWatched{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr int kFrequencyLimits = 2; // the limits of the first band's frequency and gain serve all bands
 constexpr int kGainLimits = 3;
-constexpr QSize kDefaultSize(40, 30);
+constexpr QSize kEqDefaultSize(40, 30);
 
 } // namespace
 
@@ -54,21 +54,21 @@ CEqCurve::~CEqCurve()
 QSize CEqCurve::sizeHint() const
 {
     const QPixmap picture = CachedBackground::backgroundPictureOf(this);
-    return picture.isNull() ? kDefaultSize : picture.deviceIndependentSize().toSize();
+    return picture.isNull() ? kEqDefaultSize : picture.deviceIndependentSize().toSize();
 }
 
 // The first refresh draws; attaching reads nothing.
 void CEqCurve::attach()
 {
     if (BoundControl::isBound(*this)) {
-        ParameterRun::registerObservers(*this, kWatched);
+        ParameterRun::registerObservers(*this, kEqWatched);
     }
 }
 
 void CEqCurve::detach()
 {
     if (isActive() && BoundControl::isBound(*this)) {
-        ParameterRun::unregisterObservers(*this, kWatched);
+        ParameterRun::unregisterObservers(*this, kEqWatched);
     }
     setActive(false);
 }
@@ -82,13 +82,13 @@ void CEqCurve::process(const UINT8* data, int operation, UInt32 extra)
     }
     switch (operation) {
     case procSetDefault:
-        ParameterRun::setDefaults(*this, kWatched);
+        ParameterRun::setDefaults(*this, kEqWatched);
         return;
     case procStore:
-        ParameterRun::store(*this, data, kWatched);
+        ParameterRun::store(*this, data, kEqWatched);
         return;
     case procRestore:
-        ParameterRun::restore(*this, data, kWatched);
+        ParameterRun::restore(*this, data, kEqWatched);
         break;
     default:
         break;

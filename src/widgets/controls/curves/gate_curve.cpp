@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr QSize kDefaultSize(40, 30);
+constexpr QSize kGateDefaultSize(40, 30);
 
 } // namespace
 
@@ -34,7 +34,7 @@ CGateCurve::~CGateCurve()
 QSize CGateCurve::sizeHint() const
 {
     const QPixmap picture = CachedBackground::backgroundPictureOf(this);
-    return picture.isNull() ? kDefaultSize : picture.deviceIndependentSize().toSize();
+    return picture.isNull() ? kGateDefaultSize : picture.deviceIndependentSize().toSize();
 }
 
 // Attaching draws nothing: the first refresh does.

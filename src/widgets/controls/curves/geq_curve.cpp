@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QSize kDefaultSize(40, 30);
+constexpr QSize kGeqDefaultSize(40, 30);
 
 std::array<int, TGeqCurveModel::kBandCount> gainParameters()
 {
@@ -31,7 +31,7 @@ std::array<int, TGeqCurveModel::kBandCount + 1> watchedParameters()
 }
 
 const std::array<int, TGeqCurveModel::kBandCount> kGains = gainParameters();
-const std::array<int, TGeqCurveModel::kBandCount + 1> kWatched = watchedParameters();
+const std::array<int, TGeqCurveModel::kBandCount + 1> kGeqWatched = watchedParameters();
 
 } // namespace
 
@@ -61,20 +61,20 @@ CGEQCurve::~CGEQCurve()
 QSize CGEQCurve::sizeHint() const
 {
     const QPixmap picture = CachedBackground::backgroundPictureOf(this);
-    return picture.isNull() ? kDefaultSize : picture.deviceIndependentSize().toSize();
+    return picture.isNull() ? kGeqDefaultSize : picture.deviceIndependentSize().toSize();
 }
 
 void CGEQCurve::attach()
 {
     if (BoundControl::isBound(*this)) {
-        ParameterRun::registerObservers(*this, kWatched);
+        ParameterRun::registerObservers(*this, kGeqWatched);
     }
 }
 
 void CGEQCurve::detach()
 {
     if (isActive() && BoundControl::isBound(*this)) {
-        ParameterRun::unregisterObservers(*this, kWatched);
+        ParameterRun::unregisterObservers(*this, kGeqWatched);
     }
     setActive(false);
 }

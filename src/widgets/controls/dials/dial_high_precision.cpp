@@ -11,18 +11,18 @@ namespace {
 
 constexpr double kOppositeGrip = DialAngleTracker::kPi / 10; // 18 degrees
 
-bool leftHeld(const QMouseEvent* event)
+bool leftHeldPrecise(const QMouseEvent* event)
 {
     return (event->buttons() & Qt::LeftButton) != 0;
 }
 
 // Qt 3 reported the button state before a release: the released button counts as held.
-bool leftInReleaseState(const QMouseEvent* event)
+bool leftInReleaseStatePrecise(const QMouseEvent* event)
 {
-    return event->button() == Qt::LeftButton || leftHeld(event);
+    return event->button() == Qt::LeftButton || leftHeldPrecise(event);
 }
 
-double degreesToWrappedRadians(double degrees)
+double preciseDegreesToWrappedRadians(double degrees)
 {
     return DialAngleTracker::wrapRadians(degrees * DialAngleTracker::kRadiansPerDegree);
 }
@@ -108,8 +108,8 @@ QPointF CDialHighPrecision::transformed(const QPointF& global) const
 void CDialHighPrecision::trackingLimits(double minimumDegrees, double maximumDegrees, double* minimum,
                                         double* maximum) const
 {
-    *minimum = degreesToWrappedRadians(minimumDegrees);
-    *maximum = degreesToWrappedRadians(maximumDegrees);
+    *minimum = preciseDegreesToWrappedRadians(minimumDegrees);
+    *maximum = preciseDegreesToWrappedRadians(maximumDegrees);
 }
 
 double CDialHighPrecision::trackingStart(double minimumDegrees, double maximumDegrees) const
@@ -126,7 +126,7 @@ double CDialHighPrecision::beginAngleTracking(const QMouseEvent* event, double m
     double minimum = 0;
     double maximum = 0;
     trackingLimits(minimumDegrees, maximumDegrees, &minimum, &maximum);
-    const double running = degreesToWrappedRadians(trackingStart(minimumDegrees, maximumDegrees));
+    const double running = preciseDegreesToWrappedRadians(trackingStart(minimumDegrees, maximumDegrees));
     QPointF pointer = event->globalPosition();
     if (!m_clockwise) {
         pointer.setY(2 * centre.y() - pointer.y());
@@ -238,7 +238,7 @@ void CDialHighPrecision::mouseReleaseEvent(QMouseEvent* event)
 
 void CDialHighPrecision::trackPress(const QMouseEvent* event)
 {
-    if (!leftHeld(event)) {
+    if (!leftHeldPrecise(event)) {
         return;
     }
     m_dragActive = true;
@@ -249,7 +249,7 @@ void CDialHighPrecision::trackPress(const QMouseEvent* event)
 
 void CDialHighPrecision::trackMove(const QMouseEvent* event)
 {
-    if (!m_dragActive || !leftHeld(event)) {
+    if (!m_dragActive || !leftHeldPrecise(event)) {
         return;
     }
     m_lastPointer = transformed(event->globalPosition());
@@ -259,7 +259,7 @@ void CDialHighPrecision::trackMove(const QMouseEvent* event)
 
 void CDialHighPrecision::trackRelease(const QMouseEvent* event)
 {
-    if (!leftInReleaseState(event)) {
+    if (!leftInReleaseStatePrecise(event)) {
         return;
     }
     m_dragActive = false;

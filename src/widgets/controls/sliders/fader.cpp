@@ -13,7 +13,7 @@
 
 namespace {
 
-int saturate(long long value)
+int saturateFaderValue(long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -41,9 +41,9 @@ int CFader::flipValue(int value) const
     const long long lo = minValue();
     const long long hi = maxValue();
     if (hi > 0) {
-        return saturate(lo >= 0 ? hi - value : -static_cast<long long>(value));
+        return saturateFaderValue(lo >= 0 ? hi - value : -static_cast<long long>(value));
     }
-    return saturate(-static_cast<long long>(value) - std::llabs(hi - lo));
+    return saturateFaderValue(-static_cast<long long>(value) - std::llabs(hi - lo));
 }
 
 bool CFader::mirrored() const
@@ -75,7 +75,7 @@ int CFader::valueFromPosition(int position) const
 {
     int value = CSlider::valueFromPosition(position);
     if (mirrored()) {
-        value = saturate(static_cast<long long>(maxValue()) + minValue() - value);
+        value = saturateFaderValue(static_cast<long long>(maxValue()) + minValue() - value);
     }
     if (usesFaderLaw()) {
         value = flipValue(memoryAPI()->faderPositionToValue(element(), parameter(), flipValue(value)));

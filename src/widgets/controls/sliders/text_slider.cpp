@@ -16,7 +16,7 @@
 
 namespace {
 
-int saturate(long long value)
+int saturateTextSliderValue(long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -165,7 +165,7 @@ void CTextSlider::wheelEvent(QWheelEvent* event)
 {
     const int steps = wheelAccumulator().add(this, *event, 1);
     if (steps != 0) {
-        setValue(saturate(static_cast<long long>(value()) + steps));
+        setValue(saturateTextSliderValue(static_cast<long long>(value()) + steps));
     }
     event->accept();
 }
@@ -176,7 +176,7 @@ int CTextSlider::valueFromPoint(const QPoint& point) const
 {
     const long long steps = (height() / 2 - m_verticalReference - point.y()) / kPixelsPerStep;
     const long long range = static_cast<long long>(maxValue()) - minValue();
-    return bound(saturate(m_pressValue + steps * dragStepFactor(range, m_pressX)));
+    return bound(saturateTextSliderValue(m_pressValue + steps * dragStepFactor(range, m_pressX)));
 }
 
 void CTextSlider::mousePressEvent(QMouseEvent* event)

@@ -13,7 +13,7 @@ namespace {
 
 constexpr QSize kHintSize(33, 14);
 
-int saturate(long long value)
+int saturateFieldValue(long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -158,7 +158,7 @@ long long CValueField::stepTarget(long long target, EStepDirection direction) co
 void CValueField::step(int delta, EStepDirection direction)
 {
     if (!stepSamples(delta)) {
-        setValue(saturate(stepTarget(static_cast<long long>(value()) + delta, direction)));
+        setValue(saturateFieldValue(stepTarget(static_cast<long long>(value()) + delta, direction)));
     }
 }
 

@@ -70,7 +70,7 @@ const QColor kFrameColour(33, 20, 66);
 const QColor kFrameTextColour(222, 223, 222);
 constexpr int kGuardHeight = 14;
 // The scene's pair-mode switches of inputs 1-48 (channel 0) and 49-96 (channel 1).
-constexpr int kScenePairMode = 4;
+constexpr int kMatrixScenePairMode = 4;
 constexpr int kPairModeParameter = 0;
 // The request to show the window maximized, which the window answers by filling the workspace with its
 // frame instead.
@@ -348,8 +348,8 @@ void PatchMatrix::handle_pairModeChange(int ignored)
     if (m_api == nullptr) {
         return;
     }
-    const int first = m_api->getValue(kScenePairMode, kPairModeParameter, 0);
-    const int second = m_api->getValue(kScenePairMode, kPairModeParameter, 1);
+    const int first = m_api->getValue(kMatrixScenePairMode, kPairModeParameter, 0);
+    const int second = m_api->getValue(kMatrixScenePairMode, kPairModeParameter, 1);
     for (CPatchMatrix* grid : m_grids) {
         grid->handlePairModeChange(first, second);
     }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kDesignedWidth = 500;
-constexpr int kDesignedHeight = 285;
+constexpr int kConsoleSetupWidth = 500;
+constexpr int kConsoleSetupHeight = 285;
 
 // The console-wide settings the dialog edits: element, parameter (0 for all three), channel.
 constexpr int kSceneSurroundModeElement = 19;
@@ -57,7 +57,7 @@ consoleSetup::consoleSetup(QWidget* parent, const char* name, bool modal, Qt::Wi
     setModal(modal);
     buildWidgets();
     languageChange();
-    resize(QSize(kDesignedWidth, kDesignedHeight).expandedTo(minimumSizeHint()));
+    resize(QSize(kConsoleSetupWidth, kConsoleSetupHeight).expandedTo(minimumSizeHint()));
     connect(cancel_item, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancel_item, &QPushButton::clicked, this, &consoleSetup::handle_cancel);
     connect(ok_item, &QPushButton::clicked, this, &QDialog::accept);

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kDesignedWidth = 501;
-constexpr int kDesignedHeight = 410;
+constexpr int kSystemSetupWidth = 501;
+constexpr int kSystemSetupHeight = 410;
 constexpr int kDeviceButtons = 8;
 
 QGroupBox* titledGroup(QWidget* parent, const char* name)
@@ -51,7 +51,7 @@ SystemSetup::SystemSetup(QWidget* parent, const char* name, bool modal, Qt::Wind
     setSizeGripEnabled(true);
     buildWidgets();
     languageChange();
-    resize(QSize(kDesignedWidth, kDesignedHeight).expandedTo(minimumSizeHint()));
+    resize(QSize(kSystemSetupWidth, kSystemSetupHeight).expandedTo(minimumSizeHint()));
     connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     m_api = nullptr;

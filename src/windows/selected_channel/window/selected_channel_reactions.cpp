@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kInputChannels = 96;
+constexpr int kReactingInputChannels = 96;
 constexpr int kPairModeBlock = 48;
 constexpr int kKeyInChannelsPerTable = 12;
 constexpr int kFirstKeyInTable = 1000;
@@ -190,7 +190,7 @@ void SelectedChannel::handle_compTypeChange(int type)
 void SelectedChannel::handle_gateKeyInChange(int)
 {
     const int channel = windowChannel();
-    if (m_api == nullptr || channel < 0 || channel >= kInputChannels)
+    if (m_api == nullptr || channel < 0 || channel >= kReactingInputChannels)
         return;
     const bool paired = flag(m_pairModeWatchers.at(channel < kPairModeBlock ? 0 : 1)) > 0;
     auto* chooser = formWidget<CPopup>(QStringLiteral("popupMenu_2"));
@@ -310,7 +310,7 @@ void SelectedChannel::handle_soloStatusChanged()
     }
     const int processedOn = flag(m_soloWatchers[kProcessedOn]);
     bool normal = processedOn != 0;
-    if (normal && windowChannel() < kInputChannels && flag(m_soloWatchers[kSoloStatus]) == 1) {
+    if (normal && windowChannel() < kReactingInputChannels && flag(m_soloWatchers[kSoloStatus]) == 1) {
         const int mode = flag(m_soloWatchers[kSoloMode]);
         if (mode == 0 || mode == 3)
             normal = flag(m_soloWatchers[kSoloed]) != 0 || flag(m_soloWatchers[kSoloSafe]) != 0;

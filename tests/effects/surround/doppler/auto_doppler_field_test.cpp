@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+namespace auto_doppler_field_test {
+
 using namespace AutoDopplerHelpers;
 using namespace DopplerTest;
 
@@ -435,3 +437,5 @@ TEST_F(FieldTest, AShortPatternStripRepeatsItsLastPattern)
     EXPECT_LT(pictures.patternCount(), FieldPictures::kPatternsAsked) << "the stand-in strip is short";
     EXPECT_EQ(pictures.pattern(10).cacheKey(), pictures.pattern(pictures.patternCount() - 1).cacheKey());
 }
+
+} // namespace auto_doppler_field_test

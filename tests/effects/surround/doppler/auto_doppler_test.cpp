@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace auto_doppler_test {
+
 using namespace DopplerTest;
 
 namespace {
@@ -534,3 +536,5 @@ TEST_F(AutoDopplerTest, EditUndoTakesBackADragOfTheVertex)
     EXPECT_TRUE(LinkTest::waitUntil([&] { return field->handlePixel(CAutoDopplerField::kVertex) == vertex; }))
         << "the field shows the path as it was";
 }
+
+} // namespace auto_doppler_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace doppler_time_code_test {
+
 using namespace DopplerTimeCode;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(DopplerTimeCodeTest, TheTwoMinuteBoundaryOfTheRefresh)
     EXPECT_FALSE(refreshAfterTransit(at));
     EXPECT_TRUE(refreshAfterEnd(at));
 }
+
+} // namespace doppler_time_code_test

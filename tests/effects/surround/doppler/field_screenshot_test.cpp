@@ -5,6 +5,8 @@
 #include "support/screenshot.h"
 #include "widgets/cached_background.h"
 
+namespace field_screenshot_test {
+
 using namespace AutoDopplerHelpers;
 using namespace DopplerTest;
 
@@ -72,3 +74,5 @@ TEST_F(FieldScreenshotTest, AutoDopplerField)
     EXPECT_FALSE(shot.isBlank(QRect(139, 137, 11, 11))) << "listener";
     EXPECT_EQ(shot.at(5, 100), kPanel) << "the panel shows in the margin";
 }
+
+} // namespace field_screenshot_test

@@ -7,6 +7,8 @@
 #include "support/screenshot.h"
 #include "widgets/cached_background.h"
 
+namespace pitch_graph_test {
+
 using namespace AutoDopplerHelpers;
 using namespace DopplerTest;
 
@@ -186,3 +188,5 @@ TEST_F(PitchGraphTest, Screenshot)
     EXPECT_EQ(shot.at(4 + 34, 4 + 20), QColor(215, 225, 245)) << "the transit marker";
     EXPECT_EQ(shot.at(1, 1), panel) << "the panel around the graph";
 }
+
+} // namespace pitch_graph_test

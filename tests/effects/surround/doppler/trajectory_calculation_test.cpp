@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace trajectory_calculation_test {
+
 using namespace AutoDopplerHelpers;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(TrajectoryCalculationTest, CurvedPathPointsLieOnTheParabola)
         EXPECT_NEAR(on.y, p.y, 1e-6);
     }
 }
+
+} // namespace trajectory_calculation_test

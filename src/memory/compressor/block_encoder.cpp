@@ -153,6 +153,10 @@ public:
         scan.remainder = readInput(kFirstPosition, kDictSize);
         insertPosition(scan, true);
         while (scan.remainder > 0 && !m_writer.overflowed()) {
+            if (scan.matchLength < kMinMatch) {
+                literals(scan, fill);
+                continue;
+            }
             const int lastLength = scan.matchLength;
             const int lastPosition = scan.matchPosition;
             nextMatch(scan);
@@ -161,7 +165,7 @@ public:
             }
             // One-step lazy evaluation: a match is used only when the next position does not
             // offer a longer one.
-            if (scan.matchLength > lastLength || lastLength < kMinMatch) {
+            if (scan.matchLength > lastLength) {
                 output(fill, m_text[static_cast<size_t>(scan.pos - 1)], 0);
             } else {
                 output(fill, static_cast<unsigned>(lastLength + 256 - kMinMatch),
@@ -201,6 +205,20 @@ private:
         unsigned mask = 0;
         unsigned flagPos = 0;
     };
+
+    // The positions that follow one without a match: the byte before each goes out as a literal
+    // whatever the position finds, so the lazy evaluation has nothing to weigh. Data that does not
+    // repeat spends nearly all its time here, in a loop with little state to keep.
+    [[gnu::always_inline]] void literals(Scan& scan, Fill& fill)
+    {
+        do {
+            nextMatch(scan);
+            if (scan.matchLength > scan.remainder) {
+                scan.matchLength = scan.remainder;
+            }
+            output(fill, m_text[static_cast<size_t>(scan.pos - 1)], 0);
+        } while (scan.matchLength < kMinMatch && scan.remainder > 0 && !m_writer.overflowed());
+    }
 
     int readInput(int at, int count)
     {

@@ -11,9 +11,9 @@ namespace BlockCompressor::Huffman {
 // Scratch of one tree construction, sized for the largest alphabet. A heap entry carries its node's
 // frequency beside the node (frequency << 16 | node), so that the heap compares without looking up;
 // the heap is 1-based and followed by sentinels up to twice its size (the children of its last
-// entry).
+// entry), and by room for the grandchildren of those slots, which are read but never used.
 struct TreeWork {
-    std::array<uint32_t, 2 * kLiteralLengthCount + 2> heap{};
+    std::array<uint32_t, 4 * kLiteralLengthCount + 4> heap{};
     std::array<uint16_t, 2 * kLiteralLengthCount - 1> left{};
     std::array<uint16_t, 2 * kLiteralLengthCount - 1> right{};
     std::array<uint8_t, 2 * kLiteralLengthCount - 1> depth{};

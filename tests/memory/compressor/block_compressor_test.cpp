@@ -2,6 +2,7 @@
 // brute-force reference encoder, and the decoder against damaged streams.
 #include "memory/base/mem_result.h"
 #include "memory/compressor/block_compressor.h"
+#include "memory/compressor/block_huffman.h"
 #include "memory/elements/mixer_memory.h"
 #include "reference_block_encoder.h"
 #include "sweep_inputs.h"
@@ -12,8 +13,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace block_compressor_test {
@@ -461,6 +465,85 @@ TEST(BlockCompressorReferenceTest, LargeInputsRoundTrip)
         const Expanded back = expand(stream);
         EXPECT_EQ(back.result, static_cast<int64_t>(input.size()));
         EXPECT_EQ(back.bytes, input);
+    }
+}
+
+// ---- Code construction ---------------------------------------------------------------------------
+
+// The code construction alone against the reference's plain heap, for frequency tables a block can
+// hold: with few distinct counts most entries tie and the heap's order alone decides the code, so a
+// slip in how ties are broken shows at once. The working store is reused from table to table, as the
+// encoder reuses it from block to block.
+TEST(BlockCompressorCodeTest, CodeConstructionAgreesWithThePlainHeap)
+{
+    using namespace BlockCompressor;
+    struct Shape {
+        const char* name;
+        unsigned used;      // symbols drawn (some may coincide)
+        unsigned highest;   // counts from 1 to this
+    };
+    const Shape shapes[] = {
+        {"one or two symbols", 2, 3},       {"few symbols, equal counts", 8, 1},
+        {"many symbols, few counts", 400, 3}, {"literals of random data", 256, 14},
+        {"skewed counts", 60, 300},         {"every symbol, wide counts", 509, 6},
+    };
+    std::mt19937 random(74);
+    auto work = std::make_unique<Huffman::TreeWork>();
+    for (const Shape& shape : shapes) {
+        for (const int n : {kPositionClassCount, kCodeLengthCount, kLiteralLengthCount}) {
+            for (int round = 0; round < 60; ++round) {
+                std::vector<unsigned> counts(static_cast<size_t>(n), 0);
+                for (unsigned k = 0; k < shape.used; ++k) {
+                    counts[random() % counts.size()] = 1 + random() % shape.highest;
+                }
+                SCOPED_TRACE(testing::Message() << shape.name << ", alphabet " << n << ", round " << round);
+                std::vector<uint16_t> freq(2 * counts.size() - 1, 0);
+                std::copy(counts.begin(), counts.end(), freq.begin());
+                std::vector<uint8_t> lengths(counts.size(), 0xEE);
+                std::vector<uint16_t> codes(counts.size(), 0);
+                const int root = Huffman::makeTree(n, freq.data(), lengths.data(), codes.data(), *work);
+                const ReferenceCode reference = referenceCode(counts);
+                const auto inUse = static_cast<size_t>(std::count_if(counts.begin(), counts.end(), [](unsigned c) { return c != 0; }));
+                if (inUse >= 2) {
+                    ASSERT_GE(root, n);
+                    EXPECT_EQ(freq[static_cast<size_t>(root)], std::accumulate(counts.begin(), counts.end(), 0u));
+                }
+                for (size_t symbol = 0; symbol < counts.size(); ++symbol) {
+                    ASSERT_EQ(lengths[symbol], reference.length[symbol]) << "symbol " << symbol;
+                    if (lengths[symbol] != 0) {
+                        ASSERT_EQ(codes[symbol], reference.code[symbol]) << "symbol " << symbol;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Counts that double along the alphabet build the deepest code a block can need: every length from 1
+// to 15 once, and the two least frequent symbols at 15.
+TEST(BlockCompressorCodeTest, DeepestCodeAgreesWithThePlainHeap)
+{
+    using namespace BlockCompressor;
+    std::vector<unsigned> counts(kCodeLengthCount, 0);
+    unsigned a = 1;
+    unsigned b = 1;
+    for (size_t symbol = 0; symbol < 16; ++symbol) {
+        counts[symbol] = a;
+        b = std::exchange(a, a + b);
+    }
+    std::vector<uint16_t> freq(2 * counts.size() - 1, 0);
+    std::copy(counts.begin(), counts.end(), freq.begin());
+    std::vector<uint8_t> lengths(counts.size(), 0xEE);
+    std::vector<uint16_t> codes(counts.size(), 0);
+    auto work = std::make_unique<Huffman::TreeWork>();
+    Huffman::makeTree(kCodeLengthCount, freq.data(), lengths.data(), codes.data(), *work);
+    const ReferenceCode reference = referenceCode(counts);
+    EXPECT_EQ(*std::max_element(lengths.begin(), lengths.end()), 15);
+    for (size_t symbol = 0; symbol < counts.size(); ++symbol) {
+        EXPECT_EQ(lengths[symbol], reference.length[symbol]) << "symbol " << symbol;
+        if (lengths[symbol] != 0) {
+            EXPECT_EQ(codes[symbol], reference.code[symbol]) << "symbol " << symbol;
+        }
     }
 }
 

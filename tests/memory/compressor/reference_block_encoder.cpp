@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -387,4 +388,10 @@ std::vector<uint8_t> referenceCompressBlock(std::span<const uint8_t> input)
     const std::vector<uint8_t> stream = bits.bytes();
     out.insert(out.end(), stream.begin(), stream.end());
     return out;
+}
+
+ReferenceCode referenceCode(const std::vector<unsigned>& symbolFreq)
+{
+    Code code = buildCode(symbolFreq);
+    return {std::move(code.length), std::move(code.code)};
 }

@@ -426,6 +426,11 @@ private:
     // Tells what receivedValueStored noted on this thread for this memory API, in order; nothing while
     // the thread holds the lock (a caller that holds it calls again once it has let go).
     void tellReceivedValues();
+    // The reader's tell before it lets go of the lock, off the user-interface thread: when everything
+    // noted on this thread is this memory API's and was stored with the change rules off, it is told
+    // as tellReceivedValues would tell it after the lock (the hubs only post their deliveries there),
+    // so that a run costs one hold of the lock. Anything else waits for tellReceivedValues.
+    void tellReceivedInHold();
     // Received values of an element stored with the change rules off: their notify marks (and the
     // scene edit flag's) are taken and their observers told.
     void tellReceivedWithoutRules(int element, std::span<const ValueAddress> addresses);

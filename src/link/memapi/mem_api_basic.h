@@ -4,6 +4,7 @@
 #include "link/memapi/editor_settings.h"
 #include "link/memapi/midi_reader_ref_con_interface.h"
 #include "link/memapi/recursive_lock.h"
+#include "link/observers/observed_addresses.h"
 #include "link/observers/observer_proxy.h"
 #include "link/sync/sync_ui_service.h"
 #include "platform/types.h"
@@ -574,6 +575,8 @@ private:
     void joinRetiredTasks();
     // Empties the observer dictionary, deleting the hubs it owns.
     void clearObservers();
+    // The hub of an address, null when none; under the lock.
+    TObserverProxy* hubOfAddress(int element, int parameter, int channel) const;
 
     // Held from construction to destruction: the application server names the user-interface thread
     // for the whole process, and when no application object exists yet, the thread that first took it.
@@ -621,6 +624,7 @@ private:
     bool m_taskStartPosted = false; // guarded by m_lock
     TChangeSendQueue m_changeSendQueue;
     QHash<quint32, TObserverProxy*> m_observers; // guarded by m_lock
+    TObservedAddresses m_observedAddresses; // guarded by m_lock: the keys of m_observers, for look-ups
     QTimer* m_offlineTimer = nullptr; // user-interface thread
 
     // Controller services (mem_api_controller_services.cpp); user-interface thread unless atomic.

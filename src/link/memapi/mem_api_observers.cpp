@@ -42,6 +42,7 @@ void TMemAPIBasic::registerObserver(TMemProxyBasic* receiver, quint32 key, TObse
         return;
     }
     TObserverProxy*& entry = m_observers[key];
+    m_observedAddresses.add(key);
     if (entry == nullptr) {
         entry = hub != nullptr ? hub : new TObserverProxy(delivery);
         if (hub == nullptr) {
@@ -96,11 +97,16 @@ bool TMemAPIBasic::notifyObserverHub(quint32 key, const UINT8* data)
 // Hubs stay in the dictionary until shut-down, which runs on the user-interface thread: there a hub
 // found under the lock stays valid after it, and is told without the lock, so that its receivers run
 // with the lock free. Elsewhere a deferred hub only posts its delivery, which it may do under the lock.
-bool TMemAPIBasic::notifyObservers(int element, int parameter, int channel)
+TObserverProxy* TMemAPIBasic::hubOfAddress(int element, int parameter, int channel) const
 {
     const quint32 key = makeObserverKey(element, parameter, channel);
+    return m_observedAddresses.mayHaveHub(key) ? m_observers.value(key, nullptr) : nullptr;
+}
+
+bool TMemAPIBasic::notifyObservers(int element, int parameter, int channel)
+{
     Locker locker(&m_lock);
-    TObserverProxy* hub = m_observers.value(key, nullptr);
+    TObserverProxy* hub = hubOfAddress(element, parameter, channel);
     if (hub == nullptr) {
         return false;
     }
@@ -122,7 +128,7 @@ void TMemAPIBasic::notifyObservers(int element, std::span<const ValueAddress> ad
         return;
     }
     for (const ValueAddress& address : addresses) {
-        if (TObserverProxy* hub = m_observers.value(makeObserverKey(element, address.parameter, address.channel), nullptr)) {
+        if (TObserverProxy* hub = hubOfAddress(element, address.parameter, address.channel)) {
             hubs.push_back(hub);
         }
     }
@@ -165,6 +171,7 @@ void TMemAPIBasic::clearObservers()
     {
         Locker locker(&m_lock);
         hubs.swap(m_observers);
+        m_observedAddresses.clear();
     }
     hubs.remove(kMeterObserverKey);
     qDeleteAll(hubs);

@@ -241,8 +241,9 @@ TMemAPI::EReceiveResult TMemAPI::handleParameterBody(const UINT8* body, int leng
         return kReceiveMalformed;
     }
 
-    // The run is stored under one hold of the lock and told after it is let go, so that the
-    // observers' reads on the user-interface thread wait for the stores only.
+    // The run is stored and, off the user-interface thread, told under one hold of the lock (the hubs
+    // only post their deliveries); on that thread it is told after the lock is let go, so that the
+    // observers read with the lock free.
     int element = -1;
     bool channelSelected = false;
     const EReceiveResult result = storeParameterRun(*message, element, channelSelected);
@@ -269,6 +270,13 @@ TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage
         return kReceiveBadAddress;
     }
     const bool windowsBlocked = element == kOstrlWindow && windowRequestsBlocked();
+    // The scene edit flag is raised once for the run, after its values, not once for each: the writes
+    // that run no rule suppress it and note whether they would have raised it. Effect parameters are
+    // stored through the effect model, which keeps raising it itself.
+    CElement* target = elementAt(element);
+    const bool flagSuppressed = memory->editFlagSuppressed();
+    const bool flagOncePerRun = !flagSuppressed && target != nullptr && element != Elements::kEffect;
+    bool flagDue = false;
     bool stored = false;
     for (const Sysex::RunValue& value : values) {
         if (heldBySettings(settings(), element, value.param, windowsBlocked)) {
@@ -282,9 +290,19 @@ TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage
         if (!runsRules) {
             memory->setRulesEnabled(false);
         }
+        const bool flagDeferred = flagOncePerRun && !runsRules;
+        if (flagDue && !flagDeferred) {
+            target->raiseSceneEditFlag(); // a rule sees the values before it as they were stored
+            flagDue = false;
+        }
+        memory->setEditFlagSuppressed(flagSuppressed || flagDeferred);
         const int result = storeReceivedValue(element, value.param, -1 - value.channel, value.value,
                                               kAllMarks & ~kTransmitMark);
+        memory->setEditFlagSuppressed(flagSuppressed);
         memory->setRulesEnabled(rulesWereEnabled);
+        if (result == kMemOk && flagDeferred && target->raisesSceneEditFlag(value.param)) {
+            flagDue = true;
+        }
         if (result == kMemOk || result == kMemNoChange) {
             stored = true;
         }
@@ -293,6 +311,10 @@ TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage
             channelSelected = true;
         }
     }
+    if (flagDue) {
+        target->raiseSceneEditFlag();
+    }
+    tellReceivedInHold();
     return stored ? kReceiveApplied : kReceiveRefused;
 }
 

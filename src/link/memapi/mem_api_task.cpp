@@ -154,6 +154,20 @@ std::vector<UntoldValue>& untoldValues()
     return values;
 }
 
+// The addresses of the values from first on that share its element and were stored with the change
+// rules off; answers where the next run begins.
+size_t elementRunWithoutRules(std::span<const UntoldValue> values, size_t first,
+                              std::vector<TMemAPIBasic::ValueAddress>& addresses)
+{
+    const int element = values[first].element;
+    addresses.clear();
+    size_t end = first;
+    for (; end < values.size() && !values[end].rulesEnabled && values[end].element == element; ++end) {
+        addresses.push_back(values[end].address);
+    }
+    return end;
+}
+
 } // namespace
 
 // ---- MemAPITask ------------------------------------------------------------------------------------
@@ -466,7 +480,6 @@ void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
 
 void TMemAPI::receivedValueStored(int element, int parameter, int channel)
 {
-    Locker locker(&mutex());
     const bool rulesEnabled = m_memory && m_memory->rulesEnabled();
     untoldValues().push_back({this, element, {parameter, channel}, rulesEnabled});
 }
@@ -497,13 +510,36 @@ void TMemAPI::tellReceivedValues()
             ++first;
             continue;
         }
-        addresses.clear();
-        size_t end = first;
-        for (; end < values.size() && !values[end].rulesEnabled && values[end].element == value.element; ++end) {
-            addresses.push_back(values[end].address);
-        }
+        const size_t end = elementRunWithoutRules(values, first, addresses);
         tellReceivedWithoutRules(value.element, addresses);
         first = end;
+    }
+}
+
+void TMemAPI::tellReceivedInHold()
+{
+    std::vector<UntoldValue>& noted = untoldValues();
+    if (noted.empty() || isGuiThread() || !hasMemAPITask()) {
+        return;
+    }
+    const bool allOwnWithoutRules = std::all_of(noted.begin(), noted.end(), [this](const UntoldValue& value) {
+        return value.api == this && !value.rulesEnabled;
+    });
+    if (!allOwnWithoutRules) {
+        return;
+    }
+    // Taken out before they are told; the list gets its storage back for the next run.
+    std::vector<UntoldValue> values;
+    values.swap(noted);
+    std::vector<ValueAddress> addresses;
+    for (size_t first = 0; first < values.size();) {
+        const size_t end = elementRunWithoutRules(values, first, addresses);
+        tellReceivedWithoutRules(values[first].element, addresses);
+        first = end;
+    }
+    values.clear();
+    if (noted.empty()) {
+        noted.swap(values);
     }
 }
 

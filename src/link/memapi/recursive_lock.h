@@ -5,6 +5,7 @@
 #include <QtCore/qtsan_impl.h>
 
 #include <atomic>
+#include <chrono>
 
 // A QRecursiveMutex that ThreadSanitizer sees. Qt's recursive mutex locks and unlocks inside the Qt
 // library, which is not built with the sanitizer, so without these marks every access it guards
@@ -21,6 +22,7 @@ public:
 
     void lock()
     {
+        waitBrieflyWhileHeldElsewhere();
         QtTsan::mutexPreLock(this, QtTsan::MutexWriteReentrant);
         m_mutex.lock();
         QtTsan::mutexPostLock(this, QtTsan::MutexWriteReentrant, 0);
@@ -47,6 +49,45 @@ public:
     }
 
 private:
+    // How long a waiter watches the lock before it sleeps on it.
+    static constexpr std::chrono::microseconds kSpinTime{50};
+    static constexpr int kReadsPerClockRead = 64;
+
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
+    // Returns once the lock is free, is held by this thread, or has been held elsewhere for the spin
+    // time; the lock is then taken as usual.
+    void waitBrieflyWhileHeldElsewhere() const
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        const auto heldElsewhere = [this, self] {
+            const Qt::HANDLE owner = m_owner.load(std::memory_order_relaxed);
+            return owner != nullptr && owner != self;
+        };
+        if (!heldElsewhere()) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+        for (;;) {
+            for (int read = 0; read < kReadsPerClockRead; ++read) {
+                pause();
+                if (!heldElsewhere()) {
+                    return;
+                }
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return;
+            }
+        }
+    }
+
     QRecursiveMutex m_mutex;
     int m_depth = 0; // guarded by m_mutex
     std::atomic<Qt::HANDLE> m_owner{nullptr};

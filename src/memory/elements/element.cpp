@@ -326,6 +326,19 @@ int CElement::minValue(int param, int channel) const
     if (static_cast<unsigned>(param) >= m_descriptor.paramCount) {
         return 0;
     }
+    return minInForce(param, channel, paramType(param));
+}
+
+int CElement::maxValue(int param, int channel) const
+{
+    if (static_cast<unsigned>(param) >= m_descriptor.paramCount) {
+        return 0;
+    }
+    return maxInForce(param, channel, paramType(param));
+}
+
+int CElement::minInForce(int param, int channel, const ParamType& type) const
+{
     if (m_elementNumber == kGEQ && param >= kGEQFirstGain && param <= kGEQLastGain && !m_memory.isRecalling()) {
         switch (value(channel, kGEQLimitType)) {
         case 1: return -120;
@@ -334,14 +347,11 @@ int CElement::minValue(int param, int channel) const
         default: return -150;
         }
     }
-    return paramType(param).min;
+    return type.min;
 }
 
-int CElement::maxValue(int param, int channel) const
+int CElement::maxInForce(int param, int channel, const ParamType& type) const
 {
-    if (static_cast<unsigned>(param) >= m_descriptor.paramCount) {
-        return 0;
-    }
     if (m_elementNumber == kGEQ && param >= kGEQFirstGain && param <= kGEQLastGain && !m_memory.isRecalling()) {
         switch (value(channel, kGEQLimitType)) {
         case 1: return 120;
@@ -350,7 +360,7 @@ int CElement::maxValue(int param, int channel) const
         default: return 150;
         }
     }
-    return paramType(param).max;
+    return type.max;
 }
 
 // ---- Storage -----------------------------------------------------------------------------------
@@ -508,9 +518,10 @@ bool CElement::rewritesUnchangedName(int param) const
 // for an in-range name character that its auto-copy switch writes again.
 int CElement::clampedOrUnchanged(int channel, int param, int& value, bool allowNameRewrite) const
 {
+    const ParamType& type = paramType(param);
     const int stored = this->value(channel, param);
-    const int high = maxValue(param, channel);
-    const int low = minValue(param, channel);
+    const int high = maxInForce(param, channel, type);
+    const int low = minInForce(param, channel, type);
     if (value > high) {
         value = high;
     } else if (value < low) {
@@ -786,13 +797,25 @@ int CElement::setMarks(int channel, int param, uint32_t marks)
         return kMemErrRange;
     }
     uint32_t kept = marks & m_markKinds;
+    if ((kept & MarkMasks::kGroup) != 0) {
+        if (const uint32_t bit = groupBit(channel, param); bit != ~0u) {
+            setMarkBit(0, bit);
+        }
+        kept &= ~MarkMasks::kGroup;
+    }
+    // Every other kind marks the same bit of its own bitmap.
+    const uint32_t bit = valueBit(channel, param);
+    const uint32_t byte = bit >> 3;
+    const auto mask = static_cast<uint8_t>(1u << (bit & 7));
     while (kept != 0) {
         const int kind = std::countr_zero(kept);
         kept &= kept - 1;
-        const uint32_t bit = kind == 0 ? groupBit(channel, param) : valueBit(channel, param);
-        if (bit != ~0u) {
-            setMarkBit(kind, bit);
+        uint8_t& marked = m_markBitmaps[static_cast<size_t>(kind)][byte];
+        if ((marked & mask) == 0) {
+            marked = static_cast<uint8_t>(marked | mask);
+            ++m_markCounts[static_cast<size_t>(kind)];
         }
+        m_marksPresent |= 1u << kind;
     }
     return kMemOk;
 }

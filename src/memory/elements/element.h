@@ -232,6 +232,13 @@ public:
     // write raises the scene edit flag unless suppressed or exempt.
     virtual int writeValue(int channel, int param, int value, bool onlyIfChanged);
 
+    // Whether a stored write of the parameter raises the scene edit flag (while the memory does not
+    // suppress it): true for a scene element's parameters that are not exempt.
+    bool raisesSceneEditFlag(int param) const { return m_isSceneElement && !isEditFlagExempt(param); }
+    // Raises the scene edit flag and marks it, as a stored scene write does. A writer that suppressed
+    // the flag over a batch of writes raises it once after them.
+    void raiseSceneEditFlag();
+
     // The mark bitmap of a kind (empty when the element does not keep it); for inspection.
     std::span<const uint8_t> markBitmap(int kind) const;
     bool isSceneElement() const { return m_isSceneElement; }
@@ -257,8 +264,10 @@ private:
     int lowestKeptKind(uint32_t marks) const;
     bool rewritesUnchangedName(int param) const;
     bool isEditFlagExempt(int param) const;
-    void raiseSceneEditFlag();
     int clampedOrUnchanged(int channel, int param, int& value, bool allowNameRewrite) const;
+    // The range in force for a parameter of the given type (see minValue and maxValue).
+    int minInForce(int param, int channel, const ParamType& type) const;
+    int maxInForce(int param, int channel, const ParamType& type) const;
 
     CMixerMemory& m_memory;
     ElementDescriptor m_descriptor;

@@ -564,6 +564,69 @@ TEST_F(TransmitTest, ReceivedRunIsNotifiedOnceForEachObservedValue)
     EXPECT_EQ(log->count(), 0);
 }
 
+// A received run raises the scene edit flag once when it changed a scene value that counts as an
+// edit; not when its values were stored already, when they are exempt (the GEQ flat switch, group
+// levels), when they are no scene values, or while the memory suppresses the flag.
+TEST_F(TransmitTest, ReceivedRunRaisesTheSceneEditFlagOnlyForAnEdit)
+{
+    constexpr int kAutomixSafeEffect = 200; // a setup element, one switch for each effect unit
+    struct Case {
+        const char* name;
+        int element;
+        int parameter;
+        bool changed;
+        bool suppressed;
+        int flag;
+    };
+    const Case cases[] = {
+        {"changed levels", kInputFader, 0, true, false, 1},
+        {"levels as stored", kInputFader, 0, false, false, 0},
+        {"changed levels while the flag is suppressed", kInputFader, 0, true, true, 0},
+        {"changed GEQ flat switches", Elements::kGEQ, 3, true, false, 0},
+        {"changed GEQ band gains", Elements::kGEQ, Elements::kGEQFirstGain, true, false, 1},
+        {"changed input group levels", Elements::kInputGroup, 24, true, false, 0},
+        {"changed input group memberships", Elements::kInputGroup, 0, true, false, 1},
+        {"changed automix safe switches", kAutomixSafeEffect, 0, true, false, 0},
+    };
+    RecordingReceiver editFlag;
+    api->registerObserver(&editFlag,
+                          TMemAPIBasic::makeObserverKey(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0),
+                          nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        api->lock();
+        CMixerMemory* memory = api->mixerMemory();
+        memory->element(Elements::kBackupMemoryScene)->writeValue(0, Elements::kMemSceneEditFlag, 0, false);
+        memory->setEditFlagSuppressed(c.suppressed);
+        const int channels = memory->element(c.element)->channelCount();
+        const int low = memory->element(c.element)->minValue(c.parameter, 0);
+        const int high = memory->element(c.element)->maxValue(c.parameter, 0);
+        std::vector<int32_t> values(static_cast<size_t>(channels));
+        for (int channel = 0; channel < channels; ++channel) {
+            const int stored = memory->element(c.element)->value(channel, c.parameter);
+            values[size_t(channel)] = !c.changed ? stored : stored == high ? low : high;
+        }
+        api->unlock();
+        ASSERT_TRUE(flushPostedEvents());
+        const int toldBefore = editFlag.count();
+
+        MemAddress address;
+        ASSERT_TRUE(api->elementAddress(c.element, c.parameter, &address));
+        const Bytes run = Sysex::parameterRun(0, address.area, address.element, address.param, Sysex::kRunAll, values);
+        std::thread([this, &run] { api->receiveMessage(int(run.size()), run.data()); }).join();
+        ASSERT_TRUE(flushPostedEvents());
+
+        api->lock();
+        memory->setEditFlagSuppressed(false);
+        for (int channel = 0; channel < channels; ++channel) {
+            ASSERT_EQ(memory->element(c.element)->value(channel, c.parameter), values[size_t(channel)]) << channel;
+        }
+        EXPECT_EQ(api->getValue(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0), c.flag);
+        api->unlock();
+        EXPECT_EQ(editFlag.count() - toldBefore, c.flag) << "the flag's observer hears of it once";
+    }
+}
+
 // ---- The request queue -----------------------------------------------------------------------------
 
 constexpr int kSceneLibrary = 0;

@@ -11,12 +11,14 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
 using namespace LinkTest;
+using MemApiTest::kInputAUX;
 using MemApiTest::kInputFader;
 using MemApiTest::kLocal;
 
@@ -269,6 +271,55 @@ TEST_F(ObserverRegistrationTest, RegisteringAgainDoesNotDoubleTheDelivery)
 TEST_F(ObserverRegistrationTest, AddressWithoutAHubIsNotNotified)
 {
     EXPECT_FALSE(api->notifyObservers(kInputFader, 0, 4));
+}
+
+// Look-ups answer "no hub" without the dictionary for most addresses; no registered address may be
+// missed by that, whichever channels and parameters of its element other addresses use.
+TEST_F(ObserverRegistrationTest, ExactlyTheRegisteredAddressesHaveHubs)
+{
+    struct Address {
+        int element;
+        int parameter;
+        int channel;
+    };
+    const Address registered[] = {
+        {kInputFader, 0, 3}, {kInputFader, 1, 40}, {kInputFader, 0, 95}, {kInputAUX, 7, 3}, {414, 4095, 255},
+    };
+    std::vector<std::unique_ptr<RecordingReceiver>> receivers;
+    for (const Address& a : registered) {
+        receivers.push_back(std::make_unique<RecordingReceiver>());
+        api->registerObserver(receivers.back().get(), TMemAPIBasic::makeObserverKey(a.element, a.parameter, a.channel),
+                              nullptr);
+    }
+    const auto isRegistered = [&](int element, int parameter, int channel) {
+        return std::any_of(std::begin(registered), std::end(registered), [&](const Address& a) {
+            return a.element == element && a.parameter == parameter && a.channel == channel;
+        });
+    };
+    // Every combination of the elements, parameters and channels in use, and their neighbours.
+    for (const int element : {kInputFader, kInputAUX, kInputFader + 1, 414}) {
+        for (const int parameter : {0, 1, 2, 7, 4095}) {
+            for (const int channel : {0, 3, 4, 40, 95, 255}) {
+                EXPECT_EQ(api->notifyObservers(element, parameter, channel), isRegistered(element, parameter, channel))
+                    << element << " " << parameter << " " << channel;
+            }
+        }
+    }
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        EXPECT_EQ(receivers[i]->count(), 1) << i;
+    }
+
+    // Told together, each registered address of the element once.
+    std::vector<TMemAPIBasic::ValueAddress> run;
+    for (int channel = 0; channel < 96; ++channel) {
+        run.push_back({0, channel});
+        run.push_back({1, channel});
+    }
+    api->notifyObservers(kInputFader, run);
+    EXPECT_EQ(receivers[0]->count(), 2);
+    EXPECT_EQ(receivers[1]->count(), 2);
+    EXPECT_EQ(receivers[2]->count(), 2);
+    EXPECT_EQ(receivers[3]->count(), 1);
 }
 
 TEST_F(ObserverRegistrationTest, HeldNotificationsReachNoHub)

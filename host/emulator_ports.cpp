@@ -22,11 +22,12 @@ TEmulatorPorts::TEmulatorPorts(THostObject& host, QObject* parent)
     connect(m_pair->editorSide(), &TMidiEndpoint::received, m_pair->editorSide(),
             [hostObject](const QByteArray& message) { hostObject->deliver(kInputPortId, message); },
             Qt::DirectConnection);
-    // The pair goes with the MIDI thread, on it, as the thread's last act. QThread::wait() joins
-    // inside Qt, unseen by ThreadSanitizer, so the thread then hands everything it touched back to
-    // the thread that waits for it.
+    // The pair goes with the MIDI thread, on it, as the thread's last act. Qt hands the thread's end
+    // over inside the library, unseen by ThreadSanitizer: the thread takes over what this thread
+    // touched before it asked the thread to quit, and hands everything back to the one that waits.
     TMidiPortPair* pair = m_pair;
     connect(&m_midiThread, &QThread::finished, &m_midiThread, [this, pair] {
+        acceptHandOver(this);
         delete pair;
         announceHandOver(this);
     }, Qt::DirectConnection);
@@ -44,6 +45,7 @@ TEmulatorPorts::~TEmulatorPorts()
     m_console->stop();
     m_host.removePort(kOutputPortId);
     m_host.removePort(kInputPortId);
+    announceHandOver(this);
     m_midiThread.quit();
     m_midiThread.wait();
     acceptHandOver(this);

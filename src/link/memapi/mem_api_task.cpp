@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstring>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,21 +138,6 @@ std::vector<MarkedValue> takeMarkedValues(CElement& element, int transmitKind, i
     }
     element.clearMarks(kinds);
     return inParameterOrder(std::move(taken), parameters);
-}
-
-// A received value noted by receivedValueStored, whose observers are told once the lock is let go.
-struct UntoldValue {
-    const TMemAPI* api;
-    int element;
-    TMemAPIBasic::ValueAddress address;
-    bool rulesEnabled;
-};
-
-// The received values the calling thread stored and has not told yet, of any memory API.
-std::vector<UntoldValue>& untoldValues()
-{
-    thread_local std::vector<UntoldValue> values;
-    return values;
 }
 
 } // namespace
@@ -468,7 +454,8 @@ void TMemAPI::receivedValueStored(int element, int parameter, int channel)
 {
     Locker locker(&mutex());
     const bool rulesEnabled = m_memory && m_memory->rulesEnabled();
-    untoldValues().push_back({this, element, {parameter, channel}, rulesEnabled});
+    const std::lock_guard untold(m_untoldMutex);
+    m_untoldValues.push_back({std::this_thread::get_id(), element, {parameter, channel}, rulesEnabled});
 }
 
 // Received values carry no transmit mark; with the change rules on, the scan sends what the rules
@@ -480,11 +467,15 @@ void TMemAPI::tellReceivedValues()
     if (mutex().isHeldByCurrentThread()) {
         return; // the holder tells once it lets go (the reader, after a run)
     }
-    std::vector<UntoldValue>& noted = untoldValues();
-    const auto others = std::stable_partition(noted.begin(), noted.end(),
-                                              [this](const UntoldValue& value) { return value.api != this; });
-    const std::vector<UntoldValue> values(others, noted.end());
-    noted.erase(others, noted.end());
+    std::vector<UntoldValue> values;
+    {
+        const std::lock_guard untold(m_untoldMutex);
+        const std::thread::id thread = std::this_thread::get_id();
+        const auto others = std::stable_partition(m_untoldValues.begin(), m_untoldValues.end(),
+                                                  [thread](const UntoldValue& value) { return value.thread != thread; });
+        values.assign(others, m_untoldValues.end());
+        m_untoldValues.erase(others, m_untoldValues.end());
+    }
     if (values.empty() || !hasMemAPITask()) {
         return;
     }

@@ -420,8 +420,12 @@ void TConsoleEmulator::timeTick()
 
 // ---- Receiving ---------------------------------------------------------------------------------
 
-void TConsoleEmulator::receiveMessage(const QByteArray& message)
+// The message comes by a queued call, whose copy of it Qt lets go inside the library, unseen by
+// ThreadSanitizer; the sender's thread may free the bytes when it lets go of the last copy. A copy of
+// our own holds them while they are read, and letting go of it orders the reads before that free.
+void TConsoleEmulator::receiveMessage(const QByteArray& queued)
 {
+    const QByteArray message = queued;
     const auto* bytes = reinterpret_cast<const uint8_t*>(message.constData());
     const EReceiveResult result = handleMessage({bytes, size_t(message.size())});
     // A message for another maker's or model's device passes the console by, as on a shared cable.

@@ -3,7 +3,7 @@
 #include "emulator/console_emulator.h"
 #include "emulator/midi_port_pair.h"
 
-#include <QMetaObject>
+#include "platform/thread_annotations.h"
 
 const QUuid TEmulatorPorts::kInputPortUuid{0x7c1a3e10, 0x5b2d, 0x4f6e, 0x9a, 0x01, 0x43, 0x61, 0x6c, 0x76, 0x61, 0x6e};
 const QUuid TEmulatorPorts::kOutputPortUuid{0x7c1a3e11, 0x5b2d, 0x4f6e, 0x9a, 0x01, 0x43, 0x61, 0x6c, 0x76, 0x61, 0x6e};
@@ -22,6 +22,15 @@ TEmulatorPorts::TEmulatorPorts(THostObject& host, QObject* parent)
     connect(m_pair->editorSide(), &TMidiEndpoint::received, m_pair->editorSide(),
             [hostObject](const QByteArray& message) { hostObject->deliver(kInputPortId, message); },
             Qt::DirectConnection);
+    // The pair goes with the MIDI thread, on it, as the thread's last act. Qt hands the thread's end
+    // over inside the library, unseen by ThreadSanitizer: the thread takes over what this thread
+    // touched before it asked the thread to quit, and hands everything back to the one that waits.
+    TMidiPortPair* pair = m_pair;
+    connect(&m_midiThread, &QThread::finished, &m_midiThread, [this, pair] {
+        acceptHandOver(this);
+        delete pair;
+        announceHandOver(this);
+    }, Qt::DirectConnection);
     m_midiThread.start();
 
     TMidiEndpoint* editorSide = m_pair->editorSide();
@@ -36,11 +45,11 @@ TEmulatorPorts::~TEmulatorPorts()
     m_console->stop();
     m_host.removePort(kOutputPortId);
     m_host.removePort(kInputPortId);
-    // The pair goes on its own thread, then the thread ends.
-    TMidiPortPair* pair = m_pair;
-    QMetaObject::invokeMethod(pair, [pair] { delete pair; }, Qt::BlockingQueuedConnection);
+    announceHandOver(this);
     m_midiThread.quit();
     m_midiThread.wait();
+    acceptHandOver(this);
+    m_pair = nullptr;
 }
 
 void TEmulatorPorts::setWireRate(int bitsPerSecond)

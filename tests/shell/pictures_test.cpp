@@ -6,9 +6,10 @@
 #include <QImage>
 #include <QPixmapCache>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace pictures_test {
 
@@ -102,10 +103,11 @@ TEST_F(ShellPictures, WashOutKeepsHueAndLiftsTowardsWhite)
 TEST(ShellThread, IsGuiThreadOnlyOnTheApplicationThread)
 {
     EXPECT_TRUE(isGuiThread());
+    // A standard thread: its join orders the answer before the read, also for ThreadSanitizer
+    // (QThread::wait() joins inside Qt, out of its sight).
     bool onWorker = true;
-    std::unique_ptr<QThread> worker(QThread::create([&] { onWorker = isGuiThread(); }));
-    worker->start();
-    worker->wait();
+    std::thread worker([&] { onWorker = isGuiThread(); });
+    worker.join();
     EXPECT_FALSE(onWorker);
 }
 

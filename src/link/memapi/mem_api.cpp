@@ -234,13 +234,14 @@ void TMemAPI::resetMemory()
     wakeMemAPITask(-1, false);
 }
 
-// The timer belongs to the user-interface thread; a reset on another thread stops it from there.
+// The timer belongs to the user-interface thread; a reset on another thread stops it from there,
+// by a call queued by name, whose event Qt makes and frees inside the library.
 void TMemAPI::stopRequestTimer()
 {
     if (QThread::currentThread() == m_requestTimer->thread()) {
         m_requestTimer->stop();
     } else {
-        QMetaObject::invokeMethod(m_requestTimer, &QTimer::stop, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_requestTimer, "stop", Qt::QueuedConnection);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 class CAutomixLibrary;
@@ -469,6 +470,22 @@ private:
     std::atomic<bool> m_windowRefreshPending{false};
     static void fetchRemoteStore(TMemAPI* api, int library, int entry, int toConsole);
     std::unique_ptr<TMeterObserverProxy> m_meterHub;
+
+    // Received values stored and not told yet, each with the thread that stored it: every thread tells
+    // its own (tellReceivedValues). Noted here, not in thread-local storage: that of a module loaded
+    // at run time is freed by the C library on whichever thread trims its cache of thread stacks,
+    // with none of the ordering ThreadSanitizer could see. Its mutex is a leaf, taken under the lock.
+    struct UntoldValue {
+        std::thread::id thread;
+        int element;
+        ValueAddress address;
+        bool rulesEnabled;
+    };
+    // Takes out the values the calling thread noted, in order; with onlyIfAllWithoutRules, nothing
+    // unless every one of them was stored with the change rules off.
+    std::vector<UntoldValue> takeUntoldValues(bool onlyIfAllWithoutRules);
+    std::mutex m_untoldMutex;
+    std::vector<UntoldValue> m_untoldValues;
 
     // The output the senders use, a copy of the MIDI output kept under its own mutex: a send holds only
     // this mutex while the output works, so the output is never destroyed under a send and a send

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstring>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -139,24 +140,10 @@ std::vector<MarkedValue> takeMarkedValues(CElement& element, int transmitKind, i
     return inParameterOrder(std::move(taken), parameters);
 }
 
-// A received value noted by receivedValueStored, whose observers are told once the lock is let go.
-struct UntoldValue {
-    const TMemAPI* api;
-    int element;
-    TMemAPIBasic::ValueAddress address;
-    bool rulesEnabled;
-};
-
-// The received values the calling thread stored and has not told yet, of any memory API.
-std::vector<UntoldValue>& untoldValues()
-{
-    thread_local std::vector<UntoldValue> values;
-    return values;
-}
-
 // The addresses of the values from first on that share its element and were stored with the change
 // rules off; answers where the next run begins.
-size_t elementRunWithoutRules(std::span<const UntoldValue> values, size_t first,
+template <typename Untold>
+size_t elementRunWithoutRules(std::span<const Untold> values, size_t first,
                               std::vector<TMemAPIBasic::ValueAddress>& addresses)
 {
     const int element = values[first].element;
@@ -481,7 +468,8 @@ void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
 void TMemAPI::receivedValueStored(int element, int parameter, int channel)
 {
     const bool rulesEnabled = m_memory && m_memory->rulesEnabled();
-    untoldValues().push_back({this, element, {parameter, channel}, rulesEnabled});
+    const std::lock_guard untold(m_untoldMutex);
+    m_untoldValues.push_back({std::this_thread::get_id(), element, {parameter, channel}, rulesEnabled});
 }
 
 // Received values carry no transmit mark; with the change rules on, the scan sends what the rules
@@ -493,11 +481,7 @@ void TMemAPI::tellReceivedValues()
     if (mutex().isHeldByCurrentThread()) {
         return; // the holder tells once it lets go (the reader, after a run)
     }
-    std::vector<UntoldValue>& noted = untoldValues();
-    const auto others = std::stable_partition(noted.begin(), noted.end(),
-                                              [this](const UntoldValue& value) { return value.api != this; });
-    const std::vector<UntoldValue> values(others, noted.end());
-    noted.erase(others, noted.end());
+    const std::vector<UntoldValue> values = takeUntoldValues(false);
     if (values.empty() || !hasMemAPITask()) {
         return;
     }
@@ -510,7 +494,7 @@ void TMemAPI::tellReceivedValues()
             ++first;
             continue;
         }
-        const size_t end = elementRunWithoutRules(values, first, addresses);
+        const size_t end = elementRunWithoutRules(std::span<const UntoldValue>(values), first, addresses);
         tellReceivedWithoutRules(value.element, addresses);
         first = end;
     }
@@ -518,29 +502,33 @@ void TMemAPI::tellReceivedValues()
 
 void TMemAPI::tellReceivedInHold()
 {
-    std::vector<UntoldValue>& noted = untoldValues();
-    if (noted.empty() || isGuiThread() || !hasMemAPITask()) {
+    if (isGuiThread() || !hasMemAPITask()) {
         return;
     }
-    const bool allOwnWithoutRules = std::all_of(noted.begin(), noted.end(), [this](const UntoldValue& value) {
-        return value.api == this && !value.rulesEnabled;
-    });
-    if (!allOwnWithoutRules) {
-        return;
-    }
-    // Taken out before they are told; the list gets its storage back for the next run.
-    std::vector<UntoldValue> values;
-    values.swap(noted);
+    const std::vector<UntoldValue> values = takeUntoldValues(true);
     std::vector<ValueAddress> addresses;
     for (size_t first = 0; first < values.size();) {
-        const size_t end = elementRunWithoutRules(values, first, addresses);
+        const size_t end = elementRunWithoutRules(std::span<const UntoldValue>(values), first, addresses);
         tellReceivedWithoutRules(values[first].element, addresses);
         first = end;
     }
-    values.clear();
-    if (noted.empty()) {
-        noted.swap(values);
+}
+
+std::vector<TMemAPI::UntoldValue> TMemAPI::takeUntoldValues(bool onlyIfAllWithoutRules)
+{
+    const std::lock_guard untold(m_untoldMutex);
+    const std::thread::id thread = std::this_thread::get_id();
+    const auto ofOtherThreads = [thread](const UntoldValue& value) { return value.thread != thread; };
+    if (onlyIfAllWithoutRules
+        && std::any_of(m_untoldValues.begin(), m_untoldValues.end(), [&](const UntoldValue& value) {
+               return !ofOtherThreads(value) && value.rulesEnabled;
+           })) {
+        return {};
     }
+    const auto own = std::stable_partition(m_untoldValues.begin(), m_untoldValues.end(), ofOtherThreads);
+    std::vector<UntoldValue> values(own, m_untoldValues.end());
+    m_untoldValues.erase(own, m_untoldValues.end());
+    return values;
 }
 
 // Told here, the values' observers need no second notice from the thread's next scan.

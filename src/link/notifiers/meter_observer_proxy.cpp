@@ -333,7 +333,10 @@ void TMeterObserverProxy::sendRequest(quint32 code)
 void TMeterObserverProxy::armRequestTimer()
 {
     if (!isGuiThread()) {
-        QMetaObject::invokeMethod(this, &TMeterObserverProxy::armRequestTimer, Qt::QueuedConnection);
+        // By name: Qt then makes and frees the call's event inside the library, where the hand-over
+        // to the user-interface thread is synchronised. A call object of ours, made here and freed
+        // there, reads as a race to ThreadSanitizer.
+        QMetaObject::invokeMethod(this, "armRequestTimer", Qt::QueuedConnection);
         return;
     }
     if (m_requestTimer == nullptr) {
@@ -470,7 +473,7 @@ void TMeterObserverProxy::updateMeter()
     }
     if (!isGuiThread()) {
         if (!m_updatePosted.exchange(true, std::memory_order_acq_rel)) {
-            QMetaObject::invokeMethod(this, &TMeterObserverProxy::updateMeter, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "updateMeter", Qt::QueuedConnection); // by name, see armRequestTimer()
         }
         return;
     }

@@ -129,7 +129,12 @@ private:
     static void bindSetupNotifiers(TMeterObserverProxy* hub);
     void requestCode(quint32 code);
     void sendRequest(quint32 code);
+
+private Q_SLOTS:
+    // Queued by name from other threads.
     void armRequestTimer();
+
+private:
     CSimpleNotifier* makeSetupNotifier(const char* namedAddress);
     int setupValue(int parameter) const;
 

@@ -382,6 +382,8 @@ public:
     // How many full scans the transmit thread has finished (0 without the thread): once it has
     // finished one and is not woken, marks set later stay until the next wake-up.
     int completedMemAPITaskRounds() const;
+    // Whether the transmit thread (if any) sleeps with no wake-up pending.
+    bool isMemAPITaskIdle() const;
     // Tells the observer hub of an address, unless notifications are held; true when the address
     // has a hub. Off the user-interface thread the hub is told under the lock (it only posts its
     // delivery there), so that no hub goes away while it is told.

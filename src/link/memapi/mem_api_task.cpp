@@ -204,6 +204,13 @@ void MemAPITask::wake()
     m_wakeCondition.notify_all();
 }
 
+// A thread asked to stop counts as idle: it scans no more.
+bool MemAPITask::isIdle()
+{
+    std::lock_guard<std::mutex> locker(m_sleepMutex);
+    return (m_asleep && !m_wake) || isStopRequested();
+}
+
 void MemAPITask::requestStop()
 {
     m_stop.store(true, std::memory_order_release);
@@ -213,7 +220,9 @@ void MemAPITask::requestStop()
 void MemAPITask::sleepUntilWoken()
 {
     std::unique_lock<std::mutex> locker(m_sleepMutex);
+    m_asleep = true;
     m_wakeCondition.wait(locker, [this] { return m_wake || isStopRequested(); });
+    m_asleep = false;
     m_wake = false;
 }
 
@@ -348,6 +357,12 @@ int TMemAPIBasic::completedMemAPITaskRounds() const
 {
     Locker locker(&m_lock);
     return m_task != nullptr ? m_task->completedRounds() : 0;
+}
+
+bool TMemAPIBasic::isMemAPITaskIdle() const
+{
+    Locker locker(&m_lock);
+    return m_task == nullptr || m_task->isIdle();
 }
 
 // The thread is created and started under the lock, so at most one exists; the element is scanned

@@ -70,6 +70,8 @@ public:
 
     // Completed pairs of passes over all elements, for tests and diagnostics.
     int completedRounds() const { return m_rounds.load(std::memory_order_acquire); }
+    // Whether the thread sleeps with no wake-up pending (or is stopping), for tests and diagnostics.
+    bool isIdle();
 
 private:
     void run();
@@ -91,6 +93,7 @@ private:
     std::mutex m_sleepMutex;
     std::condition_variable m_wakeCondition;
     bool m_wake = false; // guarded by m_sleepMutex
+    bool m_asleep = false; // guarded by m_sleepMutex
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_rounds{0};
     std::mutex m_joinMutex;

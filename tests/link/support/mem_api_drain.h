@@ -41,7 +41,9 @@ inline bool finishTransmitScan(TMemAPIBasic& api)
             ++round;
         }
     }
-    return true;
+    // A wake-up given while a scan ran leaves one more scan to come: wait it out too, so that a mark
+    // set after the return waits for the next wake-up.
+    return pollUntil([&] { return api.isMemAPITaskIdle(); });
 }
 
 // Lets the memory API finish what is under way: a whole scan of the transmit thread, the

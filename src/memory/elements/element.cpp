@@ -415,13 +415,17 @@ int CElement::value(int channel, int param) const
     if (static_cast<unsigned>(channel) >= m_descriptor.channelCount) {
         return paramType(param).defaultValue;
     }
+    return validValue(channel, param, paramType(param));
+}
+
+int CElement::validValue(int channel, int param, const ParamType& type) const
+{
     if (m_elementNumber == kSetupPreference && channel == kTouchSenseSetting && param == 0) {
         const CElement* touchSense = m_memory.element(kTouchSenseSel);
         if (touchSense != nullptr && touchSense != this && touchSense->value(0, 0) == 1) {
             return 0;
         }
     }
-    const ParamType& type = paramType(param);
     const int stored = readRaw(paramArray(param), type.valueKind, static_cast<uint32_t>(channel));
     if (type.valueKind == kKindDoubleWord || m_memory.rawAccess() || (stored >= type.min && stored <= type.max)) {
         return stored;
@@ -434,11 +438,15 @@ int CElement::writeValue(int channel, int param, int value, bool onlyIfChanged)
     if (!validIndex(channel, param)) {
         return kMemErrRange;
     }
+    return writeValid(channel, param, paramType(param), value, onlyIfChanged);
+}
+
+int CElement::writeValid(int channel, int param, const ParamType& type, int value, bool onlyIfChanged)
+{
     if (isWriteBlocked()) {
         return kMemErrReadOnly;
     }
-    if (!storeRaw(paramArray(param), paramType(param).valueKind, static_cast<uint32_t>(channel), value,
-                  onlyIfChanged)) {
+    if (!storeRaw(paramArray(param), type.valueKind, static_cast<uint32_t>(channel), value, onlyIfChanged)) {
         return kMemNoChange;
     }
     if (m_isSceneElement && !m_memory.editFlagSuppressed() && !isEditFlagExempt(param)) {
@@ -516,10 +524,10 @@ bool CElement::rewritesUnchangedName(int param) const
 
 // Clamps value to the range in force; kMemNoChange when the result is what is stored already, except
 // for an in-range name character that its auto-copy switch writes again.
-int CElement::clampedOrUnchanged(int channel, int param, int& value, bool allowNameRewrite) const
+int CElement::clampedOrUnchanged(int channel, int param, const ParamType& type, int& value,
+                                 bool allowNameRewrite) const
 {
-    const ParamType& type = paramType(param);
-    const int stored = this->value(channel, param);
+    const int stored = validValue(channel, param, type);
     const int high = maxInForce(param, channel, type);
     const int low = minInForce(param, channel, type);
     if (value > high) {
@@ -551,8 +559,8 @@ int CElement::setValue(int channel, int param, int value, uint32_t marks)
     if (!m_memory.isRecalling() && isLocked(channel, param)) {
         return kMemErrLocked;
     }
-    if (paramType(param).valueKind != kKindDoubleWord
-        && clampedOrUnchanged(channel, param, value, true) == kMemNoChange) {
+    const ParamType& type = paramType(param);
+    if (type.valueKind != kKindDoubleWord && clampedOrUnchanged(channel, param, type, value, true) == kMemNoChange) {
         return kMemNoChange;
     }
 
@@ -579,7 +587,7 @@ int CElement::setValue(int channel, int param, int value, uint32_t marks)
                 : kMemErrRange;
         }
     } else {
-        result = writeValue(channel, param, value, false);
+        result = writeValid(channel, param, type, value, false);
     }
     if (result == kMemOk && m_memory.markOnWrite()) {
         target->setMarks(static_cast<int>(writeChannel), static_cast<int>(writeParam), marks);
@@ -593,7 +601,8 @@ int CElement::setValueLinked(int channel, int param, int value)
     if (!validIndex(channel, param)) {
         return kMemErrRange;
     }
-    if (paramType(param).valueKind != kKindDoubleWord && clampedOrUnchanged(channel, param, value, false) == kMemNoChange) {
+    const ParamType& type = paramType(param);
+    if (type.valueKind != kKindDoubleWord && clampedOrUnchanged(channel, param, type, value, false) == kMemNoChange) {
         return kMemNoChange;
     }
     if (param == 0 && isChannelOnElement(m_elementNumber)) {

@@ -75,7 +75,7 @@ struct ValueOffset {
 // Elements take no locks: callers hold the memory API's mutex around every call. No operation
 // allocates after construction. A bad index is a channel not below channelCount() or a parameter not
 // below paramCount(); writes and marks answer kMemErrRange for it, reads a neutral value.
-class CElement {
+class CElement final {
 public:
     // Allocates the element's arrays and bitmaps from the memory's regions, in a fixed order that
     // decides where the values lie (the scene region is the scene record image). The descriptor's
@@ -264,7 +264,11 @@ private:
     int lowestKeptKind(uint32_t marks) const;
     bool rewritesUnchangedName(int param) const;
     bool isEditFlagExempt(int param) const;
-    int clampedOrUnchanged(int channel, int param, int& value, bool allowNameRewrite) const;
+    // For a valid index (channel and param checked) of a parameter of the given type: the stored
+    // value as value() reads it, the range clamp of a write, and the raw store of writeValue.
+    int validValue(int channel, int param, const ParamType& type) const;
+    int clampedOrUnchanged(int channel, int param, const ParamType& type, int& value, bool allowNameRewrite) const;
+    int writeValid(int channel, int param, const ParamType& type, int value, bool onlyIfChanged);
     // The range in force for a parameter of the given type (see minValue and maxValue).
     int minInForce(int param, int channel, const ParamType& type) const;
     int maxInForce(int param, int channel, const ParamType& type) const;

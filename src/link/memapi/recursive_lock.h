@@ -22,9 +22,8 @@ public:
 
     void lock()
     {
-        waitBrieflyWhileHeldElsewhere();
         QtTsan::mutexPreLock(this, QtTsan::MutexWriteReentrant);
-        m_mutex.lock();
+        acquire();
         QtTsan::mutexPostLock(this, QtTsan::MutexWriteReentrant, 0);
         if (m_depth++ == 0) {
             m_owner.store(QThread::currentThreadId(), std::memory_order_relaxed);
@@ -62,28 +61,41 @@ private:
 #endif
     }
 
-    // Returns once the lock is free, is held by this thread, or has been held elsewhere for the spin
-    // time; the lock is then taken as usual.
-    void waitBrieflyWhileHeldElsewhere() const
+    // Takes the mutex. A waiter watches it for the spin time and tries it each time it sees it free:
+    // a holder that lets go and takes it again at once (the reader between two runs) would otherwise
+    // win every time the waiter was about to, and send it to sleep, so that each later release costs
+    // a wake-up.
+    void acquire()
+    {
+        if (m_mutex.tryLock()) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+        while (waitBrieflyWhileHeldElsewhere(deadline)) {
+            if (m_mutex.tryLock()) {
+                return;
+            }
+        }
+        m_mutex.lock();
+    }
+
+    // True once the lock looks free; false once the deadline has passed with it held elsewhere.
+    bool waitBrieflyWhileHeldElsewhere(std::chrono::steady_clock::time_point deadline) const
     {
         const Qt::HANDLE self = QThread::currentThreadId();
         const auto heldElsewhere = [this, self] {
             const Qt::HANDLE owner = m_owner.load(std::memory_order_relaxed);
             return owner != nullptr && owner != self;
         };
-        if (!heldElsewhere()) {
-            return;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
         for (;;) {
             for (int read = 0; read < kReadsPerClockRead; ++read) {
-                pause();
                 if (!heldElsewhere()) {
-                    return;
+                    return true;
                 }
+                pause();
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                return;
+                return false;
             }
         }
     }

@@ -26,6 +26,7 @@ class TParamChangeResponeHandler;
 struct EffectParamInfo;
 namespace Sysex {
 struct ParameterMessage;
+struct RunValue;
 }
 
 // The concrete memory API: it owns the parameter memory and implements the value operations, the
@@ -422,6 +423,10 @@ private:
     // Stores the values of a received parameter run under the lock and sets element to their
     // element; channelSelected tells whether the run changed the selected channel.
     EReceiveResult storeParameterRun(const Sysex::ParameterMessage& message, int& element, bool& channelSelected);
+    // The one received value whose rule only the editor applies.
+    static bool runsRulesWhenReceived(int element, int parameter, int channel);
+    // Whether the reader tells a run under its hold from the run's own list (storeParameterRun).
+    bool tellsRunInHold(int element, std::span<const Sysex::RunValue> values);
     // storeReceivedValue up to receivedValueStored: nobody is told yet.
     int storeReceivedValueUntold(int element, int parameter, int channel, int value, int marks);
     // Tells what receivedValueStored noted on this thread for this memory API, in order; nothing while
@@ -484,6 +489,11 @@ private:
     // Takes out the values the calling thread noted, in order; with onlyIfAllWithoutRules, nothing
     // unless every one of them was stored with the change rules off.
     std::vector<UntoldValue> takeUntoldValues(bool onlyIfAllWithoutRules);
+    // Whether the calling thread has values noted and not told.
+    bool hasUntoldValues();
+    // Set by the reader, under the lock, while it stores a run it tells itself before it lets go:
+    // receivedValueStored notes the run's values here instead of among the untold values.
+    std::vector<ValueAddress>* m_toldRun = nullptr;
     std::mutex m_untoldMutex;
     std::vector<UntoldValue> m_untoldValues;
 

@@ -269,11 +269,18 @@ TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage
     if (values.empty()) {
         return kReceiveBadAddress;
     }
+    CElement* target = elementAt(element);
+    // Told in the hold, the run's values are noted in a list of the run's own (receivedValueStored).
+    std::vector<ValueAddress> toldRun;
+    const bool tellsRun = tellsRunInHold(element, values);
+    if (tellsRun) {
+        toldRun.reserve(values.size());
+        m_toldRun = &toldRun;
+    }
     const bool windowsBlocked = element == kOstrlWindow && windowRequestsBlocked();
     // The scene edit flag is raised once for the run, after its values, not once for each: the writes
     // that run no rule suppress it and note whether they would have raised it. Effect parameters are
     // stored through the effect model, which keeps raising it itself.
-    CElement* target = elementAt(element);
     const bool flagSuppressed = memory->editFlagSuppressed();
     const bool flagOncePerRun = !flagSuppressed && target != nullptr && element != Elements::kEffect;
     bool flagDue = false;
@@ -284,8 +291,7 @@ TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage
         }
         // The console sends the results of its own rules: received values run no rule, except the one
         // preference whose rule only the editor applies.
-        const bool runsRules = element == Elements::kSetupPreference && value.param == kPreferenceParameter
-            && value.channel == kPreferenceRulesChannel;
+        const bool runsRules = runsRulesWhenReceived(element, value.param, value.channel);
         const bool rulesWereEnabled = memory->rulesEnabled();
         if (!runsRules) {
             memory->setRulesEnabled(false);
@@ -311,11 +317,34 @@ TMemAPI::EReceiveResult TMemAPI::storeParameterRun(const Sysex::ParameterMessage
             channelSelected = true;
         }
     }
+    m_toldRun = nullptr;
     if (flagDue) {
         target->raiseSceneEditFlag();
     }
-    tellReceivedInHold();
+    if (!tellsRun) {
+        tellReceivedInHold();
+    } else if (!toldRun.empty()) {
+        tellReceivedWithoutRules(element, toldRun);
+    }
     return stored ? kReceiveApplied : kReceiveRefused;
+}
+
+bool TMemAPI::runsRulesWhenReceived(int element, int parameter, int channel)
+{
+    return element == Elements::kSetupPreference && parameter == kPreferenceParameter
+        && channel == kPreferenceRulesChannel;
+}
+
+// As tellReceivedInHold would tell the run with nothing else: off the user-interface thread, with
+// nothing of this thread's still untold, when no value of the run runs a rule.
+bool TMemAPI::tellsRunInHold(int element, std::span<const Sysex::RunValue> values)
+{
+    if (isGuiThread() || !hasMemAPITask() || hasUntoldValues()) {
+        return false;
+    }
+    return std::none_of(values.begin(), values.end(), [element](const Sysex::RunValue& value) {
+        return runsRulesWhenReceived(element, value.param, value.channel);
+    });
 }
 
 // Library operations from the console change the editor's libraries the way the console changed its

@@ -482,9 +482,21 @@ void TMemAPIBasic::notifyChange(int element, int parameter, int channel)
 
 void TMemAPI::receivedValueStored(int element, int parameter, int channel)
 {
+    if (mutex().isHeldByCurrentThread() && m_toldRun != nullptr) {
+        m_toldRun->push_back({parameter, channel});
+        return;
+    }
     const bool rulesEnabled = m_memory && m_memory->rulesEnabled();
     const std::lock_guard untold(m_untoldMutex);
     m_untoldValues.push_back({std::this_thread::get_id(), element, {parameter, channel}, rulesEnabled});
+}
+
+bool TMemAPI::hasUntoldValues()
+{
+    const std::thread::id thread = std::this_thread::get_id();
+    const std::lock_guard untold(m_untoldMutex);
+    return std::any_of(m_untoldValues.begin(), m_untoldValues.end(),
+                       [thread](const UntoldValue& value) { return value.thread == thread; });
 }
 
 // Received values carry no transmit mark; with the change rules on, the scan sends what the rules

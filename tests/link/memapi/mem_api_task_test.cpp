@@ -23,6 +23,7 @@
 
 using namespace LinkTest;
 using MemApiTest::kAll;
+using MemApiTest::kBusFader;
 using MemApiTest::kInputAUX;
 using MemApiTest::kInputFader;
 using MemApiTest::kLocal;
@@ -508,8 +509,8 @@ TEST_F(TransmitTest, ReceivedValueIsNotifiedOnceAlsoAfterTheThreadsNextScan)
 
 // A channel run read on another thread reaches the observer of each observed channel once, on the
 // user-interface thread, reading the received value; the scene edit flag's observer hears of the
-// edit once. The run's notify marks are taken with it, so the thread's next scan tells nobody again,
-// and nothing goes back to the console.
+// edit once. The run's notify marks are taken with it, also those its values had before, so the
+// thread's next scan tells nobody again, and nothing goes back to the console.
 TEST_F(TransmitTest, ReceivedRunIsNotifiedOnceForEachObservedValue)
 {
     constexpr int kChannels = 96;
@@ -535,6 +536,11 @@ TEST_F(TransmitTest, ReceivedRunIsNotifiedOnceForEachObservedValue)
     MemAddress address;
     ASSERT_TRUE(api->elementAddress(kInputFader, 0, &address));
     const Bytes run = Sysex::parameterRun(0, address.area, address.element, 0, Sysex::kRunAll, levels);
+    api->lock();
+    for (const int channel : {5, 60}) { // notices not sent yet: the transmit thread is not woken
+        api->mixerMemory()->element(kInputFader)->markValue(channel, 0, kNotify);
+    }
+    api->unlock();
     std::thread([this, &run] {
         EXPECT_EQ(api->receiveMessage(int(run.size()), run.data()), TMemAPI::kReceiveApplied);
     }).join();
@@ -561,6 +567,45 @@ TEST_F(TransmitTest, ReceivedRunIsNotifiedOnceForEachObservedValue)
     for (int channel = 0; channel < kChannels; ++channel) {
         ASSERT_FALSE(api->testMark(kInputFader, 0, channel, kNotify, false)) << channel;
     }
+    EXPECT_EQ(log->count(), 0);
+}
+
+// Received values a reader stored with the rules off while it held the lock wait for it; its next run
+// tells them, in order, with the run's own values.
+TEST_F(TransmitTest, ValuesStoredUnderTheReadersHoldAreToldWithItsNextRun)
+{
+    constexpr int kChannels = 96;
+    std::vector<int32_t> levels(kChannels);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        levels[size_t(channel)] = 200 + channel + (api->getValue(kInputFader, 0, channel) == 200 + channel ? 1 : 0);
+    }
+    const int bus = api->getValue(kBusFader, 0, 3) == 700 ? 701 : 700;
+    RecordingReceiver fader;
+    RecordingReceiver busFader;
+    std::vector<int> order;
+    fader.onProcess = [&order] { order.push_back(0); };
+    busFader.onProcess = [&order] { order.push_back(1); };
+    api->registerObserver(&fader, TMemAPIBasic::makeObserverKey(kInputFader, 0, 7), nullptr);
+    api->registerObserver(&busFader, TMemAPIBasic::makeObserverKey(kBusFader, 0, 3), nullptr);
+    MemAddress address;
+    ASSERT_TRUE(api->elementAddress(kInputFader, 0, &address));
+    const Bytes run = Sysex::parameterRun(0, address.area, address.element, 0, Sysex::kRunAll, levels);
+    std::thread([&] {
+        api->lock();
+        api->mixerMemory()->setRulesEnabled(false);
+        api->storeReceivedValue(kBusFader, 0, 3, bus, kAll & ~kTransmit);
+        EXPECT_EQ(api->receiveMessage(int(run.size()), run.data()), TMemAPI::kReceiveApplied);
+        api->mixerMemory()->setRulesEnabled(true);
+        api->unlock();
+    }).join();
+
+    ASSERT_TRUE(waitUntil([&] { return fader.count() == 1 && busFader.count() == 1; }));
+    ASSERT_TRUE(flushPostedEvents());
+    EXPECT_EQ(order, (std::vector<int>{1, 0}));
+    EXPECT_EQ(api->getValue(kBusFader, 0, 3), bus);
+    EXPECT_EQ(api->getValue(kInputFader, 0, 7), levels[7]);
+    EXPECT_FALSE(api->testMark(kBusFader, 0, 3, kNotify, false));
+    EXPECT_FALSE(api->testMark(kInputFader, 0, 7, kNotify, false));
     EXPECT_EQ(log->count(), 0);
 }
 

@@ -4,12 +4,15 @@
 #include <QThread>
 #include <QtCore/qtsan_impl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 // A QRecursiveMutex that ThreadSanitizer sees. Qt's recursive mutex locks and unlocks inside the Qt
 // library, which is not built with the sanitizer, so without these marks every access it guards
-// reads as a data race in a sanitizer build. Outside such a build the marks compile to nothing.
+// reads as a data race in a sanitizer build. Outside such a build the marks compile to nothing. The
+// holder's nested holds are counted here; the Qt mutex is taken once.
 //
 // Lock it with QMutexLocker<TRecursiveLock> or through lock()/unlock(); the same thread may lock it
 // again while it holds it. isHeldByCurrentThread() lets a thread that is about to wait for another
@@ -22,8 +25,11 @@ public:
 
     void lock()
     {
+        const bool nested = isHeldByCurrentThread();
         QtTsan::mutexPreLock(this, QtTsan::MutexWriteReentrant);
-        acquire();
+        if (!nested) {
+            acquire();
+        }
         QtTsan::mutexPostLock(this, QtTsan::MutexWriteReentrant, 0);
         if (m_depth++ == 0) {
             m_owner.store(QThread::currentThreadId(), std::memory_order_relaxed);
@@ -32,11 +38,14 @@ public:
 
     void unlock()
     {
-        if (--m_depth == 0) {
+        const bool last = --m_depth == 0;
+        if (last) {
             m_owner.store(nullptr, std::memory_order_relaxed);
         }
         QtTsan::mutexPreUnlock(this, 0);
-        m_mutex.unlock();
+        if (last) {
+            m_mutex.unlock();
+        }
         QtTsan::mutexPostUnlock(this, 0);
     }
 
@@ -48,8 +57,11 @@ public:
     }
 
 private:
-    // How long a waiter watches the lock before it sleeps on it.
+    // How long a waiter watches the lock before it sleeps, and how long it sleeps: the first sleep,
+    // each next one twice as long, up to the longest.
     static constexpr std::chrono::microseconds kSpinTime{50};
+    static constexpr std::chrono::microseconds kFirstSleep{50};
+    static constexpr std::chrono::microseconds kLongestSleep{1000};
     static constexpr int kReadsPerClockRead = 64;
 
     static void pause()
@@ -61,22 +73,27 @@ private:
 #endif
     }
 
-    // Takes the mutex. A waiter watches it for the spin time and tries it each time it sees it free:
-    // a holder that lets go and takes it again at once (the reader between two runs) would otherwise
-    // win every time the waiter was about to, and send it to sleep, so that each later release costs
-    // a wake-up.
+    // Takes the mutex. A waiter watches it and tries it each time it sees it free; when it stays held
+    // for the whole watch, the waiter sleeps a while and watches again. It never sleeps inside the
+    // mutex: a holder that lets go and takes it again at once (the reader between two runs) would
+    // win nearly every time the sleeper woke, so that the sleeper stayed asleep run after run and
+    // each release paid a wake-up.
     void acquire()
     {
         if (m_mutex.tryLock()) {
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
-        while (waitBrieflyWhileHeldElsewhere(deadline)) {
-            if (m_mutex.tryLock()) {
-                return;
+        std::chrono::microseconds sleep = kFirstSleep;
+        for (;;) {
+            const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+            while (waitBrieflyWhileHeldElsewhere(deadline)) {
+                if (m_mutex.tryLock()) {
+                    return;
+                }
             }
+            std::this_thread::sleep_for(sleep);
+            sleep = std::min(2 * sleep, kLongestSleep);
         }
-        m_mutex.lock();
     }
 
     // True once the lock looks free; false once the deadline has passed with it held elsewhere.
@@ -100,7 +117,12 @@ private:
         }
     }
 
+    // Taken once by the holder. A recursive mutex, whose operations live in the Qt library: QMutex's
+    // inline ones would mark this same address for ThreadSanitizer a second time.
     QRecursiveMutex m_mutex;
-    int m_depth = 0; // guarded by m_mutex
     std::atomic<Qt::HANDLE> m_owner{nullptr};
+    // Guarded by m_mutex. On a cache line of its own: the holder counts its nested holds (the reader
+    // holds once for a run and again for each of its values) without touching the line that waiters
+    // watch, which would otherwise move between the cores at each count.
+    alignas(64) int m_depth = 0;
 };

@@ -1,5 +1,5 @@
 // The memory API's recursive lock under contention: waiters watch the lock for a short while before
-// they sleep on it, and either way only one thread holds it at a time.
+// they sleep, and either way only one thread holds it at a time.
 #include "link/memapi/recursive_lock.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 // Threads take the lock (twice, as a nested caller does) many times over. Most holds are short, so
 // that waiters get it while they watch it; every few hundredth hold lasts longer than a waiter
-// watches, so that waiters also go to sleep on it and are woken. No two threads are ever inside.
+// watches, so that waiters also sleep and watch again. No two threads are ever inside.
 TEST(RecursiveLockTest, ContendedHoldsShortAndLongAreExclusive)
 {
     constexpr int kThreads = 4;

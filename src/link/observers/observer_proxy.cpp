@@ -5,7 +5,6 @@
 #include "platform/thread_annotations.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 #include <cstring>
 #include <vector>
@@ -44,17 +43,13 @@ TObserverProxy::~TObserverProxy()
 
 bool TObserverProxy::isPending() const
 {
-    QMutexLocker locker(&m_mutex);
-    return m_pending;
+    return (m_pending.load(std::memory_order_acquire) & kPendingBit) != 0;
 }
 
 void TObserverProxy::notify(const UINT8* data)
 {
     if (m_direct || isGuiThread()) {
-        {
-            QMutexLocker locker(&m_mutex);
-            m_pending = false;
-        }
+        m_pending.store(0, std::memory_order_release);
         emit trigger(data, 0, 0);
         return;
     }
@@ -104,13 +99,8 @@ void TObserverProxy::notifyAll(std::span<TObserverProxy* const> hubs)
 
 bool TObserverProxy::markPending(quint16 value)
 {
-    QMutexLocker locker(&m_mutex);
-    if (m_pending) {
-        return false;
-    }
-    m_pending = true;
-    m_pendingValue = value;
-    return true;
+    quint32 idle = 0;
+    return m_pending.compare_exchange_strong(idle, kPendingBit | value, std::memory_order_acq_rel);
 }
 
 void TObserverProxy::postDelivery(quint16 value)
@@ -120,12 +110,7 @@ void TObserverProxy::postDelivery(quint16 value)
 
 void TObserverProxy::deliverPending()
 {
-    quint16 value = 0;
-    {
-        QMutexLocker locker(&m_mutex);
-        m_pending = false;
-        value = m_pendingValue;
-    }
+    const auto value = static_cast<quint16>(m_pending.exchange(0, std::memory_order_acq_rel));
     emit trigger(reinterpret_cast<const UINT8*>(&value), 0, 0);
 }
 
@@ -137,10 +122,7 @@ bool TObserverProxy::event(QEvent* event)
         return QObject::event(event);
     }
     const quint16 value = static_cast<HubDeliveryEvent*>(event)->value();
-    {
-        QMutexLocker locker(&m_mutex);
-        m_pending = false;
-    }
+    m_pending.store(0, std::memory_order_release);
     emit trigger(reinterpret_cast<const UINT8*>(&value), 0, 0);
     return true;
 }

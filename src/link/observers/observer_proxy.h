@@ -3,9 +3,9 @@
 #include "link/observers/mem_proxy_basic.h"
 
 #include <QEvent>
-#include <QMutex>
 #include <QObject>
 
+#include <atomic>
 #include <span>
 
 // The custom event type of the observer machinery: a hub's own deferred delivery, and the refresh
@@ -24,8 +24,8 @@ inline constexpr QEvent::Type ObserverEventType = QEvent::Type(1000);
 // delivery carries only the first two bytes of the data that started it; value receivers re-read the
 // memory instead.
 //
-// The hub's mutex guards only the pending flag and is never held while trigger() is emitted, so
-// receivers may take any lock (the memory API lock among them) from their process().
+// The hub holds no lock while trigger() is emitted (its pending flag is an atomic word), so receivers
+// may take any lock (the memory API lock among them) from their process().
 //
 // Hubs live on the user-interface thread.
 class TObserverProxy : public QObject {
@@ -65,7 +65,7 @@ private:
     void postDelivery(quint16 value);
 
     const bool m_direct;
-    mutable QMutex m_mutex;
-    bool m_pending = false;     // guarded by m_mutex
-    quint16 m_pendingValue = 0; // guarded by m_mutex: the bytes the due delivery carries
+    // The pending flag (kPendingBit) with the bytes its delivery carries, set and taken as one word.
+    static constexpr quint32 kPendingBit = 0x10000;
+    std::atomic<quint32> m_pending{0};
 };

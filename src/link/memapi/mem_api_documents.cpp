@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -51,6 +53,11 @@ constexpr qint64 kMaxContainerBytes = qint64(1) << 30;
 constexpr int kMaxWindowRecords = 10000;
 constexpr int kWindowRecordVariants = 4;
 constexpr int kMixerWindowDelay = 50;
+// The data types whose values bound values that other types hold: storing a bound brings the values
+// it bounds inside it. Their blocks are stored before the others, so that what a document holds is
+// what stays, whatever the bounds were before it was read ("User Define Plugins": the plug-in
+// knobs' bounds, which clamp the knob values of the current scene).
+constexpr uint8_t kBoundingTypeCodes[] = {0x42};
 
 // Suspends metering for its lifetime, so that no meter data competes while the mirror is read or
 // written.
@@ -645,6 +652,10 @@ int TMemAPI::loadMirrorContainer(const QByteArray& container)
     if (!readContainer(container, blocks)) {
         return E_FAIL;
     }
+    std::stable_partition(blocks.begin(), blocks.end(), [](const ContainerBlock& block) {
+        return std::find(std::begin(kBoundingTypeCodes), std::end(kBoundingTypeCodes), block.dataType)
+            != std::end(kBoundingTypeCodes);
+    });
     MeteringPause pause(meterHub());
     Locker locker(&mutex());
     BulkItems& items = bulkItems(false);

@@ -7,6 +7,7 @@
 #include "link/memapi/mem_api.h"
 #include "link/memapi/midi_proxy_in_out.h"
 
+#include "memory/elements/mixer_memory.h"
 #include "memory/records/vek_data_decoder.h"
 #include "memory/records/vek_data_encoder.h"
 #include "platform/hresult.h"
@@ -174,6 +175,58 @@ TEST(ConsoleFileGroupLevelTest, ALoadTakesTheGroupLevelsFromTheFadersAndChangesN
     DocumentApi again;
     ASSERT_EQ(read(again, resaved, TMemAPI::kDocumentConsoleFile), 0);
     EXPECT_EQ(write(again, TMemAPI::kDocumentConsoleFile), resaved);
+}
+
+// What the editor holds after reading a document is what the document holds, whatever was read
+// before. The plug-in knobs' bounds (in "User Define Plugins") clamp the current scene's knob values
+// when they change; a document whose bounds differ from the editor's must not clamp its own knobs.
+// Document B holds knob 2 of plug-in unit 0 at 0, below its bounds 3..86 (the console sends what it
+// holds); document A bounds that knob by 0..86.
+TEST(DocumentReadOrderTest, TheMirrorAfterAReadDependsOnTheDocumentAlone)
+{
+    constexpr int kPlugin = 88;
+    constexpr int kPluginKnobData2 = 6;
+    constexpr int kSetupPluginUDFKnob = 149;
+    constexpr int kPluginKnobMin = 16;
+    constexpr int kPluginKnobMax = 17;
+    constexpr int kAllMarks = 0xFFF;
+    const auto bounded = [&](TMemAPI& api, int low) {
+        api.setValue(kSetupPluginUDFKnob, kPluginKnobMax, 1, 86, kAllMarks, 0);
+        api.setValue(kSetupPluginUDFKnob, kPluginKnobMin, 1, low, kAllMarks, 0);
+        // As the reader stores what the console sends: without the editor's rules.
+        api.mixerMemory()->setRulesEnabled(false);
+        api.storeReceivedValue(kPlugin, kPluginKnobData2, 0, 0, 0);
+        api.mixerMemory()->setRulesEnabled(true);
+        ASSERT_EQ(api.getValue(kSetupPluginUDFKnob, kPluginKnobMin, 1), low);
+        ASSERT_EQ(api.getValue(kPlugin, kPluginKnobData2, 0), 0);
+    };
+    const int modes[] = {TMemAPI::kDocumentConsoleFile, TMemAPI::kDocumentEditorFile, TMemAPI::kDocumentHost};
+    for (const int mode : modes) {
+        SCOPED_TRACE(mode);
+        DocumentApi sourceA;
+        bounded(sourceA, 0);
+        const QByteArray a = write(sourceA, mode);
+        DocumentApi sourceB;
+        bounded(sourceB, 3);
+        const QByteArray b = write(sourceB, mode);
+
+        DocumentApi alone;
+        ASSERT_EQ(read(alone, b, mode), 0);
+        DocumentApi twice;
+        ASSERT_EQ(read(twice, b, mode), 0);
+        ASSERT_EQ(read(twice, b, mode), 0);
+        DocumentApi afterA;
+        ASSERT_EQ(read(afterA, a, mode), 0);
+        ASSERT_EQ(read(afterA, b, mode), 0);
+
+        for (DocumentApi* api : {&alone, &twice, &afterA}) {
+            EXPECT_EQ(api->getValue(kPlugin, kPluginKnobData2, 0), 0) << "the knob as the document holds it";
+            EXPECT_EQ(api->getValue(kSetupPluginUDFKnob, kPluginKnobMin, 1), 3);
+        }
+        const QByteArray mirror = alone.mirrorContainer();
+        EXPECT_EQ(twice.mirrorContainer(), mirror);
+        EXPECT_EQ(afterA.mirrorContainer(), mirror);
+    }
 }
 
 TEST_F(ConsoleFileTest, HoldsTheContainerAloneWithStoredBlocksOnly)

@@ -22,27 +22,32 @@ TEST(GateCurveModel, GateAndDuckingAroundTheThreshold)
     EXPECT_EQ(Model::output(ducking, -29), -69);
 }
 
-TEST(GateCurveModel, MinusSeventyTwoToPlusEighteenAcrossTheBox)
+// Input level i at x = i + 72 and output level L at y = H - 1 - 72 - L, whatever the box: a box 91
+// wide draws inputs -72 to +17, a narrower one stops earlier instead of being scaled.
+TEST(GateCurveModel, OnePixelPerDecibelUnscaled)
 {
     const Model::TParams flat{};
-    // 91 pixels: one pixel per dB.
     const auto wide = Model::segments(flat, 91, 91);
     ASSERT_EQ(wide.size(), 90u);
     EXPECT_EQ(wide.front().x0, 0);
     EXPECT_EQ(wide.front().y0, 90);
     EXPECT_EQ(wide.back().x0, 89) << "input +17";
     EXPECT_EQ(wide.back().y1, 90 - 72 - 18);
-    // The selected channel's 100 x 80 box: the axes of the compressor curve that shares its grid,
-    // unity through 0 dB at (79, 16) and +18 dB in the top right corner.
+    // The selected channel's 100 x 80 box: unity through 0 dB at (72, 7); inputs up to +26 dB, whose
+    // segments above +18 dB are skipped.
     const auto box = Model::segments(flat, 100, 80);
-    ASSERT_EQ(box.size(), 90u);
+    ASSERT_EQ(box.size(), 91u);
     EXPECT_EQ(box.front().x0, 0);
     EXPECT_EQ(box.front().y0, 79);
-    EXPECT_EQ(box[72].x0, 79);
-    EXPECT_EQ(box[72].y0, 16);
-    EXPECT_EQ(box.back().x1, 99);
-    EXPECT_EQ(box.back().y1, 0);
-    EXPECT_EQ(Model::segments(flat, 50, 91).back().x1, 49) << "a narrow box is scaled, not cut";
+    EXPECT_EQ(box[72].x0, 72);
+    EXPECT_EQ(box[72].y0, 7);
+    EXPECT_EQ(box.back().x0, 90) << "input +18, its end limited to +18 dB";
+    EXPECT_EQ(box.back().x1, 90);
+    EXPECT_EQ(box.back().y1, 79 - 72 - 18);
+    const auto narrow = Model::segments(flat, 50, 91);
+    ASSERT_EQ(narrow.size(), 49u);
+    EXPECT_EQ(narrow.back().x1, 49) << "input -23";
+    EXPECT_EQ(narrow.back().y1, 90 - 72 + 23);
     EXPECT_TRUE(Model::segments(flat, 1, 91).empty());
 }
 

@@ -125,7 +125,8 @@ TEST_F(CurveScreenshot, DynamicsCurvesOfTheFourCompressorTypesAndTheGate)
     constexpr int kCellWidth = 170;
     const int cellHeight = kCaptionHeight + kCurveSize.height() + kMargin;
     panel(window, QSize(3 * kCellWidth, 2 * cellHeight + kMargin));
-    const QPixmap grid = NS_Utilities::loadPixmap(QStringLiteral("14040_CHgt_1.png"));
+    const QPixmap compGrid = NS_Utilities::loadPixmap(QStringLiteral("14040_CHgt_1.png"));
+    const QPixmap gateGrid = NS_Utilities::loadPixmap(QStringLiteral("14040_CHgt_1_gate.png"));
     std::vector<QWidget*> curves;
     for (int channel = 0; channel < int(comps.size()) + 2; ++channel) {
         auto* cell = new QWidget(&window);
@@ -154,7 +155,7 @@ TEST_F(CurveScreenshot, DynamicsCurvesOfTheFourCompressorTypesAndTheGate)
             curve = gate;
         }
         curve->setGeometry(kMargin, kCaptionHeight, kCurveSize.width(), kCurveSize.height());
-        CachedBackground::setWindowPicture(curve, grid);
+        CachedBackground::setWindowPicture(curve, channel < int(comps.size()) ? compGrid : gateGrid);
         curves.push_back(curve);
         api->bindMemoryProxies(cell, channel);
     }
@@ -214,10 +215,13 @@ TEST_F(CurveScreenshot, GraphicEqCurveInBothDisplayModes)
 
 namespace {
 
-// The dynamics curves' axes: level L at x = (L + 72) * (W - 1) / 90 and y = (-72 - L) * (H - 1) / 90 +
-// H - 1, as the curves and their grid pictures compute them.
-QPoint levelPoint(int level, QSize size)
+// The dynamics curves' axes, as the curves and their grid pictures compute them: the compressor's
+// scaled, level L at x = (L + 72) * (W - 1) / 90 and y = (-72 - L) * (H - 1) / 90 + H - 1; the gate's
+// one pixel per dB from the bottom-left corner, x = L + 72 and y = H - 1 - 72 - L.
+QPoint levelPoint(int level, QSize size, bool perDecibel)
 {
+    if (perDecibel)
+        return {level + 72, size.height() - 1 - 72 - level};
     return {(level + 72) * (size.width() - 1) / 90, (-72 - level) * (size.height() - 1) / 90 + size.height() - 1};
 }
 
@@ -233,7 +237,8 @@ bool gridLineThrough(const QImage& grid, QPoint at, bool vertical)
 
 // A curve at unity (1:1 compressor, gate without range, flat EQ) runs through its grid picture's
 // unity points and 0 dB lines, and ends at the picture's limits: the corners at -72 dB and +18 dB for
-// the dynamics curves, the middle line for the EQ curves.
+// the compressor curves, the bottom-left corner and the top edge at +7 dB for the gate curve, one
+// pixel per dB in its own picture, the middle line for the EQ curves.
 TEST_F(CurveScreenshot, UnityCurvesLieOnTheirGridPictures)
 {
     struct TDynamics {
@@ -243,7 +248,7 @@ TEST_F(CurveScreenshot, UnityCurvesLieOnTheirGridPictures)
     };
     const std::array<TDynamics, 3> dynamics{{
         {"14040_CHgt_1.png", QSize(100, 80), false},
-        {"14040_CHgt_1.png", QSize(100, 80), true},
+        {"14040_CHgt_1_gate.png", QSize(100, 80), true},
         {"12020_OVc_20.png", QSize(27, 27), false},
     }};
     panel(window, QSize(420, 240));
@@ -300,17 +305,22 @@ TEST_F(CurveScreenshot, UnityCurvesLieOnTheirGridPictures)
         SCOPED_TRACE(testing::Message() << dynamics[i].grid << (dynamics[i].gate ? " gate" : " compressor"));
         const QSize size = dynamics[i].size;
         const QImage grid = NS_Utilities::loadPixmap(QString::fromLatin1(dynamics[i].grid)).toImage();
+        const bool perDecibel = dynamics[i].gate;
+        const auto at = [&](int level) { return levelPoint(level, size, perDecibel); };
         const QPoint origin = curves[i]->mapTo(&window, QPoint());
-        const QPoint unity = levelPoint(0, size);
-        EXPECT_TRUE(gridLineThrough(grid, QPoint(unity.x(), levelPoint(-60, size).y()), true)) << "0 dB input line";
-        EXPECT_TRUE(gridLineThrough(grid, QPoint(levelPoint(-60, size).x(), unity.y()), false)) << "0 dB output line";
-        for (int level : {-72, -48, -24, 0, 18}) {
-            const QPoint at = levelPoint(level, size);
-            EXPECT_TRUE(shot.hasColourNear(CCompCurve::kLineColour, 2, QRect(origin + at, QSize(1, 1))))
-                << "no curve at the grid's point of " << level << " dB (" << at.x() << ", " << at.y() << ")";
+        const QPoint unity = at(0);
+        EXPECT_TRUE(gridLineThrough(grid, QPoint(unity.x(), at(-60).y()), true)) << "0 dB input line";
+        EXPECT_TRUE(gridLineThrough(grid, QPoint(at(-60).x(), unity.y()), false)) << "0 dB output line";
+        EXPECT_NE(grid.pixel(at(-60)), grid.pixel(at(-60) + QPoint(1, 0))) << "unity dot at -60 dB";
+        const int top = perDecibel ? size.height() - 1 - 72 : 18;
+        for (int level : {-72, -48, -24, 0, top}) {
+            EXPECT_TRUE(shot.hasColourNear(CCompCurve::kLineColour, 2, QRect(origin + at(level), QSize(1, 1))))
+                << "no curve at the grid's point of " << level << " dB (" << at(level).x() << ", " << at(level).y() << ")";
         }
-        EXPECT_EQ(levelPoint(18, size), QPoint(size.width() - 1, 0)) << "+18 dB in the top right corner";
-        EXPECT_EQ(levelPoint(-72, size), QPoint(0, size.height() - 1)) << "-72 dB in the bottom left corner";
+        if (!perDecibel) {
+            EXPECT_EQ(at(18), QPoint(size.width() - 1, 0)) << "+18 dB in the top right corner";
+        }
+        EXPECT_EQ(at(-72), QPoint(0, size.height() - 1)) << "-72 dB in the bottom left corner";
     }
     for (CEqCurve* eq : eqs) {
         const QSize size = eq->size();

@@ -107,9 +107,8 @@ TEST_F(DynamicsCurveTest, GateCurveFollowsThresholdRangeAndType)
     EXPECT_TRUE(onCurve(image, -20, -60, CGateCurve::kLineColour)) << "and lowers those above it by the range";
 }
 
-// The gate curve shares its grid picture with the compressor curve, so a narrower box is scaled
-// like the compressor's: it still reaches +18 dB at its right edge.
-TEST_F(DynamicsCurveTest, NarrowGateCurveIsScaledToItsBox)
+// The gate curve is not scaled to its box: a narrower one stops earlier.
+TEST_F(DynamicsCurveTest, NarrowGateCurveStopsEarlierInsteadOfScaling)
 {
     gate->setGeometry(kSide, 0, 50, kSide);
     setGate(-300, -40, 0);
@@ -117,7 +116,38 @@ TEST_F(DynamicsCurveTest, NarrowGateCurveIsScaledToItsBox)
     ASSERT_TRUE(drain());
     ASSERT_FALSE(gate->segments().empty());
     EXPECT_EQ(gate->segments().back().x1, 49);
-    EXPECT_EQ(gate->segments().back().y1, 0) << "input +18 dB at the top";
+    EXPECT_EQ(gate->segments().back().y1, kSide - 1 - 72 + 23) << "input -23 dB";
+}
+
+// In the selected channel's 100 x 80 box the gate curve keeps one pixel per dB from the bottom-left
+// corner: it lights the points of its levels there, and leaves the top edge at +7 dB instead of
+// reaching the top right corner.
+TEST_F(DynamicsCurveTest, GateCurveInTheSelectedChannelsBoxIsOnePixelPerDecibel)
+{
+    gate->setGeometry(kSide, 0, 100, 80);
+    setGate(-300, -40, 0);
+    bind(kChannel);
+    ASSERT_TRUE(drain());
+    const QImage image = gate->grab().toImage();
+    const struct {
+        int input;
+        QPoint lit;
+    } cases[] = {
+        {-33, {39, 79}},  // -73 dB, limited to -72 dB: the bottom row
+        {-31, {41, 78}},  // -71 dB
+        {-30, {42, 77}},  // -70 dB: the threshold itself is still gated
+        {-29, {43, 36}},  // -29 dB
+        {0, {72, 7}},     // unity at 0 dB
+        {7, {79, 0}},     // the top edge
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(image.pixelColor(c.lit), CGateCurve::kLineColour)
+            << "input " << c.input << " at (" << c.lit.x() << ", " << c.lit.y() << ")";
+    }
+    for (int x = 80; x < 100; ++x) {
+        for (int y = 0; y < 80; ++y)
+            ASSERT_NE(image.pixelColor(x, y), CGateCurve::kLineColour) << "(" << x << ", " << y << ")";
+    }
 }
 
 // Neither curve edits: no undo snapshot, no reset on a Ctrl-click, nothing stored or restored.

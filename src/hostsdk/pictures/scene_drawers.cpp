@@ -45,11 +45,12 @@ void drawScrews(QPainter& p, const QRectF& r)
         screw(p, c, radius);
 }
 
-void drawSectionTitle(QPainter& p, const QRectF& r, const QString& title, bool light)
+// A section's title band: a tenth of its height, 9 to 18 pixels, or the height given.
+void drawSectionTitle(QPainter& p, const QRectF& r, const QString& title, bool light, double givenHeight = 0)
 {
     if (title.isEmpty() || r.height() < 12)
         return;
-    const double height = qBound(9.0, r.height() * 0.1, 18.0);
+    const double height = givenHeight > 0 ? givenHeight : qBound(9.0, r.height() * 0.1, 18.0);
     const QRectF band(r.left() + 1, r.top() + 1, r.width() - 2, height);
     const QColor text = light ? QColor(0x18, 0x1a, 0x1e) : PicturePalette::title();
     p.fillRect(band, light ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 70));
@@ -184,26 +185,46 @@ void drawGridLines(QPainter& p, const QRectF& r, int columns, int rows, const QC
     }
 }
 
-// The dynamics curves' axes: -72 dB to +18 dB over the whole picture on both axes, input level L at
-// x = (L + 72) * (W - 1) / 90 and output level L at y = (-72 - L) * (H - 1) / 90 + H - 1, truncated
-// as the curves truncate. Lines every 24 dB through 0 dB, and the unity line dotted every 2 dB,
-// so that a curve's unity and limit points fall on them.
-void drawLevelGrid(QPainter& p, const QRectF& r, const QColor& colour)
+// The dynamics curves' axes, truncated as the curves truncate. The compressor curve's are scaled:
+// -72 dB to +18 dB over the whole picture on both axes, input level L at x = (L + 72) * (W - 1) / 90
+// and output level L at y = (-72 - L) * (H - 1) / 90 + H - 1. The gate curve's are one pixel per dB
+// from the bottom-left corner, not scaled: x = L + 72 and y = H - 1 - 72 - L.
+struct LevelAxes {
+    static constexpr int kLowest = -72;
+    static constexpr int kSpan = 90;
+    QRect r;
+    bool perDecibel;
+
+    int x(int level) const
+    {
+        const int d = level - kLowest;
+        return r.left() + (perDecibel ? d : d * (r.width() - 1) / kSpan);
+    }
+    int y(int level) const
+    {
+        const int h1 = r.height() - 1;
+        const int d = kLowest - level;
+        return r.top() + h1 + (perDecibel ? d : d * h1 / kSpan);
+    }
+};
+
+// Lines every 24 dB through 0 dB and the unity line dotted every 2 dB, where they fall inside the
+// picture, so that a curve's unity and limit points fall on them.
+void drawLevelGrid(QPainter& p, const QRectF& r, const QColor& colour, bool perDecibel)
 {
-    constexpr int kLowest = -72;
-    constexpr int kSpan = 90;
-    const int w1 = int(r.width()) - 1;
-    const int h1 = int(r.height()) - 1;
-    const auto x = [&](int level) { return int(r.left()) + (level - kLowest) * w1 / kSpan; };
-    const auto y = [&](int level) { return int(r.top()) + (kLowest - level) * h1 / kSpan + h1; };
+    const LevelAxes axes{r.toRect(), perDecibel};
     p.setPen(QPen(colour, 1));
     for (int level : {-48, -24, 0}) {
-        p.drawLine(QPointF(x(level) + 0.5, r.top()), QPointF(x(level) + 0.5, r.bottom()));
-        p.drawLine(QPointF(r.left(), y(level) + 0.5), QPointF(r.right(), y(level) + 0.5));
+        if (axes.x(level) <= axes.r.right())
+            p.drawLine(QPointF(axes.x(level) + 0.5, r.top()), QPointF(axes.x(level) + 0.5, r.bottom()));
+        if (axes.y(level) >= axes.r.top())
+            p.drawLine(QPointF(r.left(), axes.y(level) + 0.5), QPointF(r.right(), axes.y(level) + 0.5));
     }
     p.setPen(QPen(QColor(255, 255, 255, 70), 1));
-    for (int level = kLowest; level <= kLowest + kSpan; level += 2)
-        p.drawPoint(x(level), y(level));
+    for (int level = LevelAxes::kLowest; level <= LevelAxes::kLowest + LevelAxes::kSpan; level += 2) {
+        if (axes.r.contains(axes.x(level), axes.y(level)))
+            p.drawPoint(axes.x(level), axes.y(level));
+    }
 }
 
 // The channel EQ's curve runs over its 128 frequency indexes, twelve to the octave from 16 Hz, with
@@ -299,7 +320,10 @@ void drawPanel(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
         drawPanelFaderTrack(p, e, r);
     if (e.variant == QLatin1String("meters"))
         p.fillRect(r.adjusted(6, qBound(8.0, r.height() * 0.09, 16.0) + 6, -6, -6), QColor(0x0c, 0x0e, 0x11));
-    drawSectionTitle(p, r, e.label, light);
+    // The variant "title<n>" keeps the title band to n pixels, for a panel whose controls start close
+    // under its top edge.
+    const double titleHeight = e.variant.startsWith(QLatin1String("title")) ? e.variant.mid(5).toDouble() : 0;
+    drawSectionTitle(p, r, e.label, light, titleHeight);
 }
 
 void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
@@ -310,8 +334,8 @@ void drawGrid(QPainter& p, const SPictureEntry& e, const SPictureFrame& f)
     QColor line = accent;
     line.setAlpha(45);
     p.save();
-    if (e.variant == QLatin1String("comp")) {
-        drawLevelGrid(p, r, line);
+    if (e.variant == QLatin1String("comp") || e.variant == QLatin1String("gate")) {
+        drawLevelGrid(p, r, line, e.variant == QLatin1String("gate"));
     } else if (e.variant.startsWith(QLatin1String("time"))) {
         drawGridLines(p, r, 10, 6, line);
         drawTimeScale(p, r, e.label.split(u';').value(e.variant.mid(4).toInt()));

@@ -1,7 +1,5 @@
 #include "gate_curve_model.h"
 
-#include "comp_curve_model.h"
-
 #include <algorithm>
 
 namespace {
@@ -28,27 +26,24 @@ int TGateCurveModel::output(const TParams& params, int in)
     return above ? in + params.range : in;
 }
 
-// The gate curve shares its background picture with the compressor curve, so it uses the same
-// axes: -72 dB to +18 dB across the whole box on both axes, one segment per dB of input.
 std::vector<TGateCurveModel::TSegment> TGateCurveModel::segments(const TParams& params, int width, int height)
 {
     std::vector<TSegment> out;
     const int w1 = width - 1;
+    const int h1 = height - 1;
     if (w1 <= 0) {
         return out;
     }
     auto inside = [](int level) { return level >= kLowestLevel && level <= kHighestLevel; };
-    auto x = [w1](int level) { return (level - kLowestLevel) * w1 / TCompCurveModel::kSteps; };
-    auto y = [height](int level) {
-        return TCompCurveModel::levelY(std::clamp(level, kLowestLevel, kHighestLevel), height);
-    };
-    for (int i = kLowestLevel; i < kHighestLevel; ++i) {
+    auto y = [h1](int level) { return h1 + kLowestLevel - std::clamp(level, kLowestLevel, kHighestLevel); };
+    for (int i = kLowestLevel; i - kLowestLevel < w1; ++i) {
         const int out0 = output(params, i);
         const int out1 = output(params, i + 1);
         if (!inside(out0) && !inside(out1)) {
             continue;
         }
-        out.push_back({x(i), y(out0), inside(out1) ? x(i + 1) : x(i), y(out1)});
+        const int x = i - kLowestLevel;
+        out.push_back({x, y(out0), inside(out1) ? x + 1 : x, y(out1)});
     }
     return out;
 }

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-// The gate section's static transfer curve for gate and ducking, drawn on the compressor curve's
-// axes: input level i at x = (i + 72) * (W - 1) / 90, output level L at the compressor curve's
-// levelY(L, H), -72 dB to +18 dB across the box.
+// The gate section's static transfer curve for gate and ducking, drawn one pixel per dB from the
+// bottom-left corner: input level i at x = i + 72, output level L at y = H - 1 - 72 - L. It is not
+// scaled to its box: a narrower box shows less of it.
 class TGateCurveModel {
 public:
     static constexpr int kLowestLevel = -72;
@@ -23,7 +23,7 @@ public:
     // The threshold and range limited to their limits, as the curve stores them back.
     static TParams limited(const TParams& params);
     static int output(const TParams& params, int in);
-    // One segment per dB of input for a W x H widget, on the compressor curve's axes (none when
+    // One-pixel segments for a W x H widget, inputs from -72 dB while i + 72 < W - 1 (none when
     // W - 1 <= 0).
     static std::vector<TSegment> segments(const TParams& params, int width, int height);
 };

@@ -1,7 +1,10 @@
 #include "selected_channel_fixture.h"
 
 #include "support/screenshot.h"
+#include "widgets/cached_background.h"
 #include "widgets/controls/displays/state_display_widget.h"
+
+#include <QApplication>
 
 using namespace SelectedChannelTest;
 
@@ -163,6 +166,46 @@ TEST_F(SelectedChannelLayoutTest, TheSameKindAgainRebindsWithoutARelayout)
     EXPECT_EQ(gateThreshold->channel(), 7);
 }
 
+// The letters of a panel picture's heading: its light pixels in the title band along its top edge.
+std::vector<QPoint> headingLetters(const QImage& picture)
+{
+    constexpr int kTitleBand = 24;
+    std::vector<QPoint> letters;
+    for (int y = 0; y < qMin(kTitleBand, picture.height()); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 128)
+                letters.emplace_back(x, y);
+        }
+    }
+    return letters;
+}
+
+// Whatever the kind of channel, the fader panel's heading reads whole: no section, small panel or
+// cover lies over it and the narrow window does not cut it off.
+TEST_F(SelectedChannelLayoutTest, TheFaderHeadingReadsWholeForEveryKindOfChannel)
+{
+    open(kInput);
+    QWidget* panel = widget("faderPanel");
+    const QImage picture = CachedBackground::backgroundPictureOf(panel).toImage();
+    ASSERT_EQ(picture.size(), panel->size());
+    const std::vector<QPoint> letters = headingLetters(picture);
+    ASSERT_GT(letters.size(), 20U) << "the panel's picture has a heading";
+    window->show();
+    for (int channel : {kInput, kBus, kAux, kMatrix, kStereo, kInput}) {
+        SCOPED_TRACE(channel);
+        show(channel);
+        QApplication::processEvents();
+        const QImage shown = window->grab().toImage();
+        int hidden = 0;
+        for (const QPoint& letter : letters) {
+            const QPoint at = panel->mapTo(window.get(), letter);
+            if (!shown.valid(at) || shown.pixel(at) != picture.pixel(letter))
+                ++hidden;
+        }
+        EXPECT_EQ(hidden, 0) << "pixels of the heading that do not show";
+    }
+}
+
 // ---- Screenshots ------------------------------------------------------------------------------------
 
 struct ShotCase {
@@ -201,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, SelectedChannelScreenshotTest,
     ::testing::Values(ShotCase{kInput, "selected_channel_window_input", {720, 578}},
                       ShotCase{kBus, "selected_channel_window_bus", {614, 578}},
+                      ShotCase{kAux, "selected_channel_window_aux", {614, 578}},
+                      ShotCase{kStereo, "selected_channel_window_stereo", {614, 578}},
                       ShotCase{kMatrix, "selected_channel_window_matrix", {914, 578}},
                       ShotCase{kRemote, "selected_channel_window_remote", {193, 561}}),
     [](const ::testing::TestParamInfo<ShotCase>& info) {

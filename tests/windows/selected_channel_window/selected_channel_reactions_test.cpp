@@ -5,6 +5,7 @@
 #include "widgets/controls/buttons/on_off_button.h"
 #include "widgets/controls/choosers/popup.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -207,6 +208,45 @@ TEST_F(SelectedChannelReactionsTest, TheOrderChooserIsCoveredUnlessCompressorAnd
     consoleSets(busInsert, 2, 1);
     show(kBus + 2);
     EXPECT_TRUE(widget("order_disable")->isHidden());
+}
+
+// While the order does not apply, nothing of the order chooser under the cover shows: the cover looks
+// the same whichever order the chooser holds, and as if the chooser were not there at all.
+TEST_F(SelectedChannelReactionsTest, TheOrderCoverHidesTheWholeOrderChooser)
+{
+    const NamedParameter order = parameter("kInputInsert", "kInsertLocInsertFirst");
+    consoleSets(parameter("kInputComp", "kCompLocComp"), kInput, 1);
+    consoleSets(parameter("kInputInsert", "kInsertLocInsert"), kInput, 2);
+    consoleSets(order, kInput, 0);
+    show(kInput);
+    window->show();
+    QWidget* cover = widget("order_disable");
+    CPopup* orderChooser = chooser("popupMenu_2_2_2");
+    ASSERT_TRUE(cover->isVisible());
+    ASSERT_TRUE(orderChooser->isVisible());
+    ASSERT_TRUE(cover->geometry().contains(orderChooser->geometry())) << "the cover lies over the whole chooser";
+    const QRect area(cover->mapTo(window.get(), QPoint(0, 0)), cover->size());
+    const auto coverPicture = [&] {
+        QApplication::processEvents();
+        return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownLabel("popupMenu_2_2_2") == QStringLiteral("ins-comp"); }));
+    const QImage overInsertFirst = coverPicture();
+    const auto changedPixels = [&](const QImage& shown) {
+        int changed = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                changed += shown.pixel(x, y) != overInsertFirst.pixel(x, y) ? 1 : 0;
+        }
+        return changed;
+    };
+
+    consoleSets(order, kInput, 1);
+    ASSERT_TRUE(waitUntil([&] { return shownLabel("popupMenu_2_2_2") == QStringLiteral("comp-ins"); }));
+    EXPECT_EQ(changedPixels(coverPicture()), 0) << "over comp-ins";
+
+    orderChooser->hide();
+    EXPECT_EQ(changedPixels(coverPicture()), 0) << "without the chooser";
 }
 
 TEST_F(SelectedChannelReactionsTest, UnderSoloTheOnButtonGoesGreyForChannelsThatAreNotHeard)

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-// The gate section's static transfer curve for gate and ducking, one pixel per dB (input -72 dB at
-// the left edge, output -72 dB 72 pixels above the bottom), bound to the threshold parameter; it also
-// watches range (7) and type (5) of the same element and channel. Display only: it edits nothing, and
-// set default, restore, store and set nominal do nothing.
+// The gate section's static transfer curve for gate and ducking, one pixel per dB from the
+// bottom-left corner (input -72 dB in the left column, output -72 dB in the bottom row), bound to the
+// threshold parameter; it also watches range (7) and type (5) of the same element and channel.
+// Display only: it edits nothing, and set default, restore, store and set nominal do nothing.
 //
 // Every refresh reads the values and limits and repaints, changed or not. The curve is not scaled to
 // the widget: a narrower widget shows less of it. The segments are computed when the values or the

@@ -1,7 +1,8 @@
-// The master section in the host window, opened from the menus: it docks beside the workspace as
-// wide as its panel without changing the host window's height, and its STEREO/SURR switch shows the
-// view the strips show, also after the section was closed and opened again and after a session saved
-// in surround view was opened.
+// The master section in the host window, opened from the menus, with the console emulator behind:
+// it docks beside the workspace as wide as its panel without changing the host window's height, and
+// its STEREO/SURR switch shows the view the strips show, also after the section was closed and opened
+// again and after a session saved in surround view was opened. The view is the editor's own setting:
+// a key that changes it stores it and announces it once, and the console hears nothing of it.
 #include "shell_fixture.h"
 
 #include "fake_shell_dialogs.h"
@@ -18,6 +19,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace ShellTest;
@@ -31,13 +35,21 @@ class MasterSectionTest : public WorkspaceTest {
 protected:
     MasterSectionTest()
     {
+        cable.connect(api);
+        recordViewAnnouncements();
         mainWindow.resize(1024, 768);
         commands().buildMenuBar(workspace, mainWindow.menuBar());
         session().setDialogs(&dialogs);
         controller().setDialogs(&dialogs);
         EXPECT_TRUE(drain());
     }
-    ~MasterSectionTest() override { session().setDialogs(nullptr); }
+    ~MasterSectionTest() override
+    {
+        session().setDialogs(nullptr);
+        // The cable goes before the memory API that sends down it.
+        api.stopMemAPITask();
+        api.setMidiOutput(nullptr);
+    }
 
     TEditorController& commands() { return TEditorController::of(api); }
     TEditorSession& session() { return TEditorSession::of(api); }
@@ -88,9 +100,28 @@ protected:
         ASSERT_TRUE(drain());
     }
 
+    // What the memory API announces about the view, in order.
+    void recordViewAnnouncements()
+    {
+        QObject::connect(&api, &TMemAPIBasic::surroundModeChanged, &recorder, [this](ESoundSelector mode) {
+            announced.push_back("surroundModeChanged(" + std::to_string(int(mode)) + ")");
+        });
+        QObject::connect(&api, &TMemAPIBasic::surroundModeActivated, &recorder,
+                         [this] { announced.push_back("surroundModeActivated"); });
+        QObject::connect(&api, &TMemAPIBasic::stereoModeActivated, &recorder,
+                         [this] { announced.push_back("stereoModeActivated"); });
+    }
+    bool storedSurround() const { return api.settings().flag(TEditorSettings::kFlagSurroundMode); }
+
+    LinkTest::ConsoleCable cable;
     FakeShellDialogs dialogs;
     QTemporaryDir directory;
+    QObject recorder;
+    std::vector<std::string> announced;
 };
+
+const std::vector<std::string> kSurroundAnnounced{"surroundModeChanged(1)", "surroundModeActivated"};
+const std::vector<std::string> kStereoAnnounced{"surroundModeChanged(0)", "stereoModeActivated"};
 
 TEST_F(MasterSectionTest, TheHostKeepsItsHeightAndTheDockIsAsWideAsThePanel)
 {
@@ -128,6 +159,37 @@ TEST_F(MasterSectionTest, TheViewSwitchShowsTheStripsViewAlsoWhenOpenedAgain)
     }
 }
 
+TEST_F(MasterSectionTest, TheViewKeysStoreTheViewAndAnnounceEachChangeOnce)
+{
+    consoleInSurround();
+    trigger("Windows/Layer/Main View");
+    trigger("Windows/Master");
+    ASSERT_TRUE(cable.drain(api));
+    cable.atConsole.clear();
+    struct Click {
+        const char* key;
+        ESoundSelector view;
+        std::vector<std::string> announces;
+    };
+    const Click clicks[] = {
+        {"surrRadioButton", kSoundSurround, kSurroundAnnounced},
+        {"surrRadioButton", kSoundSurround, {}}, // the view it shows already
+        {"stereoRadioButton", kSoundStereo, kStereoAnnounced},
+        {"stereoRadioButton", kSoundStereo, {}},
+    };
+    for (const Click& press : clicks) {
+        SCOPED_TRACE(press.key);
+        announced.clear();
+        click(press.key);
+        ASSERT_TRUE(cable.drain(api));
+        EXPECT_EQ(storedSurround(), press.view == kSoundSurround);
+        EXPECT_EQ(api.settings().value(TEditorSettings::SoundMode).toInt(), int(press.view));
+        EXPECT_EQ(announced, press.announces);
+        expectView(press.view);
+        EXPECT_TRUE(cable.atConsole.empty()) << "the view is the editor's own, not the console's";
+    }
+}
+
 TEST_F(MasterSectionTest, ASessionSavedInSurroundViewOpensInSurroundView)
 {
     consoleInSurround();
@@ -141,11 +203,19 @@ TEST_F(MasterSectionTest, ASessionSavedInSurroundViewOpensInSurroundView)
 
     click("stereoRadioButton");
     expectView(kSoundStereo);
+    announced.clear();
     dialogs.openNames = {path};
     trigger("File/Open Session...");
     ASSERT_TRUE(waitUntil([this] { return master() != nullptr && layer() != nullptr; }));
     ASSERT_TRUE(drain());
     expectView(kSoundSurround);
+    EXPECT_TRUE(storedSurround());
+    // Every window the session reopens is told the view, surround each time.
+    ASSERT_FALSE(announced.empty());
+    std::vector<std::string> everyTime;
+    while (everyTime.size() < announced.size())
+        everyTime.insert(everyTime.end(), kSurroundAnnounced.begin(), kSurroundAnnounced.end());
+    EXPECT_EQ(announced, everyTime);
     EXPECT_TRUE(dialogs.warnings.isEmpty()) << qPrintable(dialogs.warnings.join(QLatin1Char('\n')));
 }
 

@@ -186,6 +186,13 @@ public Q_SLOTS:
     void doRedo();
     // Ends the running undo step of key and wheel input: the next edit starts a new one.
     void newUndoAction();
+    // The editor's stereo or surround view (setting 12): when the stored view differs from the
+    // mode, the mode is stored and announced (forceSurroundModeChange). Answers whether the stored
+    // view was surround before. User-interface thread.
+    bool setSoundMode(ESoundSelector mode);
+    // Announces the stored view: surroundModeChanged, then surroundModeActivated or
+    // stereoModeActivated. User-interface thread.
+    void forceSurroundModeChange();
 
 public:
     // Re-evaluates the online state (user switch and console heartbeat) and announces it.

@@ -38,6 +38,29 @@ QWidget* TMemAPIBasic::editor_OutPatchLibrary(int mode) { return openLibraryTab(
 QWidget* TMemAPIBasic::editor_EffectLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::Effect, mode); }
 QWidget* TMemAPIBasic::editor_GEQLibrary(int mode) { return openLibraryTab(*this, ELibraryTab::GEQ, mode); }
 
+// ---- The stereo or surround view -------------------------------------------------------------------
+
+bool TMemAPIBasic::setSoundMode(ESoundSelector mode)
+{
+    const bool surround = mode == kSoundSurround;
+    const bool wasSurround = m_settings.flag(TEditorSettings::kFlagSurroundMode);
+    if (surround != wasSurround) {
+        m_settings.setValue(TEditorSettings::SoundMode, surround ? kSoundSurround : kSoundStereo);
+        forceSurroundModeChange();
+    }
+    return wasSurround;
+}
+
+void TMemAPIBasic::forceSurroundModeChange()
+{
+    const bool surround = m_settings.flag(TEditorSettings::kFlagSurroundMode);
+    emit surroundModeChanged(surround ? kSoundSurround : kSoundStereo);
+    if (surround)
+        emit surroundModeActivated();
+    else
+        emit stereoModeActivated();
+}
+
 // ---- The blink timer ---------------------------------------------------------------------------------
 
 QTimer* TMemAPIBasic::blinkTimer()

@@ -104,8 +104,7 @@ QWidgetList TWindowController::slaveList() const
 
 void TWindowController::forceSurroundModeChange()
 {
-    const bool surround = m_api.settings().flag(TEditorSettings::kFlagSurroundMode);
-    emit m_api.surroundModeChanged(surround ? kSoundSurround : kSoundStereo);
+    m_api.forceSurroundModeChange();
 }
 
 int TWindowController::desktopWindowCount() const

@@ -58,7 +58,8 @@ void StereoTool::dockInto(QMainWindow& mainWindow)
 {
     auto* dock = new CDockWindow;
     m_dock = dock;
-    dock->setFeatures(QDockWidget::DockWidgetClosable);
+    // The user moves it between the left and the right side by its title bar; it never floats.
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     setParent(dock);
     hide();

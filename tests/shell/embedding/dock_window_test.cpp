@@ -8,6 +8,7 @@
 
 using namespace ShellTest;
 using namespace WindowFactory;
+using LinkTest::waitUntil;
 
 namespace {
 
@@ -16,6 +17,39 @@ protected:
     StereoTool* openMaster()
     {
         return openWindow<StereoTool>(nullptr, MasterSection, -1, &api, nullptr, nullptr, nullptr);
+    }
+
+    enum EEdge { kTop, kBottom, kLeft, kRight };
+    // A point just inside one edge of the host window's dock layout, half way along it.
+    QPoint nearEdge(EEdge edge) const
+    {
+        const QRect central = workspace->geometry();
+        constexpr int kInside = 10;
+        switch (edge) {
+        case kTop: return {central.center().x(), central.top() + kInside};
+        case kBottom: return {central.center().x(), central.bottom() - kInside};
+        case kLeft: return {kInside, central.center().y()};
+        case kRight: return {mainWindow.width() - kInside, central.center().y()};
+        }
+        return {};
+    }
+
+    // The user takes the dock by its title bar, drags it in steps to a point of the host window and
+    // lets go there. Answers whether the dock came off its place while it was dragged.
+    bool dragTitleTo(QDockWidget& dock, QPoint target)
+    {
+        constexpr int kSteps = 8;
+        const QPoint grip(dock.width() / 3, dock.widget()->geometry().top() / 2);
+        const QPoint start = dock.mapToGlobal(grip);
+        const QPoint end = mainWindow.mapToGlobal(target);
+        QTest::mousePress(&dock, Qt::LeftButton, {}, grip);
+        bool pickedUp = false;
+        for (int step = 1; step <= kSteps; ++step) {
+            QTest::mouseMove(&dock, dock.mapFromGlobal(start + (end - start) * step / kSteps));
+            pickedUp = pickedUp || dock.isFloating();
+        }
+        QTest::mouseRelease(&dock, Qt::LeftButton, {}, dock.mapFromGlobal(end));
+        return pickedUp;
     }
 };
 
@@ -74,6 +108,47 @@ TEST_F(DockWindowTest, HidingOrMinimisingTheHostKeepsItTheUsersCloseDeletesIt)
     QPointer<StereoTool> reopened = openMaster();
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(reopened->dockWindow(), nullptr) << "a new tool with a new dock";
+}
+
+TEST_F(DockWindowTest, TheUserDragsTheDockToTheLeftAndBackButNotToTheTopOrBottom)
+{
+    StereoTool* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    QPointer<QDockWidget> dock = master->dockWindow();
+    ASSERT_TRUE(drain());
+    struct Drag {
+        const char* to;
+        EEdge edge;
+        Qt::DockWidgetArea lands;
+    };
+    const Drag drags[] = {
+        {"top", kTop, Qt::RightDockWidgetArea},
+        {"bottom", kBottom, Qt::RightDockWidgetArea},
+        {"left", kLeft, Qt::LeftDockWidgetArea},
+        {"top", kTop, Qt::LeftDockWidgetArea},
+        {"bottom", kBottom, Qt::LeftDockWidgetArea},
+        {"right", kRight, Qt::RightDockWidgetArea},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.to);
+        ASSERT_TRUE(dragTitleTo(*dock, nearEdge(drag.edge))) << "the title bar takes the dock along";
+        // Let go, the dock settles into its area (or slides back where it was) and never floats.
+        ASSERT_TRUE(waitUntil([&] { return !dock->isFloating(); }));
+        ASSERT_TRUE(drain());
+        EXPECT_EQ(mainWindow.dockWidgetArea(dock), drag.lands);
+        const QRect onScreen(dock->mapTo(&mainWindow, QPoint(0, 0)), dock->size());
+        if (drag.lands == Qt::LeftDockWidgetArea)
+            EXPECT_LE(onScreen.right(), workspace->x()) << "left of the workspace";
+        else
+            EXPECT_GE(onScreen.left(), workspace->geometry().right()) << "right of the workspace";
+        EXPECT_EQ(dock->widget(), master);
+        EXPECT_TRUE(master->isVisible());
+        if (drag.edge == kLeft) {
+            const Screenshot shot = Screenshot::of(mainWindow, QStringLiteral("master_dock_left"));
+            ASSERT_TRUE(shot.saved());
+            EXPECT_FALSE(shot.isBlank(onScreen));
+        }
+    }
 }
 
 TEST_F(DockWindowTest, TheDockLayoutSurvivesSaveAndLoad)

@@ -203,13 +203,11 @@ void StereoPanel::setStereoMode()
     applySoundMode(kSoundStereo);
 }
 
-// The editor's sound mode (setting 12); the mixer windows follow surroundModeChanged.
+// The editor's sound mode (setting 12); the mixer windows follow its announcement.
 void StereoPanel::applySoundMode(int mode)
 {
-    if (m_api == nullptr)
-        return;
-    m_api->settings().setValue(TEditorSettings::SoundMode, mode);
-    emit m_api->surroundModeChanged(mode == kSoundSurround ? kSoundSurround : kSoundStereo);
+    if (m_api != nullptr)
+        m_api->setSoundMode(mode == kSoundSurround ? kSoundSurround : kSoundStereo);
 }
 
 void StereoPanel::handleConnectionChange(int connected)

@@ -66,6 +66,27 @@ protected:
     {
         api.setValue(EffectElements::kEffect, EffectElements::kEffectType, unit, type, api.localMarks(), 0);
     }
+
+    // Calls an opener slot of the controller that takes (open mode, unit), as a menu or button does.
+    QWidget* openFixedUnit(const char* slot, int mode, int unit)
+    {
+        QWidget* window = nullptr;
+        const bool invoked = QMetaObject::invokeMethod(&commands(), slot, Qt::DirectConnection,
+                                                       Q_RETURN_ARG(QWidget*, window), Q_ARG(int, mode),
+                                                       Q_ARG(int, unit));
+        EXPECT_TRUE(invoked) << "no slot " << slot << "(int,int)";
+        return window;
+    }
+};
+
+// The openers of the tape deck, the equaliser and the two compressors, with their effect types.
+const struct FixedUnitOpener {
+    const char* slot;
+    int type;
+    const char* className;
+} kFixedUnitOpeners[] = {
+    {"editor_dravo", 57, "Dravo"}, {"editor_veq", 56, "VeQ"}, {"editor_dbx160", 54, "DBX160"},
+    {"editor_dbx160s", 55, "DBX160s"},
 };
 
 // ---- Console window requests ---------------------------------------------------------------------------
@@ -318,23 +339,9 @@ TEST_F(ControllerTest, EffectUnitsAreCappedAndNegativeUnitsFollowTheConsole)
 // editor is open finds it again.
 TEST_F(ControllerTest, TheDedicatedOpenersTakeAnOpenModeAndACappedUnit)
 {
-    const struct {
-        const char* slot;
-        int type;
-        const char* className;
-    } openers[] = {
-        {"editor_dravo", 57, "Dravo"}, {"editor_veq", 56, "VeQ"}, {"editor_dbx160", 54, "DBX160"},
-        {"editor_dbx160s", 55, "DBX160s"},
-    };
     constexpr int kCurrentUnit = 2;
-    const auto open = [this](const char* slot, int mode, int unit) {
-        QWidget* window = nullptr;
-        const bool invoked = QMetaObject::invokeMethod(&commands(), slot, Qt::DirectConnection,
-                                                       Q_RETURN_ARG(QWidget*, window), Q_ARG(int, mode), Q_ARG(int, unit));
-        EXPECT_TRUE(invoked) << "no slot " << slot << "(int,int)";
-        return window;
-    };
-    for (const auto& opener : openers) {
+    const auto open = [this](const char* slot, int mode, int unit) { return openFixedUnit(slot, mode, unit); };
+    for (const auto& opener : kFixedUnitOpeners) {
         SCOPED_TRACE(opener.slot);
         setEffectType(7, opener.type);
         setEffectType(kCurrentUnit, opener.type);
@@ -354,6 +361,37 @@ TEST_F(ControllerTest, TheDedicatedOpenersTakeAnOpenModeAndACappedUnit)
         EXPECT_EQ(controller().slaveList().size(), 2) << "each editor is fixed to its unit";
         commands().doCloseAllWindows();
         EXPECT_TRUE(drain());
+    }
+}
+
+// Mode 1 toggles a unit's editor like any other window: it raises the editor when another window is
+// the active one and closes it when it is the active one itself.
+TEST_F(ControllerTest, TheDedicatedOpenersToggleTheEditorOfTheirUnit)
+{
+    constexpr int kUnit = 3;
+    constexpr int kOtherUnit = 4;
+    for (const auto& opener : kFixedUnitOpeners) {
+        SCOPED_TRACE(opener.slot);
+        setEffectType(kUnit, opener.type);
+        setEffectType(kOtherUnit, opener.type);
+        QPointer<QWidget> editor = openFixedUnit(opener.slot, 1, kUnit);
+        ASSERT_NE(editor, nullptr);
+        QPointer<QWidget> other = openFixedUnit(opener.slot, 1, kOtherUnit);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(activeSubWindow(), WindowFactory::subWindowOf(other));
+
+        EXPECT_EQ(openFixedUnit(opener.slot, 1, kUnit), editor) << "an inactive editor is raised";
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(activeSubWindow(), WindowFactory::subWindowOf(editor));
+
+        EXPECT_EQ(openFixedUnit(opener.slot, 1, kUnit), nullptr) << "the active editor is closed";
+        ASSERT_TRUE(drain());
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_FALSE(other.isNull()) << "the other unit's editor stays";
+        EXPECT_EQ(controller().slaveList(), QWidgetList{other.data()});
+        commands().doCloseAllWindows();
+        ASSERT_TRUE(drain());
     }
 }
 

@@ -153,6 +153,15 @@ TEST_F(OnOffButtonImagesTest, ReferredGroupChangesOnlyThePictureResetsThroughThe
     EXPECT_EQ(button->referredCount(), 2);
 }
 
+TEST_F(OnOffButtonImagesTest, EmptyEntriesOfTheReferredListMakeNoNotifier)
+{
+    COnOffButtonImages* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"));
+    button->setReferNamedAddressList(QStringLiteral("FEkInputChannelOn/kChannelOn;;FEkInputFader;"));
+    EXPECT_EQ(button->referredCount(), 2) << "a trailing or doubled \";\" names no address";
+    api->bindMemoryProxies(button, 5);
+    EXPECT_EQ(button->referredCount(), 2) << "nor when the binding re-creates them";
+}
+
 TEST_F(OnOffButtonImagesTest, ReferredListWithoutAnAddressBindsTheEffectElement)
 {
     COnOffButtonImages button;

@@ -955,9 +955,10 @@ void CRoomERPositionView::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_state.keyRepeatAllowed = true;
-    if (arrowKey(key)) {
-        m_state.keyboardEditDone = true;
-    }
+    arrowKey(key);
+    // Even a key that changed nothing (a point at the end of its range) ends the pointer's part of
+    // a room or path drag: the keys own that drag from now on.
+    m_state.keyboardEditDone = true;
 }
 
 void CRoomERPositionView::keyReleaseEvent(QKeyEvent* event)

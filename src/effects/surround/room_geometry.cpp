@@ -75,6 +75,7 @@ int shortSideHalfRange(int shapeTerm)
 
 RoomExtent roomExtent(int shape)
 {
+    shape = std::clamp(shape, kMinimumShape, kMaximumShape);
     RoomExtent room;
     room.rect = QRect(kFieldOrigin, kFieldOrigin, kFieldSize, kFieldSize);
     if (shape > kSquareShape) {

@@ -20,6 +20,10 @@ constexpr int kCoordinateCentre = 63;
 constexpr int kCoordinateMaximum = 126;
 // The square room: the room's shape value that gives equal sides.
 constexpr int kSquareShape = 30;
+// The room shapes the view edits; a shape beyond them (the console's memory takes more) is drawn as
+// the nearer one.
+constexpr int kMinimumShape = 0;
+constexpr int kMaximumShape = 60;
 
 // A position in coordinates (LR, FR).
 struct Position {
@@ -47,7 +51,8 @@ int coordinateFR(int y);
 Position decodePacked(int value);
 // The field width of the room's longer side: 4.0 m plus 0.1 m per size step.
 double pixelsPerMetre(int sizeStep);
-// The room rectangle and half ranges for the shape value (30 square, below wider, above deeper).
+// The room rectangle and half ranges for the shape value (30 square, below wider, above deeper),
+// the shape limited to kMinimumShape..kMaximumShape.
 RoomExtent roomExtent(int shape);
 // The half range across the shorter side for a shape term (shape - 20 above the square, 40 - shape
 // below it).

@@ -14,7 +14,6 @@ constexpr int kSourceLR = 1;
 constexpr int kListenerLR = 5;
 constexpr int kEditedRoomShape = 10;
 constexpr int kStartPosition = 30;
-constexpr int kMaximumShape = 60;
 constexpr int kArrowDirection[3] = {3, 7, 18};
 constexpr double kStepsPerPixel = double(127.0f / 255.0f);
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -232,7 +231,8 @@ std::optional<Write> dragRoomShape(const RoomViewModel& model, QPoint pointer, Q
     if (c <= 10 || d <= 10) {
         return std::nullopt;
     }
-    const int shape = std::clamp(c > d ? 40 - int(c / d * 10 + 0.5) : int(d / c * 10 + 0.5) + 20, 0, kMaximumShape);
+    const int shape = std::clamp(c > d ? 40 - int(c / d * 10 + 0.5) : int(d / c * 10 + 0.5) + 20,
+                                 RoomGeometry::kMinimumShape, RoomGeometry::kMaximumShape);
     if (shape == model.values()[kEditedRoomShape]) {
         return std::nullopt;
     }

@@ -134,19 +134,9 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
     const bool locked = id != nullptr && *id < 0;
     const int n = locked ? ~*id : 0;
     T* window = locked ? nullptr : findWindow<T>(controller.editorList());
-
-    int action = windowAction(windowState(mode, window, workspace));
-    if constexpr (isStereoPanelClass<T>) {
-        if (action == kActionRaise)
-            action = kActionClose;
-    }
-    if (action == kActionClose) {
-        if (window != nullptr && NS_Utilities::closeActivePopup())
-            closeWindow(window);
-        return nullptr;
-    }
-
-    if (window == nullptr && locked) {
+    // A locked request finds the effect editor of its unit, which a toggle then raises or closes
+    // like any other window.
+    if (locked) {
         auto unitMatches = [n](QWidget* candidate) {
             const QVariant unit = candidate->property("effectUnitId");
             return dynamic_cast<T*>(candidate) != nullptr && !isClosing(candidate) && unit.isValid()
@@ -158,6 +148,17 @@ T* openWindow(const int* id, int kind, int mode, TMemAPIBasic* api, QWidget* par
                     window = dynamic_cast<T*>(candidate);
             }
         }
+    }
+
+    int action = windowAction(windowState(mode, window, workspace));
+    if constexpr (isStereoPanelClass<T>) {
+        if (action == kActionRaise)
+            action = kActionClose;
+    }
+    if (action == kActionClose) {
+        if (window != nullptr && NS_Utilities::closeActivePopup())
+            closeWindow(window);
+        return nullptr;
     }
 
     const bool created = window == nullptr;

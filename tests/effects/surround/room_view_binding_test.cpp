@@ -78,6 +78,40 @@ TEST_F(RoomViewBindingTest, RefreshReadsTheUnitsValuesIntoTheModel)
     EXPECT_EQ(view->model().storedPixel(Model::kSource).x(), RoomGeometry::pixelX(100));
 }
 
+// The console's memory takes room shapes beyond the 0-60 the editor sets; the view draws such a
+// room as the nearest shape it edits and keeps every point inside it.
+TEST_F(RoomViewBindingTest, AShapeBeyondTheEditedOnesFromTheConsoleKeepsThePointsInTheDrawnRoom)
+{
+    bind();
+    const struct {
+        int shape;
+        int drawnAs;
+    } rows[] = {{200, 60}, {61, 60}};
+    const std::pair<int, int> points[] = {{1, 100}, {2, 120}, {5, 10}, {6, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shape);
+        for (auto [number, value] : points) {
+            cable.console.setParameter(kEffect, effectParameter(number), kUnit, value);
+            ASSERT_TRUE(cable.console.reportParameter(kEffect, effectParameter(number), kUnit));
+        }
+        cable.console.setParameter(kEffect, effectParameter(10), kUnit, row.shape);
+        ASSERT_TRUE(cable.console.reportParameter(kEffect, effectParameter(10), kUnit));
+        ASSERT_TRUE(LinkTest::waitUntil([&] { return view->model().values()[10] == row.shape; }));
+        ASSERT_EQ(memoryValue(10), row.shape);
+
+        const RoomGeometry::RoomExtent drawn = RoomGeometry::roomExtent(row.drawnAs);
+        EXPECT_EQ(view->model().room().rect, drawn.rect);
+        EXPECT_EQ(view->model().room().lrHalfRange, drawn.lrHalfRange);
+        for (int item : {Model::kSource, Model::kListener}) {
+            EXPECT_TRUE(view->model().room().rect.contains(view->model().pixel(item)))
+                << item << " shown at " << view->model().pixel(item).x() << "," << view->model().pixel(item).y();
+        }
+        EXPECT_EQ(view->model().shownPosition(Model::kSource), (RoomGeometry::Position{73, 120}));
+        EXPECT_EQ(view->model().shownPosition(Model::kListener), (RoomGeometry::Position{53, 0}));
+        EXPECT_FALSE(view->grab().isNull());
+    }
+}
+
 TEST_F(RoomViewBindingTest, AutoTurnWritesTheDirectionOnlyWhileOffline)
 {
     bind();

@@ -3,8 +3,11 @@
 #include "surround_fixture.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace SurroundTest;
 using Model = RoomViewModel;
@@ -135,6 +138,47 @@ TEST_F(RoomViewPointerTest, RoomCornerDragChangesTheShape)
 {
     drag(QPoint(21, 21), QPoint(161 - 40, 161 - 20));
     EXPECT_EQ(memoryValue(10), 20);
+}
+
+// An arrow key during a room corner or path drag hands the drag over to the keys: the pointer's
+// further moves and its release change nothing, also when the key itself could not go further.
+TEST_F(RoomViewPointerTest, AnArrowKeyAtTheEndOfItsRangeEndsThePointersPartOfTheDrag)
+{
+    constexpr int kStartAtRightEdge = 126 * 127 + 63;
+    constexpr int kKey1 = 100 * 127 + 63;
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> scene;
+        std::function<QPoint()> grab;
+        int target;
+        std::vector<int> edited;
+    } cases[] = {
+        {"room corner at the deepest shape", {{10, 60}},
+         [&] { return view->model().room().rect.topRight(); }, RoomViewState::kRoomItem, {10}},
+        {"path at the right edge", {{19, 0}, {22, 100}, {23, 100}, {30, kStartAtRightEdge}, {31, kKey1}},
+         [&] { return view->state().pathHandles.at(0); }, RoomViewState::kPathItem, {30, 31}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto [number, value] : c.scene) {
+            setAndRefresh(number, value);
+        }
+        view->grab(); // the drawing places the path handles
+        const QPoint from = c.grab();
+        send(QEvent::MouseMove, from, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        ASSERT_EQ(view->model().dragTarget(), c.target);
+        QTest::keyClick(view, Qt::Key_Right);
+        std::vector<int> afterKey;
+        for (int number : c.edited) {
+            afterKey.push_back(memoryValue(number));
+        }
+        send(QEvent::MouseMove, from + QPoint(-40, 60), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + QPoint(-60, 80), Qt::NoButton);
+        for (size_t i = 0; i < c.edited.size(); ++i) {
+            EXPECT_EQ(memoryValue(c.edited[i]), afterKey[i]) << "the pointer moved kEffectParam" << c.edited[i];
+        }
+    }
 }
 
 TEST_F(RoomViewPointerTest, ArrowKeysMoveOnlyWhileThePointerIsInside)

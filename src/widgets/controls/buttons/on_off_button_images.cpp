@@ -132,7 +132,7 @@ void COnOffButtonImages::rebuildReferred()
     if (m_referList.isEmpty()) {
         return;
     }
-    for (const QString& entry : m_referList.split(QLatin1Char(';'))) {
+    for (const QString& entry : m_referList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         m_referred.append(createNotifier(api, this, entry, channel(), nullptr));
     }
 }

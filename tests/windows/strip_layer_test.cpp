@@ -1,9 +1,16 @@
 #include "windows/mixer/channel_strip.h"
 #include "windows/mixer/strip_channel_map.h"
 
+#include "hostsdk/pictures/picture_generator.h"
+#include "hostsdk/pictures/picture_manifest.h"
 #include "link/notifiers/mem_proxy.h"
 #include "link/notifiers/simple_notifier.h"
 #include "support/screenshot.h"
+#include "widgets/chrome/name_editor.h"
+#include "widgets/controls/buttons/on_off_button.h"
+#include "widgets/controls/choosers/popup.h"
+#include "widgets/controls/displays/label_display.h"
+#include "widgets/controls/displays/state_display_widget.h"
 #include "widgets/controls/sliders/fader.h"
 #include "widgets/controls/sliders/text_slider.h"
 
@@ -368,6 +375,148 @@ TEST_F(StripLayerTest, Screenshot)
     QWidget* readout = strips[0]->formWidget(QStringLiteral("display_common"));
     const QPoint corner = readout->mapTo(&window, QPoint(0, 0));
     EXPECT_EQ(shot.image().pixelColor(corner), QColor(49, 50, 119));
+}
+
+// ---- What a strip shows stays in sight, in the stereo and in the surround view -------------------
+
+struct StripView {
+    const char* name;
+    bool surround;
+};
+constexpr StripView kStripViews[] = {{"stereo", false}, {"surround", true}};
+// Inputs; buses, AUX and matrix; the first remote layer.
+constexpr int kViewedLayers[] = {0, 4, 5};
+
+// The part of a widget that its ancestors up to the window leave on screen, in window coordinates.
+QRect onScreen(const QWidget* widget, const QWidget* window)
+{
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget* w = widget->parentWidget(); w != nullptr && w != window; w = w->parentWidget())
+        shown &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    return shown;
+}
+
+// The pixels that a picture's caption adds to it: where it differs from the same picture drawn
+// without its label.
+QList<QPoint> captionPixels(const QString& name, const QImage& picture)
+{
+    const SPictureEntry* entry = CPictureManifest::instance().find(name);
+    if (entry == nullptr) {
+        ADD_FAILURE() << name.toStdString() << " is no stand-in picture";
+        return {};
+    }
+    SPictureEntry bare = *entry;
+    bare.label.clear();
+    const QImage without = CPictureGenerator::render(bare, 1.0).convertToFormat(QImage::Format_ARGB32);
+    const QImage with = picture.convertToFormat(QImage::Format_ARGB32);
+    if (with.size() != without.size()) {
+        ADD_FAILURE() << name.toStdString() << " is shown at another size than it is drawn";
+        return {};
+    }
+    QList<QPoint> pixels;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                pixels.append(QPoint(x, y));
+        }
+    }
+    return pixels;
+}
+
+class StripSightTest : public StripLayerTest {
+protected:
+    // Every strip in a view, showing a layer, in a window tall enough for the whole strip.
+    Screenshot showView(const StripView& view, int layer)
+    {
+        showLayer(layer);
+        for (ChannelStrip* strip : strips)
+            strip->setSurroundShown(view.surround);
+        QWidget* fader = strips[0]->formWidget(QStringLiteral("Fader"));
+        window.resize(kStrips * 37, fader->y() + fader->height());
+        window.show();
+        EXPECT_TRUE(cable.drain(*api));
+        const QString name = QStringLiteral("mixer_layer_%1_layer%2").arg(QLatin1String(view.name)).arg(layer);
+        return Screenshot::of(window, name);
+    }
+    // The console in 5.1, whose surround view has the LFE send.
+    void SetUp() override { write(QStringLiteral("00kSceneSurroundMode/kSurroundMode"), 2); }
+};
+
+// The captions drawn in a strip's pictures (the kind of channel on the fader section, the section
+// names, the send numbers, the automix status) reach the screen pixel for pixel: no control of the
+// strip lies over them, in either view, for every kind of channel.
+TEST_F(StripSightTest, EveryCaptionOfAStripsPicturesIsWholeOnScreen)
+{
+    for (const StripView& view : kStripViews) {
+        for (const int layer : kViewedLayers) {
+            SCOPED_TRACE(std::string(view.name) + " view, layer " + std::to_string(layer));
+            const Screenshot shot = showView(view, layer);
+            const QImage image = shot.image();
+            int captions = 0;
+            for (ChannelStrip* strip : strips) {
+                for (StateDisplayWidget* panel : strip->findChildren<StateDisplayWidget*>()) {
+                    const QPixmap picture = panel->currentPicture();
+                    if (!panel->isVisible() || picture.isNull())
+                        continue;
+                    const QStringList names = panel->imageList().split(QLatin1Char(';'));
+                    const QString name = names.value(panel->slotOf(panel->value()));
+                    const QImage drawn = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+                    const QRect shown = onScreen(panel, &window);
+                    const QPoint origin = panel->mapTo(&window, QPoint(0, 0));
+                    int hidden = 0;
+                    QPoint first;
+                    for (const QPoint& pixel : captionPixels(name, drawn)) {
+                        const QPoint at = origin + pixel;
+                        if (!shown.contains(at))
+                            continue;
+                        ++captions;
+                        if (image.pixel(at) != drawn.pixel(pixel) && hidden++ == 0)
+                            first = pixel;
+                    }
+                    EXPECT_EQ(hidden, 0) << "channel " << strip->channel() << ": the caption of " << name.toStdString()
+                                         << " on " << panel->objectName().toStdString() << " is covered, first at ("
+                                         << first.x() << "," << first.y() << ")";
+                }
+            }
+            EXPECT_GT(captions, 0) << "the strips' pictures have captions";
+        }
+    }
+}
+
+// The names and readouts of a strip (channel number and name, pan or send value, fader level,
+// delay and gate threshold, patch choices) and its keys lie under no other control.
+TEST_F(StripSightTest, NoControlLiesOverANameReadoutOrKeyOfAStrip)
+{
+    const auto isText = [](const QWidget* w) {
+        return qobject_cast<const CLabelDisplay*>(w) != nullptr || qobject_cast<const CNameEditor*>(w) != nullptr
+            || qobject_cast<const CTextSlider*>(w) != nullptr || qobject_cast<const CPopup*>(w) != nullptr
+            || qobject_cast<const COnOffButton*>(w) != nullptr;
+    };
+    for (const StripView& view : kStripViews) {
+        for (const int layer : kViewedLayers) {
+            SCOPED_TRACE(std::string(view.name) + " view, layer " + std::to_string(layer));
+            showView(view, layer);
+            int texts = 0;
+            for (ChannelStrip* strip : strips) {
+                for (QWidget* text : strip->findChildren<QWidget*>()) {
+                    if (!text->isVisible() || !isText(text))
+                        continue;
+                    ++texts;
+                    const QObjectList& siblings = text->parentWidget()->children();
+                    // Siblings after a widget are stacked above it.
+                    for (qsizetype i = siblings.indexOf(text) + 1; i < siblings.size(); ++i) {
+                        const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+                        if (above != nullptr && above->isVisible()) {
+                            EXPECT_FALSE(above->geometry().intersects(text->geometry()))
+                                << "channel " << strip->channel() << ": " << above->objectName().toStdString()
+                                << " lies over " << text->objectName().toStdString();
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(texts, 0);
+        }
+    }
 }
 
 } // namespace

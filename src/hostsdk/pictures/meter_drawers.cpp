@@ -198,9 +198,11 @@ void drawStripSection(QPainter& p, const SPictureEntry& e, const QRectF& r)
 {
     panelFace(p, r, PicturePalette::panel());
     const QColor tint = PicturePalette::lit(e.colour);
-    // The kind's name sits between the pan dial and the automix status; the value label at the top
-    // of the section (pan position, send levels) covers the section's first row.
-    const QRectF title(r.left() + 1, r.top() + 44, r.width() - 2, 10);
+    // The kind's name sits in the rows that both views leave free above the automix status: under
+    // the pan dial (rows 16-42) in the stereo view, between the surround panner (rows 14-40) and its
+    // LFE send (rows 50-53) in the surround view. The value label at the top of the section (pan
+    // position, send levels) covers the section's first rows.
+    const QRectF title(r.left() + 1, r.top() + 43, r.width() - 2, 7);
     p.fillRect(title, tint.darker(230));
     fitText(p, title, e.label, tint.lighter(120), 8);
     // The fader's travel in the strip: a slot with marks to its left, a longer one at 0 dB.

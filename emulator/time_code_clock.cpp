@@ -1,5 +1,7 @@
 #include "time_code_clock.h"
 
+#include <cstddef>
+
 namespace {
 
 constexpr std::array<int, TTimeCodeClock::kFrameSettingCount> kFramesPerSecond = {30, 30, 30, 30, 25, 24};

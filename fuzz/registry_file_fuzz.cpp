@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -54,6 +55,7 @@ void walkKey(HKEY key, int depth)
     if (depth >= kDeepest) {
         return;
     }
+    QStringList names;
     for (DWORD index = 0; index < kMostItems; ++index) {
         QString name;
         const LONG result = RegEnumKeyExW(key, index, &name);
@@ -61,6 +63,9 @@ void walkKey(HKEY key, int depth)
             require(result == ERROR_NO_MORE_ITEMS || result == ERROR_BADDB);
             return;
         }
+        // Names are case-insensitive: a second name of the same letters would open the first key.
+        require(!names.contains(name, Qt::CaseInsensitive));
+        names.append(name);
         HKEY child = nullptr;
         require(RegOpenKeyExW(key, name, 0, KEY_READ, &child) == ERROR_SUCCESS);
         walkKey(child, depth + 1);

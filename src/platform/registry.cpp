@@ -135,6 +135,21 @@ std::optional<QStringList> splitPath(const QString& subKey)
     return names;
 }
 
+// The key name that a group of the file stands for: "k" and the encoded name, as groupOf writes it,
+// of a name that a path can name on its own. A group that a hand-edited file holds in another form
+// (an escape written otherwise, a backslash in the name, a name too long) is not a key: no path
+// could open it again, or the path would lead to another group.
+std::optional<QString> keyNameOfGroup(const QString& group)
+{
+    if (!group.startsWith(kKeyPrefix))
+        return std::nullopt;
+    const QStringView encoded = QStringView(group).mid(1);
+    const auto name = decodeName(encoded);
+    if (!name || encodeName(*name) != encoded || splitPath(*name) != QStringList{*name})
+        return std::nullopt;
+    return name;
+}
+
 // The raw value entry: type and bytes.
 struct StoredValue {
     DWORD type = REG_NONE;
@@ -217,16 +232,16 @@ public:
         settings.endGroup();
         QStringList names;
         for (const QString& g : groups) {
-            if (!g.startsWith(kKeyPrefix))
-                continue;
-            const auto name = decodeName(QStringView(g).mid(1));
-            if (!name || name->isEmpty())
+            const auto name = keyNameOfGroup(g);
+            if (!name)
                 continue;
             if (!settings.contains(group + u'/' + g + u'/' + QLatin1String(kExistsEntry)))
                 continue;
             names.append(*name);
         }
         sortNames(names);
+        // Of names that differ only in case, opening reaches the first.
+        names.erase(std::unique(names.begin(), names.end(), sameName), names.end());
         return names;
     }
 
@@ -250,6 +265,10 @@ public:
             const int c = QString::compare(a.first, b.first, Qt::CaseInsensitive);
             return c != 0 ? c < 0 : a.first < b.first;
         });
+        // Of names that differ only in case (a hand-edited file), reading reaches the first.
+        named.erase(std::unique(named.begin(), named.end(),
+                                [](const auto& a, const auto& b) { return sameName(a.first, b.first); }),
+                    named.end());
         return named;
     }
 

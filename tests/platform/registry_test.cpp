@@ -336,6 +336,104 @@ TEST_F(RegistryTest, AnUnreadableFileIsLeftAsItIs)
     EXPECT_EQ(fileText(), garbage);
 }
 
+// A file that a user or another program edited may hold groups that are not written the way keys
+// are. Only names that open again are listed, each opening the key it names; the rest of the file
+// reads as before.
+TEST_F(RegistryTest, AHandEditedFileListsOnlyTheKeysThatOpen)
+{
+    const QByteArray longName(kRegistryMaxKeyNameLength, 'n');
+    struct Case {
+        const char* what;
+        QByteArray line;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"an escaped backslash in the file", "kCLSID\\k%5Cx\\e=true", {"{ABC}"}},
+        {"a backslash in the key name", "kCLSID\\k%255Cx\\e=true", {"{ABC}"}},
+        {"a slash escaped in lower case", "kCLSID\\kx%252fy\\e=true", {"{ABC}"}},
+        {"a name one character too long", "kCLSID\\k" + longName + "n\\e=true", {"{ABC}"}},
+        {"the longest name", "kCLSID\\k" + longName + "\\e=true", {QString::fromLatin1(longName), "{ABC}"}},
+        {"the same name in other case", "kCLSID\\k%7Babc%7D\\e=true", {"{ABC}"}},
+        {"a slash written as keys are", "kCLSID\\kx%252Fy\\e=true", {"x/y", "{ABC}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[HKEY_CLASSES_ROOT]\n"
+                   "kCLSID\\e=true\n"
+                   "kCLSID\\k%7BABC%7D\\e=true\n"
+                   "kCLSID\\k%7BABC%7D\\vModel=@ByteArray(\\x4\\0\\0\\0\\x5\\0\\0\\0)\n"
+                   + c.line + "\n");
+        file.close();
+
+        HKEY classes = nullptr;
+        ASSERT_EQ(open(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"), &classes), ERROR_SUCCESS);
+        EXPECT_EQ(subKeys(classes), c.listed);
+        for (const QString& name : subKeys(classes)) {
+            HKEY key = nullptr;
+            EXPECT_EQ(open(classes, name, &key), ERROR_SUCCESS) << name.toStdString();
+            if (!key)
+                continue;
+            QString value;
+            DWORD index = 0;
+            while (RegEnumValueW(key, index, &value) == ERROR_SUCCESS)
+                ++index;
+            EXPECT_EQ(RegEnumValueW(key, index, &value), ERROR_NO_MORE_ITEMS) << name.toStdString();
+            close(key);
+        }
+        HKEY key = nullptr;
+        ASSERT_EQ(open(classes, QStringLiteral("{abc}"), &key), ERROR_SUCCESS);
+        DWORD model = 0;
+        EXPECT_EQ(RegQueryDwordValue(key, QStringLiteral("Model"), &model), ERROR_SUCCESS);
+        EXPECT_EQ(model, 5u);
+        close(key);
+        close(classes);
+    }
+}
+
+// Value names are case-insensitive too: of two in a hand-edited file that differ only in case,
+// reading reaches the first in name order ("vA" before "va"), and that one is listed, only it and
+// only when it holds a value.
+TEST_F(RegistryTest, AHandEditedFileListsOneValueOfNamesThatDifferOnlyInCase)
+{
+    struct Case {
+        QByteArray other;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"vA=@ByteArray(\\x4\\0\\0\\0\\x3\\0\\0\\0)", {"A"}},
+        {"vA=text", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other.toStdString());
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[HKEY_CURRENT_USER]\n"
+                   "va=@ByteArray(\\x4\\0\\0\\0\\x1\\0\\0\\0)\n"
+                   + c.other + "\n");
+        file.close();
+
+        HKEY user = nullptr;
+        ASSERT_EQ(open(HKEY_CURRENT_USER, QString(), &user), ERROR_SUCCESS);
+        QStringList listed;
+        QString name;
+        DWORD type = REG_NONE;
+        QByteArray bytes;
+        for (DWORD index = 0; RegEnumValueW(user, index, &name, &type, &bytes) == ERROR_SUCCESS; ++index) {
+            listed.append(name);
+            DWORD size = 0;
+            ASSERT_EQ(RegQueryValueExW(user, name, nullptr, nullptr, &size), ERROR_SUCCESS);
+            QByteArray read(qsizetype(size), '\0');
+            ASSERT_EQ(RegQueryValueExW(user, name, nullptr, reinterpret_cast<BYTE*>(read.data()), &size),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(read, bytes) << "the value listed is the one read";
+        }
+        EXPECT_EQ(listed, c.listed);
+        close(user);
+    }
+}
+
 TEST_F(RegistryTest, AFileThatCannotBeWrittenFailsTheChange)
 {
     // The registry's folder is a plain file, so the registry file can never be created.

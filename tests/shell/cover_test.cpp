@@ -2,6 +2,8 @@
 
 #include "support/screenshot.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>

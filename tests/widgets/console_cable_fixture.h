@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <thread>
 #include <vector>

@@ -2,6 +2,7 @@
 // the senders of the editor's. The bytes themselves are the codec's (sysex_protocol.h).
 #include "link/memapi/mem_api.h"
 
+#include "hostsdk/app_server.h"
 #include "hostsdk/marshall_event.h"
 #include "link/memapi/editor_shell.h"
 #include "link/memapi/library_entry_store.h"

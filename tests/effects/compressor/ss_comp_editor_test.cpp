@@ -164,7 +164,7 @@ TEST_F(Tezla48Test, TheControllerOpensItShowingGainReductionAndTheKnobsFollowBot
     for (const auto& [name, parameter] : knobs) {
         auto* dial = child<CDial>(editor, name);
         setParameterAtConsole(parameter, minimum(parameter) + 2);
-        EXPECT_TRUE(LinkTest::waitUntil([&] { return dial->value() == minimum(parameter) + 2; })) << name;
+        EXPECT_TRUE(LinkTest::waitUntil([&, parameter = parameter] { return dial->value() == minimum(parameter) + 2; })) << name;
         dial->setValue(minimum(parameter) + 6);
         EXPECT_TRUE(consoleReaches(parameter, minimum(parameter) + 6)) << name;
     }

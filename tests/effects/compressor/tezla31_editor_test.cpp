@@ -119,7 +119,7 @@ protected:
             SCOPED_TRACE(name);
             auto* label = child<CLabelDisplay>(editor, name);
             setParameterAtConsole(parameter, value);
-            EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
+            EXPECT_TRUE(LinkTest::waitUntil([&, shown = shown] { return label->text() == QString::fromUtf8(shown); }))
                 << value << " shows " << label->text().toStdString();
         }
     }
@@ -229,7 +229,7 @@ TEST_F(Tezla31Test, AKneeButtonClickStepsTheKneeThroughItsThreeValues)
     const std::pair<int, int> steps[] = {{0, 1}, {1, 2}, {2, 0}};
     for (const auto& [from, to] : steps) {
         setParameterAtConsole(2, from);
-        ASSERT_TRUE(LinkTest::waitUntil([&] { return button->currentOutState() == from; }));
+        ASSERT_TRUE(LinkTest::waitUntil([&, from = from] { return button->currentOutState() == from; }));
         mouse(button, QEvent::MouseButtonPress, QPoint(5, 5));
         EXPECT_EQ(memoryValue(2), from) << "pressing writes nothing";
         mouse(button, QEvent::MouseButtonRelease, QPoint(5, 5));

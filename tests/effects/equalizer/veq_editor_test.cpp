@@ -230,7 +230,7 @@ TEST_F(VEQEditorTest, EveryReadoutShowsTheConsolesTextOfItsParameter)
         SCOPED_TRACE(name);
         auto* label = editor->formWidget<CLabelDisplay>(QString::fromLatin1(name));
         setAtConsole(kEffect, effectParameter(number), kUnit, value);
-        EXPECT_TRUE(LinkTest::waitUntil([&] { return label->text() == QString::fromUtf8(shown); }))
+        EXPECT_TRUE(LinkTest::waitUntil([&, shown = shown] { return label->text() == QString::fromUtf8(shown); }))
             << value << " shows " << label->text().toStdString();
     }
 }

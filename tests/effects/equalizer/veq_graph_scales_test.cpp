@@ -1,5 +1,7 @@
 #include "effects/equalizer/veq_graph_scales.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -13,6 +13,7 @@
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 

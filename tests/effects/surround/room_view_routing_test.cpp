@@ -43,7 +43,7 @@ protected:
         for (auto [number, value] : kScene)
             setFromEditor(number, value);
         for (auto [number, value] : kScene)
-            EXPECT_TRUE(waitUntil([&] { return consoleValue(number) == value; })) << number;
+            EXPECT_TRUE(waitUntil([&, number = number, value = value] { return consoleValue(number) == value; })) << number;
         bind();
         view->grab(); // the drawing places the path handles
     }

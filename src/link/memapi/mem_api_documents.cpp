@@ -13,10 +13,14 @@
 #include "link/memapi/document_variant.h"
 #include "link/memapi/midi_proxy_in_out.h"
 #include "link/notifiers/meter_observer_proxy.h"
+#include "memory/base/mem_result.h"
 #include "memory/base/memory_helpers.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
 #include "memory/records/vek_data_decoder.h"
 #include "memory/records/vek_data_encoder.h"
 #include "memory/records/vek_rec_hdr.h"
+#include "memory/tables/element_numbers.h"
 #include "memory/tables/named_address_registry.h"
 #include "platform/hresult.h"
 #include "platform/save_file.h"
@@ -33,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,6 +183,19 @@ struct ContainerBlock {
     uint32_t size;
 };
 
+// A writer visits each block once: a container that holds a data type's block number twice is damaged
+// (which of the two would stay, and what the first did on the way, depends only on chance).
+bool holdsABlockTwice(const std::vector<ContainerBlock>& blocks)
+{
+    std::vector<std::pair<int, int>> keys;
+    keys.reserve(blocks.size());
+    for (const ContainerBlock& block : blocks) {
+        keys.emplace_back(block.dataType, block.number);
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
 // Walks a whole container into blocks. The records of a well-formed container lie back to back and
 // fill it exactly, and the walk yields every data record among them: a container that is cut short,
 // carries trailing bytes or indexes less than it holds is refused (false), so that it is never
@@ -221,8 +239,50 @@ bool readContainer(const QByteArray& bytes, std::vector<ContainerBlock>& blocks)
     while (const uint8_t* block = decoder.next(dataType, number, blockSize)) {
         blocks.push_back({dataType, number, block, blockSize});
     }
-    return blocks.size() == dataRecords;
+    return blocks.size() == dataRecords && !holdsABlockTwice(blocks);
 }
+
+// The scene's edit flag across a read. The change rules that run while the blocks are applied mark
+// the current scene edited after what the editor held before (a new bound clamps a knob value, the
+// recall of the file's scene differs from the scene it replaces); none of that is the file's. So the
+// flag is held still while the blocks go in, and afterwards is 0 when the file's current scene was
+// taken (the current scene is now exactly the one the file holds, which a file stores without a
+// flag), and otherwise what it was before the read.
+class SceneEditFlagAcrossRead {
+public:
+    explicit SceneEditFlagAcrossRead(CMixerMemory* memory)
+        : m_flag(memory != nullptr ? memory->element(Elements::kBackupMemoryScene) : nullptr)
+        , m_memory(memory)
+    {
+        if (m_flag != nullptr) {
+            m_before = m_flag->value(0, Elements::kMemSceneEditFlag);
+            m_wasSuppressed = m_memory->editFlagSuppressed();
+            m_memory->setEditFlagSuppressed(true);
+        }
+    }
+    ~SceneEditFlagAcrossRead()
+    {
+        if (m_flag == nullptr) {
+            return;
+        }
+        m_memory->setEditFlagSuppressed(m_wasSuppressed);
+        const int after = m_currentSceneTaken ? 0 : m_before;
+        if (m_flag->writeValue(0, Elements::kMemSceneEditFlag, after, true) == kMemOk) {
+            m_flag->markValue(0, Elements::kMemSceneEditFlag, MarkMasks::kSceneEdit);
+        }
+    }
+    SceneEditFlagAcrossRead(const SceneEditFlagAcrossRead&) = delete;
+    SceneEditFlagAcrossRead& operator=(const SceneEditFlagAcrossRead&) = delete;
+
+    void currentSceneTaken() { m_currentSceneTaken = true; }
+
+private:
+    CElement* m_flag;
+    CMixerMemory* m_memory;
+    int m_before = 0;
+    bool m_wasSuppressed = false;
+    bool m_currentSceneTaken = false;
+};
 
 // The items in the order in which files hold them.
 std::vector<BulkItem*> itemsInFileOrder(BulkItems& items)
@@ -658,6 +718,7 @@ int TMemAPI::loadMirrorContainer(const QByteArray& container)
     });
     MeteringPause pause(meterHub());
     Locker locker(&mutex());
+    SceneEditFlagAcrossRead editFlag(mixerMemory());
     BulkItems& items = bulkItems(false);
     for (const ContainerBlock& block : blocks) {
         BulkItem* item = itemOfTypeCode(items, block.dataType);
@@ -667,7 +728,12 @@ int TMemAPI::loadMirrorContainer(const QByteArray& container)
         const int k = item->numberOfRecordId(block.number);
         const BulkRange* row = item->rowOf(k);
         const bool current = row != nullptr && row->base >= Bulk::kCurrentNumber;
-        item->accessor->setData(current, item->accessorNumber(k), 0, block.data, static_cast<int>(block.size), false);
+        const int result = item->accessor->setData(current, item->accessorNumber(k), 0, block.data,
+                                                   static_cast<int>(block.size), false);
+        if (result == kMemOk && item->family == EBulkAccessorFamily::kScene && row != nullptr
+            && row->kind == kBulkCurrent) {
+            editFlag.currentSceneTaken();
+        }
     }
     return 0;
 }

@@ -177,6 +177,50 @@ TEST(ConsoleFileGroupLevelTest, ALoadTakesTheGroupLevelsFromTheFadersAndChangesN
     EXPECT_EQ(write(again, TMemAPI::kDocumentConsoleFile), resaved);
 }
 
+// Knob 2 of plug-in unit 0 (on bank 0) and its bounds, channel 1 of the user-defined plug-in knobs.
+constexpr int kPlugin = 88;
+constexpr int kPluginKnobData2 = 6;
+constexpr int kSetupPluginUDFKnob = 149;
+constexpr int kPluginKnobMin = 16;
+constexpr int kPluginKnobMax = 17;
+constexpr int kAllMarks = 0xFFF;
+constexpr int kUserPluginType = 0x42;
+constexpr int kBackupMemoryScene = 265;
+constexpr int kMemSceneEditFlag = 2;
+
+// Bounds the knob by low..86 and stores the knob at 0 as the reader stores what the console sends:
+// without the editor's rules.
+void boundKnobAtZero(TMemAPI& api, int low)
+{
+    api.setValue(kSetupPluginUDFKnob, kPluginKnobMax, 1, 86, kAllMarks, 0);
+    api.setValue(kSetupPluginUDFKnob, kPluginKnobMin, 1, low, kAllMarks, 0);
+    api.mixerMemory()->setRulesEnabled(false);
+    api.storeReceivedValue(kPlugin, kPluginKnobData2, 0, 0, 0);
+    api.mixerMemory()->setRulesEnabled(true);
+    ASSERT_EQ(api.getValue(kSetupPluginUDFKnob, kPluginKnobMin, 1), low);
+    ASSERT_EQ(api.getValue(kPlugin, kPluginKnobData2, 0), 0);
+}
+
+// The blocks of one data type of a container, as a container of their own.
+QByteArray containerOfType(const QByteArray& container, int dataType)
+{
+    CVekDataDecoder decoder;
+    CVekDataEncoder encoder;
+    EXPECT_TRUE(decoder.open(reinterpret_cast<const uint8_t*>(container.constData()), uint32_t(container.size()), 0));
+    EXPECT_TRUE(encoder.begin(0, 0));
+    int type = 0;
+    int number = 0;
+    uint32_t size = 0;
+    while (const uint8_t* block = decoder.next(type, number, size)) {
+        if (type == dataType) {
+            encoder.addBlock(type, number, block, size);
+        }
+    }
+    uint32_t length = 0;
+    const uint8_t* bytes = encoder.finish(length);
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length));
+}
+
 // What the editor holds after reading a document is what the document holds, whatever was read
 // before. The plug-in knobs' bounds (in "User Define Plugins") clamp the current scene's knob values
 // when they change; a document whose bounds differ from the editor's must not clamp its own knobs.
@@ -184,30 +228,14 @@ TEST(ConsoleFileGroupLevelTest, ALoadTakesTheGroupLevelsFromTheFadersAndChangesN
 // holds); document A bounds that knob by 0..86.
 TEST(DocumentReadOrderTest, TheMirrorAfterAReadDependsOnTheDocumentAlone)
 {
-    constexpr int kPlugin = 88;
-    constexpr int kPluginKnobData2 = 6;
-    constexpr int kSetupPluginUDFKnob = 149;
-    constexpr int kPluginKnobMin = 16;
-    constexpr int kPluginKnobMax = 17;
-    constexpr int kAllMarks = 0xFFF;
-    const auto bounded = [&](TMemAPI& api, int low) {
-        api.setValue(kSetupPluginUDFKnob, kPluginKnobMax, 1, 86, kAllMarks, 0);
-        api.setValue(kSetupPluginUDFKnob, kPluginKnobMin, 1, low, kAllMarks, 0);
-        // As the reader stores what the console sends: without the editor's rules.
-        api.mixerMemory()->setRulesEnabled(false);
-        api.storeReceivedValue(kPlugin, kPluginKnobData2, 0, 0, 0);
-        api.mixerMemory()->setRulesEnabled(true);
-        ASSERT_EQ(api.getValue(kSetupPluginUDFKnob, kPluginKnobMin, 1), low);
-        ASSERT_EQ(api.getValue(kPlugin, kPluginKnobData2, 0), 0);
-    };
     const int modes[] = {TMemAPI::kDocumentConsoleFile, TMemAPI::kDocumentEditorFile, TMemAPI::kDocumentHost};
     for (const int mode : modes) {
         SCOPED_TRACE(mode);
         DocumentApi sourceA;
-        bounded(sourceA, 0);
+        boundKnobAtZero(sourceA, 0);
         const QByteArray a = write(sourceA, mode);
         DocumentApi sourceB;
-        bounded(sourceB, 3);
+        boundKnobAtZero(sourceB, 3);
         const QByteArray b = write(sourceB, mode);
 
         DocumentApi alone;
@@ -227,6 +255,71 @@ TEST(DocumentReadOrderTest, TheMirrorAfterAReadDependsOnTheDocumentAlone)
         EXPECT_EQ(twice.mirrorContainer(), mirror);
         EXPECT_EQ(afterA.mirrorContainer(), mirror);
     }
+}
+
+// A file stores the current scene without the scene's edit flag. A read that takes the file's current
+// scene leaves it unedited, however the scene before it was edited and whatever the change rules did on
+// the way; a read without a current scene leaves the flag as it was, also where the file's knob bounds
+// clamp a knob of the current scene.
+TEST(DocumentReadOrderTest, TheScenesEditFlagAfterAReadIsTheFilesNotTheEditors)
+{
+    DocumentApi source;
+    boundKnobAtZero(source, 3);
+    const QByteArray whole = write(source, TMemAPI::kDocumentConsoleFile);
+    const QByteArray boundsOnly = containerOfType(whole, kUserPluginType);
+    ASSERT_EQ(blocksOf(boundsOnly).size(), 8u);
+
+    struct Case {
+        const char* name;
+        const QByteArray& file;
+        int flagBefore;
+        int flagAfter;
+        int knobAfter;
+    };
+    const Case cases[] = {
+        {"whole file over an edited scene", whole, 1, 0, 0},
+        {"whole file over an unedited scene", whole, 0, 0, 0},
+        {"bounds alone over an edited scene", boundsOnly, 1, 1, 3},
+        {"bounds alone over an unedited scene", boundsOnly, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentApi target;
+        boundKnobAtZero(target, 0);
+        target.setValue(kBackupMemoryScene, kMemSceneEditFlag, 0, c.flagBefore, kAllMarks, 0);
+        ASSERT_EQ(target.getValue(kBackupMemoryScene, kMemSceneEditFlag, 0), c.flagBefore);
+
+        ASSERT_EQ(read(target, c.file, TMemAPI::kDocumentConsoleFile), 0);
+        EXPECT_EQ(target.getValue(kSetupPluginUDFKnob, kPluginKnobMin, 1), 3) << "the file's bound";
+        EXPECT_EQ(target.getValue(kPlugin, kPluginKnobData2, 0), c.knobAfter);
+        EXPECT_EQ(target.getValue(kBackupMemoryScene, kMemSceneEditFlag, 0), c.flagAfter);
+    }
+}
+
+// A container that holds one block twice is not one a writer makes: it is refused whole.
+TEST(ConsoleFileBlocksTest, ABlockHeldTwiceIsRefusedAndTheMirrorStays)
+{
+    DocumentApi source;
+    const QByteArray whole = write(source, TMemAPI::kDocumentConsoleFile);
+    const QByteArray bounds = containerOfType(whole, kUserPluginType);
+    std::vector<uint8_t> block(static_cast<size_t>(itemOf(source, 'I').accessor->dataSize(false, 0, 0)));
+    int length = int(block.size());
+    ASSERT_GE(itemOf(source, 'I').accessor->getData(false, 0, 0, block.data(), &length, 0, false), 0);
+
+    CVekDataEncoder encoder;
+    ASSERT_TRUE(encoder.begin(0, 0));
+    ASSERT_GT(encoder.addBlock(kUserPluginType, 0, block.data(), uint32_t(length)), 0u);
+    ASSERT_GT(encoder.addBlock(kUserPluginType, 0, block.data(), uint32_t(length)), 0u);
+    uint32_t size = 0;
+    const uint8_t* bytes = encoder.finish(size);
+    const QByteArray twice(reinterpret_cast<const char*>(bytes), qsizetype(size));
+
+    DocumentApi target;
+    boundKnobAtZero(target, 0);
+    const QByteArray before = target.mirrorContainer();
+    EXPECT_EQ(read(target, twice, TMemAPI::kDocumentConsoleFile), E_FAIL);
+    EXPECT_EQ(target.mirrorContainer(), before);
+    EXPECT_EQ(read(target, bounds, TMemAPI::kDocumentConsoleFile), 0) << "each block once";
 }
 
 TEST_F(ConsoleFileTest, HoldsTheContainerAloneWithStoredBlocksOnly)

@@ -7,6 +7,7 @@
 
 #include "link/memapi/editor_settings.h"
 
+#include <QAbstractItemView>
 #include <QDragEnterEvent>
 
 #include <functional>
@@ -50,6 +51,30 @@ TEST_F(LibraryListDragTest, ADragStartsOnceThePointerMovedThreePixelsInXOrY)
         EXPECT_EQ(list.drags, c.drags) << c.dx << "," << c.dy;
         EXPECT_FALSE(CLibraryList::isDragActive());
     }
+}
+
+// The toolkit starts a view's drag through the view's virtual startDrag: the list's own drag must run
+// then as well, not the item view's.
+struct ToolkitDragStart : QAbstractItemView {
+    static void start(QAbstractItemView& view) { (view.*(&ToolkitDragStart::startDrag))(Qt::MoveAction); }
+};
+
+TEST_F(LibraryListDragTest, ADragTheToolkitStartsIsTheListsOwn)
+{
+    TestList& list = *w.fileList;
+    const QPoint press = rowCentre(list, 2);
+    sendMouse(list, QEvent::MouseButtonPress, press);
+    sendMouse(list, QEvent::MouseButtonRelease, press, Qt::NoButton);
+    ASSERT_EQ(list.drags, 0);
+
+    ToolkitDragStart::start(list);
+    EXPECT_EQ(list.drags, 1);
+    EXPECT_FALSE(CLibraryList::isDragActive());
+    // A pointer drag of the row afterwards starts one more.
+    sendMouse(list, QEvent::MouseButtonPress, press);
+    sendMouse(list, QEvent::MouseMove, press + QPoint(0, 3));
+    sendMouse(list, QEvent::MouseButtonRelease, press + QPoint(0, 3), Qt::NoButton);
+    EXPECT_EQ(list.drags, 2);
 }
 
 TEST_F(LibraryListDragTest, CopyFromThePartnerPastesTheSelectedRowsFromTheDropRow)

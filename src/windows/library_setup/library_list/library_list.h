@@ -248,6 +248,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The list's drag of its selection; also where the view's own drag start leads.
+    void startDrag(Qt::DropActions supportedActions) override;
 
     // The operator of a kind and mode; null for a kind without a library.
     virtual std::unique_ptr<CLibOperatorBasic> createOperator(int kind, bool internalMode);
@@ -290,7 +292,6 @@ private:
     void repaintRow(int row);
     bool acceptsDragFrom(const QObject* source, const QPoint& position) const;
     static CLibraryList* dragSource(const QMimeData* data);
-    void startDrag(const QPoint& position);
     void clearMarker();
     void hideMarker();
     void copyOrSwapDrop(int row);

@@ -28,6 +28,7 @@ namespace {
 constexpr int kInsertTop = 3;
 constexpr int kInsertBottom = 2;
 constexpr int kRangeError = kMemErrRange;
+constexpr Qt::DropActions kDragActions = Qt::CopyAction | Qt::MoveAction;
 
 QWidget* grandparentOf(const QWidget* widget)
 {
@@ -47,11 +48,12 @@ void CLibraryList::mouseMoveEvent(QMouseEvent* event)
     if (std::abs(moved.x()) < kDragDistance && std::abs(moved.y()) < kDragDistance) {
         return;
     }
-    startDrag(event->position().toPoint());
+    startDrag(kDragActions);
 }
 
 // The drag runs as a nested event loop; meanwhile the console's window requests wait (modal count).
-void CLibraryList::startDrag(const QPoint&)
+// It offers copy and move whatever the caller asked.
+void CLibraryList::startDrag(Qt::DropActions)
 {
     m_drag.pressed = false;
     m_pressedOnViewport = false;
@@ -70,7 +72,7 @@ void CLibraryList::startDrag(const QPoint&)
 
 void CLibraryList::execDrag(QDrag* drag)
 {
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    drag->exec(kDragActions, Qt::CopyAction);
 }
 
 CLibraryList* CLibraryList::dragSource(const QMimeData* data)

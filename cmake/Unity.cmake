@@ -106,9 +106,9 @@ function(calvan_unity_batches target)
     set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     # GCC warns of a class whose base sits in an unnamed namespace only when the class is defined in
     # an included file, as a header's would be: a batch includes every source, so a test fixture in
-    # an unnamed namespace set it off for each of its cases.
+    # an unnamed namespace set it off for each of its cases. Clang has no such warning (nor option).
     set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON
-        COMPILE_OPTIONS -Wno-subobject-linkage)
+        COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # Writes <file> only when its content changes, so that a new configure rebuilds nothing.

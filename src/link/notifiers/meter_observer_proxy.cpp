@@ -24,8 +24,6 @@ constexpr int kMeterGateGR = 5;
 constexpr int kMeterGR1 = 16;
 constexpr int kMeterGR8 = 23;
 
-constexpr int kInputRequestBlock = 24;
-
 // The meters of one meter data kind: the slots of parameter p, channel c are base + stride x p + c.
 struct MessageKind {
     int base;

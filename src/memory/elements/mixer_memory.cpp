@@ -17,8 +17,6 @@ using namespace Elements;
 
 namespace {
 
-constexpr int kPoolARegions = 8;
-
 std::span<const uint16_t> builtInSceneOrder()
 {
     static const std::array<uint16_t, SceneRecordLayout::kSpanCount> order = [] {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kAllMarks = 0xFFF;
 constexpr int kEffectLibrary = 6;
 
 class BenchMemAPI : public TMemAPI {

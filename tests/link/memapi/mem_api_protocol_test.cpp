@@ -32,7 +32,6 @@ constexpr int kSetupPreference = 128;
 constexpr int kSetupLast = 255;   // setup area, local 127: the first element with the three-byte field
 constexpr int kSetupWide = 258;   // backup area, local 2; 512 channels
 constexpr int kBackupKeySelect = 264;
-constexpr int kBackupCurrentFs = 291;
 constexpr int kOstrlWindow = 414;
 
 using Result = TMemAPI::EReceiveResult;

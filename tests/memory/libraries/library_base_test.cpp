@@ -26,9 +26,6 @@ constexpr int kEQType = 4;
 constexpr int kInputGate = 29;
 constexpr int kGateThreshold = 10;
 constexpr int kGateStatus = 270;
-constexpr int kGateTitle = 308;
-constexpr int kBusToStereo = 49;
-constexpr int kBusToStereoPan = 2;
 constexpr int kChannel = 3;
 constexpr uint32_t kAll = MarkMasks::kAll;
 

@@ -115,7 +115,6 @@ constexpr int kBusModuleName = 119;
 constexpr int kSetupSurrMonitor = 175;
 constexpr int kSetupSurrMoniBus = 177;
 constexpr int kSetupSurrMonitorPatch = 178;
-constexpr int kEfLibStatus = 272;
 constexpr int kEfLibTitle = 310;
 
 std::string text(const CLibraryBase::Title& title)

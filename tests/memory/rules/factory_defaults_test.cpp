@@ -19,8 +19,6 @@ namespace factory_defaults_test {
 
 namespace {
 
-constexpr int kStereoToMatrixPan = 84;
-constexpr int kEffect = 87;
 constexpr int kRemote = 90;
 constexpr int kStereoOut = 117;
 constexpr int kSetupPreference = 128;
@@ -49,7 +47,6 @@ constexpr int kSetupSurrBusAssign = 219;
 constexpr int kSetupGroupSoloChOn = 246;
 constexpr int kSetupGroupSoloMasterOn = 247;
 constexpr int kBackupMemoryScene = 265;
-constexpr int kBackupMemoryMonLibrary = 275;
 constexpr int kBackupSolo = 303;
 constexpr int kBackupInPatchTitle = 304;
 constexpr int kBackupMonLibraryTitle = 313;

@@ -17,7 +17,6 @@ namespace scene_memory_test {
 
 namespace {
 
-constexpr int kSceneTitle = 0;
 constexpr int kSceneInputGroup = 20;
 constexpr int kInGroupLevelIndex = 24;
 constexpr int kInputFader = 27;

@@ -42,7 +42,6 @@ const KindRow* rowOfKind(int kind)
     return nullptr;
 }
 
-constexpr int kSceneKind = 0;
 constexpr int kAutomixKind = 11;
 // A record's title, version word and attribute byte come before anything else.
 constexpr int kMinRecordLength = 20;

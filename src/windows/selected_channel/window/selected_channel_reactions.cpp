@@ -54,8 +54,8 @@ constexpr const char* kKeyInAddresses[] = {"FEkInputGate/kGateKeyIn", "FEkInputG
 constexpr const char* kSoloAddresses[] = {
     "FEkSetupSoloChOn/kSoloChTotalOn",
     "FEkSetupSoloChOn/kSoloChSafe",
-    "FEkInputChannelDSPOn/kChannelOn;08FEkBusChannelDSPOn/kChannelOn;0CFEkAUXChannelDSPOn/kChannelOn;"
-    "08FEkMatrixChannelDSPOn/kChannelOn;02FEkStereoChannelDSPOn/kChannelOn",
+    ("FEkInputChannelDSPOn/kChannelOn;08FEkBusChannelDSPOn/kChannelOn;0CFEkAUXChannelDSPOn/kChannelOn;"
+     "08FEkMatrixChannelDSPOn/kChannelOn;02FEkStereoChannelDSPOn/kChannelOn"),
     "00kSetupSolo/kSoloStatus",
     "00kBackupSolo/kSoloInOutGlobal",
 };

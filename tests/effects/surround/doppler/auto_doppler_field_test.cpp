@@ -24,7 +24,6 @@ using namespace DopplerTest;
 namespace {
 
 constexpr int kRtz = 2;
-constexpr int kStop = 0;
 constexpr int kSecond = 600;
 
 // The field in a window, bound to the unit, at the closest zoom, with a test clock for its animations.

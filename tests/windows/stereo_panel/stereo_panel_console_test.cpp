@@ -10,6 +10,8 @@
 
 #include "mixer_console_fixture.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +163,32 @@ TEST_F(StereoPanelConsoleTest, TheSceneNumberFollowsTheConsole)
         EXPECT_TRUE(waitUntil([&] { return scene->text() == QLatin1String(c.text); }))
             << c.text << " shown: " << scene->text().toStdString();
     }
+}
+
+// A console file holds the current scene and no edit flag: once read, the scene number shows the
+// scene unedited, and the read sends the console nothing.
+TEST_F(StereoPanelConsoleTest, AConsoleFileReadShowsTheSceneUnedited)
+{
+    setUpPanel();
+    auto* scene = widget<QLabel>("scene_display");
+    QByteArray file;
+    {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        ASSERT_EQ(api->writeDocument(stream, TMemAPI::kDocumentConsoleFile), 0);
+    }
+    ASSERT_TRUE(consoleSets(QStringLiteral("00kBackupMemoryScene/kMemSceneLast"), 6));
+    ASSERT_TRUE(consoleSets(QStringLiteral("00kBackupMemoryScene/kMemSceneEditFlag"), 1));
+    ASSERT_TRUE(waitUntil([&] { return scene->text() == QLatin1String(" 05."); }));
+
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    ASSERT_EQ(api->readDocument(stream, TMemAPI::kDocumentConsoleFile), 0);
+    EXPECT_TRUE(waitUntil([&] { return scene->text() == QLatin1String(" 05 "); })) << scene->text().toStdString();
+    EXPECT_EQ(editorValue(QStringLiteral("00kBackupMemoryScene/kMemSceneEditFlag")), 0);
+    EXPECT_EQ(consoleValue(QStringLiteral("00kBackupMemoryScene/kMemSceneEditFlag")), 1);
 }
 
 TEST_F(StereoPanelConsoleTest, TheGrayOnKeyStandsInWhileTheStereoDspIsOff)

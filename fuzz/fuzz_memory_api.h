@@ -107,6 +107,15 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+inline QByteArray writeDocument(TMemAPI& api, int mode)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    return api.writeDocument(stream, mode) == 0 ? bytes : QByteArray();
+}
+
 inline int readDocument(TMemAPI& api, const QByteArray& bytes, int mode)
 {
     QByteArray copy = bytes;

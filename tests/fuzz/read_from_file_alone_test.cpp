@@ -8,9 +8,7 @@
 #include "memory/tables/element_numbers.h"
 #include "platform/hresult.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QDataStream>
 #include <QFile>
 #include <QString>
 
@@ -24,8 +22,8 @@ using FuzzSupport::MirrorSnapshot;
 using FuzzSupport::readDocument;
 using FuzzSupport::sessionState;
 
-constexpr int kPlugin = 88;
-constexpr int kPluginKnobData1 = 5;
+using Elements::kPlugin;
+constexpr int kPluginKnobData1 = Elements::kPluginFirstKnobData;
 constexpr int kSetupPluginUDFKnob = 149;
 constexpr int kPluginKnobMin = 16;
 
@@ -46,17 +44,6 @@ QByteArray corpusFile(const char* target, const char* name)
     QFile file(QStringLiteral(CALVAN_FUZZ_CORPUS_DIR "/%1/%2").arg(QString::fromLatin1(target), QString::fromLatin1(name)));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << target << "/" << name;
     return file.readAll();
-}
-
-QByteArray written(TMemAPI& api, int mode)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream stream(&buffer);
-    stream.setVersion(QDataStream::Qt_3_3);
-    EXPECT_EQ(api.writeDocument(stream, mode), 0);
-    return bytes;
 }
 
 // The fuzz inputs of the document target carry the mode in their first byte.
@@ -126,7 +113,8 @@ ReadFiles filesFor(int mode)
     for (QByteArray* file : {&files.a, &files.b}) {
         const auto editor = freshEditor();
         EXPECT_EQ(readDocument(*editor, *file, TMemAPI::kDocumentEditorFile), 0);
-        *file = written(*editor, mode);
+        *file = FuzzSupport::writeDocument(*editor, mode);
+        EXPECT_FALSE(file->isEmpty());
     }
     return files;
 }

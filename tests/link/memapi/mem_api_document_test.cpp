@@ -10,6 +10,7 @@
 #include "memory/elements/mixer_memory.h"
 #include "memory/records/vek_data_decoder.h"
 #include "memory/records/vek_data_encoder.h"
+#include "memory/tables/element_numbers.h"
 #include "platform/hresult.h"
 
 #include <QBuffer>
@@ -178,15 +179,15 @@ TEST(ConsoleFileGroupLevelTest, ALoadTakesTheGroupLevelsFromTheFadersAndChangesN
 }
 
 // Knob 2 of plug-in unit 0 (on bank 0) and its bounds, channel 1 of the user-defined plug-in knobs.
-constexpr int kPlugin = 88;
-constexpr int kPluginKnobData2 = 6;
+using Elements::kBackupMemoryScene;
+using Elements::kMemSceneEditFlag;
+using Elements::kPlugin;
+constexpr int kPluginKnobData2 = Elements::kPluginFirstKnobData + 1;
 constexpr int kSetupPluginUDFKnob = 149;
 constexpr int kPluginKnobMin = 16;
 constexpr int kPluginKnobMax = 17;
-constexpr int kAllMarks = 0xFFF;
+constexpr int kAllMarks = TMemAPI::kAllMarks;
 constexpr int kUserPluginType = 0x42;
-constexpr int kBackupMemoryScene = 265;
-constexpr int kMemSceneEditFlag = 2;
 
 // Bounds the knob by low..86 and stores the knob at 0 as the reader stores what the console sends:
 // without the editor's rules.

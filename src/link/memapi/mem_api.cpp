@@ -744,7 +744,11 @@ int TMemAPI::writeLibraryEntry(int library, int entry, const void* data, int len
         return check;
     }
     markDocumentModified();
-    return libraryEntryStore(library)->writeEntry(entry, data, length, token, ignoreProtect, automixFlag);
+    // The entry's status values (and, for the scene recalled last, its edit flag) carry notify marks:
+    // the thread, woken under the lock, takes them as soon as it is free.
+    const int result = libraryEntryStore(library)->writeEntry(entry, data, length, token, ignoreProtect, automixFlag);
+    wakeExistingMemAPITask();
+    return result;
 }
 
 int TMemAPI::eraseLibraryEntry(int library, int entry, int marks)
@@ -756,7 +760,9 @@ int TMemAPI::eraseLibraryEntry(int library, int entry, int marks)
     }
     TLibraryEntryStore* store = libraryEntryStore(library);
     const int unprotected = store->setEntryProtected(entry, false, marks);
-    return unprotected == kMemOk ? store->clearEntry(entry, marks) : unprotected;
+    const int result = unprotected == kMemOk ? store->clearEntry(entry, marks) : unprotected;
+    wakeExistingMemAPITask();
+    return result;
 }
 
 bool TMemAPI::libraryEntryUsed(int library, int entry)

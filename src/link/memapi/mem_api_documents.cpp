@@ -717,23 +717,29 @@ int TMemAPI::loadMirrorContainer(const QByteArray& container)
             != std::end(kBoundingTypeCodes);
     });
     MeteringPause pause(meterHub());
-    Locker locker(&mutex());
-    SceneEditFlagAcrossRead editFlag(mixerMemory());
-    BulkItems& items = bulkItems(false);
-    for (const ContainerBlock& block : blocks) {
-        BulkItem* item = itemOfTypeCode(items, block.dataType);
-        if (item == nullptr || !item->accessor) {
-            continue;
-        }
-        const int k = item->numberOfRecordId(block.number);
-        const BulkRange* row = item->rowOf(k);
-        const bool current = row != nullptr && row->base >= Bulk::kCurrentNumber;
-        const int result = item->accessor->setData(current, item->accessorNumber(k), 0, block.data,
-                                                   static_cast<int>(block.size), false);
-        if (result == kMemOk && item->family == EBulkAccessorFamily::kScene && row != nullptr
-            && row->kind == kBulkCurrent) {
-            editFlag.currentSceneTaken();
+    {
+        Locker locker(&mutex());
+        SceneEditFlagAcrossRead editFlag(mixerMemory());
+        BulkItems& items = bulkItems(false);
+        for (const ContainerBlock& block : blocks) {
+            BulkItem* item = itemOfTypeCode(items, block.dataType);
+            if (item == nullptr || !item->accessor) {
+                continue;
+            }
+            const int k = item->numberOfRecordId(block.number);
+            const BulkRange* row = item->rowOf(k);
+            const bool current = row != nullptr && row->base >= Bulk::kCurrentNumber;
+            const int result = item->accessor->setData(current, item->accessorNumber(k), 0, block.data,
+                                                       static_cast<int>(block.size), false);
+            if (result == kMemOk && item->family == EBulkAccessorFamily::kScene && row != nullptr
+                && row->kind == kBulkCurrent) {
+                editFlag.currentSceneTaken();
+            }
         }
     }
+    // What the blocks changed carries notify marks only (nothing goes to the console). Nothing else
+    // need come along to have them taken, least of all offline: the transmit thread is woken once
+    // the lock is free, so that the open windows show the file's values at once.
+    wakeMemAPITask(-1, false);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "window_fixture.h"
 
 #include "link/memapi/editor_settings.h"
+#include "link/notifiers/simple_notifier.h"
+#include "memory/tables/element_numbers.h"
 #include "memory/elements/mixer_memory.h"
 #include "memory/scenes/scene_memory.h"
 #include "widgets/controls/buttons/on_off_button.h"
@@ -24,6 +26,7 @@ constexpr int kAutomixTab = 9;
 constexpr int kInputGate = 29;
 constexpr int kGateAttack = 6;
 constexpr int kFirstUserGateRow = 4;
+constexpr int kInputFader = 27;
 
 class LibraryConsoleListTest : public LibraryWindowFixture {
 protected:
@@ -121,6 +124,34 @@ TEST_F(LibraryConsoleListTest, UndoingASwapInTheAutomixListKeepsTheUsersSelectio
     clickButton("undo_button");
     EXPECT_EQ(selectedRows(), QList<int>{4});
     EXPECT_TRUE(dialogs.criticals.isEmpty()) << dialogs.criticals.join(';').toStdString();
+}
+
+// Undoing a store puts the scene's old data back into the entry recalled last, so the current scene
+// differs from it again: the scene is shown edited at once, with the console offline and so nothing
+// else going on that could bring the observers up to date.
+TEST_F(LibraryConsoleListTest, UndoingAStoreOverTheLastSceneShowsTheSceneEditedAtOnce)
+{
+    window->changeTab(kSceneTab);
+    CSimpleNotifier editFlag;
+    editFlag.setNamedAddress(QStringLiteral("00kBackupMemoryScene/kMemSceneEditFlag"));
+    bindNotifier(api.get(), &editFlag, 0);
+    int shown = -1;
+    QObject::connect(&editFlag, &CSimpleNotifier::valueChanged, [&shown](int value) { shown = value; });
+    const auto flag = [this] { return api->getValue(Elements::kBackupMemoryScene, Elements::kMemSceneEditFlag, 0); };
+    clickRows(consoleList(), 3, 3);
+    clickButton("store_button");
+    api->setValue(kInputFader, 0, 0, 600, api->allMarks(), 0);
+    ASSERT_TRUE(cable.drain(*api));
+    ASSERT_EQ(flag(), 1) << "the fader moved away from the stored scene";
+    clickButton("store_button");
+    ASSERT_TRUE(cable.drain(*api));
+    ASSERT_EQ(flag(), 0) << "the scene as stored";
+    ASSERT_EQ(shown, 0);
+
+    clickButton("undo_button");
+    EXPECT_EQ(flag(), 1) << "the entry holds the fader's old level again";
+    EXPECT_TRUE(LinkTest::waitUntil([&] { return shown == 1; })) << "shown: " << shown;
+    EXPECT_FALSE(api->isConsoleOnline());
 }
 
 TEST_F(LibraryConsoleListTest, ABlockDroppedAcrossAProtectedEntryIsRefusedWithTheReason)

@@ -1,5 +1,7 @@
 #include "widgets/controls/displays/posted_bytes_event.h"
 
+#include "platform/thread_annotations.h"
+
 #include <algorithm>
 
 QEvent::Type PostedBytesEvent::eventType()
@@ -15,4 +17,23 @@ PostedBytesEvent::PostedBytesEvent(const uint8_t* data, int byteCount)
         std::copy_n(data, std::clamp(byteCount, 0, kCapacity), m_bytes.begin());
         m_hasData = true;
     }
+    announceHandOver(this);
+}
+
+// Qt deletes a delivered or dropped event on the receiver's thread.
+PostedBytesEvent::~PostedBytesEvent()
+{
+    acceptHandOver(this);
+}
+
+bool PostedBytesEvent::hasData() const
+{
+    acceptHandOver(this);
+    return m_hasData;
+}
+
+const uint8_t* PostedBytesEvent::data() const
+{
+    acceptHandOver(this);
+    return m_hasData ? m_bytes.data() : nullptr;
 }

@@ -9,7 +9,9 @@
 // user-interface thread inside the event itself, so that no field of the receiving control is
 // written on the delivering thread and read while painting. An event without data asks for a plain
 // re-evaluation. A receiver deleted meanwhile never sees the event (Qt drops the posted events of a
-// deleted object).
+// deleted object). The bytes are written on the posting thread and read on the receiver's: the
+// hand-over marks make the event queue's ordering (inside the Qt library) visible to
+// ThreadSanitizer.
 class PostedBytesEvent : public QEvent {
 public:
     static constexpr int kCapacity = 5;
@@ -18,10 +20,11 @@ public:
 
     // data may be null; otherwise the first byteCount bytes (at most kCapacity) are copied.
     PostedBytesEvent(const uint8_t* data, int byteCount);
+    ~PostedBytesEvent() override;
 
-    bool hasData() const { return m_hasData; }
+    bool hasData() const;
     // Null without data.
-    const uint8_t* data() const { return m_hasData ? m_bytes.data() : nullptr; }
+    const uint8_t* data() const;
 
 private:
     std::array<uint8_t, kCapacity> m_bytes{};

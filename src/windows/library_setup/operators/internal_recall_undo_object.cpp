@@ -17,7 +17,8 @@ void InternalRecallUndoObject::execute()
     if (api == nullptr) {
         return;
     }
-    if (m_operator->recall(m_target, 0, api->localMarks()) == 0) {
-        api->wakeMemAPITask(-1, false);
-    }
+    // A recall that fails part-way may have written the current data already: what it wrote is
+    // shown either way.
+    m_operator->recall(m_target, 0, api->localMarks());
+    api->wakeMemAPITask(-1, false);
 }

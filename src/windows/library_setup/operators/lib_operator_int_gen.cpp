@@ -51,9 +51,15 @@ void CLibOperatorIntGen::afterEffectRecall(uint32_t target)
     }
 }
 
+// A change of an entry may write the current data's status values (and, for the scene recalled
+// last, its edit flag) with notify marks, also when it fails part-way: the transmit thread is woken
+// to take them, whichever command made the change (a button, an undo, a drop).
 int CLibOperatorIntGen::changeEntry(int entry, std::unique_ptr<undoObject> undo, const std::function<int()>& change)
 {
     const int result = locked(change);
+    if (TMemAPIBasic* api = memoryAPI()) {
+        api->wakeExistingMemAPITask();
+    }
     if (result == kMemOk) {
         pushUndo(undo.release());
         notifyChanged(entry);

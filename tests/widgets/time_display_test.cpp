@@ -8,6 +8,10 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace time_display_test {
@@ -179,15 +183,26 @@ TEST_F(TimeDisplayTest, RepeatedValueIsNoNewData)
     EXPECT_EQ(display->newDataCount(), 0);
 }
 
+// The reader thread stays until the display has taken the value, as the MIDI thread does: only the
+// posted event orders its writes before the reads here (in a ThreadSanitizer build, its hand-over
+// marks), not the thread's end.
 TEST_F(TimeDisplayTest, ValuesReadOnTheReaderThreadArriveInsideThePostedEvent)
 {
     showWindow();
     const std::array<uint8_t, 5> before = display->timeValue();
     const Bytes message = Sysex::timeData(0, std::array<uint8_t, 5>{0, 3, 4, 5, 6});
-    std::thread reader([&] { display->process(message.data(), procRefresh, 0); });
-    reader.join();
+    std::atomic<bool> posted{false};
+    std::promise<void> taken;
+    std::thread reader([&, done = taken.get_future()] {
+        display->process(message.data(), procRefresh, 0);
+        posted.store(true, std::memory_order_relaxed);
+        done.wait();
+    });
+    EXPECT_TRUE(pollUntil([&] { return posted.load(std::memory_order_relaxed); }));
     EXPECT_EQ(display->timeValue(), before) << "nothing taken on the reader thread";
-    ASSERT_TRUE(waitUntil([&] { return display->timeValue()[1] == 3; }));
+    EXPECT_TRUE(waitUntil([&] { return display->timeValue()[1] == 3; }));
+    taken.set_value();
+    reader.join();
 }
 
 TEST_F(TimeDisplayTest, HiddenDisplayLeavesTheStreamAndTheSubscriptionIsRenewed)

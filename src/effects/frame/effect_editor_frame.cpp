@@ -3,6 +3,7 @@
 #include "link/effects_model/effect_elements.h"
 #include "link/memapi/mem_api_basic.h"
 #include "link/notifiers/simple_notifier.h"
+#include "platform/handed_over_event.h"
 #include "ui_support/utilities.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ void CEffectEditorFrame::effectChanged()
     if (api == nullptr)
         return;
     if (!NS_Utilities::isGuiThread()) {
-        QCoreApplication::postEvent(this, new QEvent(EditorRefreshEventType));
+        QCoreApplication::postEvent(this, new THandedOverEvent(EditorRefreshEventType));
         return;
     }
     if (isHidden())
@@ -124,6 +125,7 @@ bool CEffectEditorFrame::isCovered() const
 
 bool CEffectEditorFrame::event(QEvent* event)
 {
+    acceptHandOver(event);
     if (event->type() == EditorRefreshEventType) {
         effectChanged();
         return true;

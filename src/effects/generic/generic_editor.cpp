@@ -4,6 +4,7 @@
 #include "link/memapi/mem_api.h"
 #include "link/notifiers/name_observer.h"
 #include "link/notifiers/simple_notifier.h"
+#include "platform/handed_over_event.h"
 #include "ui_support/utilities.h"
 #include "widgets/button_group.h"
 #include "widgets/chrome/name_editor.h"
@@ -183,7 +184,7 @@ void genericEditor::effectLoaded(int unit)
 {
     (void)unit;
     if (!NS_Utilities::isGuiThread()) {
-        QCoreApplication::postEvent(this, new QEvent(CEffectEditorFrame::EditorRefreshEventType));
+        QCoreApplication::postEvent(this, new THandedOverEvent(CEffectEditorFrame::EditorRefreshEventType));
         return;
     }
     buildUI(m_effectUnit);
@@ -191,6 +192,7 @@ void genericEditor::effectLoaded(int unit)
 
 bool genericEditor::event(QEvent* event)
 {
+    acceptHandOver(event);
     if (event->type() == CEffectEditorFrame::EditorRefreshEventType) {
         effectLoaded(-1);
         return true;

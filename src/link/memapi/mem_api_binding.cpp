@@ -4,6 +4,7 @@
 #include "link/memapi/editor_event_filter.h"
 #include "link/memapi/editor_shell.h"
 #include "link/notifiers/mem_proxy.h"
+#include "platform/thread_annotations.h"
 
 #include <QContextMenuEvent>
 #include <QList>
@@ -155,8 +156,11 @@ bool isFilteredEvent(QEvent::Type type)
 
 } // namespace
 
+// An event posted to a bound control from another thread comes here before the control: its
+// hand-over is taken first (nothing outside a ThreadSanitizer build).
 bool TMemAPIBasic::eventFilter(QObject* watched, QEvent* event)
 {
+    acceptHandOver(event);
     if (!isFilteredEvent(event->type()) || isClosing() || !isGuiThread()) {
         return QObject::eventFilter(watched, event);
     }

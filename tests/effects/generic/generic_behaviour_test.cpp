@@ -14,10 +14,13 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 using namespace GenericTest;
 using LinkTest::Bytes;
+using LinkTest::pollUntil;
 using LinkTest::waitUntil;
 
 namespace {
@@ -143,10 +146,20 @@ TEST_F(GenericBehaviourTest, AnEffectLoadedOffTheUserInterfaceThreadRebuildsThro
     ASSERT_TRUE(loadType(0, kDelayLcr));
     genericEditor& form = open(0);
     form.formWidget(QStringLiteral("dialGroup_1"))->hide();
-    std::thread other([&] { form.effectLoaded(0); });
-    other.join();
+    // The thread stays until the form is rebuilt, as the MIDI thread does: only the posted event
+    // orders the post before the rebuild (in a ThreadSanitizer build, its hand-over marks).
+    std::atomic<bool> posted{false};
+    std::promise<void> rebuilt;
+    std::thread other([&, done = rebuilt.get_future()] {
+        form.effectLoaded(0);
+        posted.store(true, std::memory_order_relaxed);
+        done.wait();
+    });
+    EXPECT_TRUE(pollUntil([&] { return posted.load(std::memory_order_relaxed); }));
     EXPECT_TRUE(form.formWidget(QStringLiteral("dialGroup_1"))->isHidden()) << "nothing built off the thread";
     EXPECT_TRUE(waitUntil([&] { return !form.formWidget(QStringLiteral("dialGroup_1"))->isHidden(); }));
+    rebuilt.set_value();
+    other.join();
 }
 
 // A reverb with its own editor may still be shown here; its first dial's text (the reverb time)

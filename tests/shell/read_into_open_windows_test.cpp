@@ -9,12 +9,14 @@
 #include "menu_path.h"
 #include "shell/controller/editor_controller.h"
 #include "shell/document/editor_session.h"
+#include "support/screenshot.h"
 #include "widgets/chrome/name_editor.h"
 #include "widgets/controls/sliders/fader.h"
 #include "windows/mixer/channel_strip.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -145,6 +147,8 @@ TEST_F(ReadIntoOpenWindowsTest, TheOpenWindowsShowWhatTheFileHoldsOnceItIsRead)
     const int fileLevel = api.getValue(kInputFader, 0, channel);
     const Shown fromFile = shown();
     ASSERT_EQ(fromFile.scene, QStringLiteral(" 00 ")) << "the scene unedited";
+    const QImage faderPicture = fader()->grab().toImage();
+    const QImage scenePicture = sceneNumber()->grab().toImage();
 
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(readers[i].name);
@@ -164,9 +168,12 @@ TEST_F(ReadIntoOpenWindowsTest, TheOpenWindowsShowWhatTheFileHoldsOnceItIsRead)
         EXPECT_TRUE(waitUntil([&] { return shown() == fromFile; }))
             << "shown: " << text(shown().name).toStdString() << " " << text(shown().scene).toStdString()
             << " handle at " << shown().handle.y() << ", the file's at " << fromFile.handle.y();
+        EXPECT_TRUE(fader()->grab().toImage() == faderPicture) << "the fader drawn as the file has it";
+        EXPECT_TRUE(sceneNumber()->grab().toImage() == scenePicture) << "the scene number drawn unedited";
         ASSERT_TRUE(cable.roundTrip());
         EXPECT_EQ(valuesSentSince(sentBefore), 0) << "the read sends the console nothing";
     }
+    EXPECT_TRUE(Screenshot::of(mainWindow, QStringLiteral("read_into_open_windows")).saved());
 }
 
 } // namespace

@@ -737,9 +737,9 @@ int TMemAPI::loadMirrorContainer(const QByteArray& container)
             }
         }
     }
-    // What the blocks changed carries notify marks only (nothing goes to the console). Nothing else
-    // need come along to have them taken, least of all offline: the transmit thread is woken once
-    // the lock is free, so that the open windows show the file's values at once.
+    // The blocks leave notify marks, no transmit marks: the read sends the console nothing. The
+    // transmit thread takes them once the lock is free, so that the open windows show the file's
+    // values at once, not at the next unrelated change (which, offline, may never come).
     wakeMemAPITask(-1, false);
     return 0;
 }

@@ -25,15 +25,3 @@ PostedBytesEvent::~PostedBytesEvent()
 {
     acceptHandOver(this);
 }
-
-bool PostedBytesEvent::hasData() const
-{
-    acceptHandOver(this);
-    return m_hasData;
-}
-
-const uint8_t* PostedBytesEvent::data() const
-{
-    acceptHandOver(this);
-    return m_hasData ? m_bytes.data() : nullptr;
-}

@@ -9,9 +9,9 @@
 // user-interface thread inside the event itself, so that no field of the receiving control is
 // written on the delivering thread and read while painting. An event without data asks for a plain
 // re-evaluation. A receiver deleted meanwhile never sees the event (Qt drops the posted events of a
-// deleted object). The bytes are written on the posting thread and read on the receiver's: the
-// hand-over marks make the event queue's ordering (inside the Qt library) visible to
-// ThreadSanitizer.
+// deleted object). The bytes are written on the posting thread and read on the receiver's: the event
+// announces its hand-over once made, and whoever reads it there takes the hand-over first, so that
+// ThreadSanitizer sees the event queue's ordering (inside the Qt library).
 class PostedBytesEvent : public QEvent {
 public:
     static constexpr int kCapacity = 5;
@@ -22,9 +22,9 @@ public:
     PostedBytesEvent(const uint8_t* data, int byteCount);
     ~PostedBytesEvent() override;
 
-    bool hasData() const;
+    bool hasData() const { return m_hasData; }
     // Null without data.
-    const uint8_t* data() const;
+    const uint8_t* data() const { return m_hasData ? m_bytes.data() : nullptr; }
 
 private:
     std::array<uint8_t, kCapacity> m_bytes{};

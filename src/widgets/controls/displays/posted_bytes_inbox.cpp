@@ -2,6 +2,7 @@
 
 #include "hostsdk/app_server.h"
 #include "link/observers/mem_proxy_basic.h"
+#include "platform/thread_annotations.h"
 #include "widgets/controls/displays/posted_bytes_event.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ void PostedBytesInbox::post(const uint8_t* data) const
 
 bool PostedBytesInbox::take(QEvent* event) const
 {
+    acceptHandOver(event);
     if (event->type() != PostedBytesEvent::eventType()) {
         return false;
     }

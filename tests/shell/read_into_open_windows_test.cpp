@@ -3,6 +3,7 @@
 // but the read itself can bring the windows up to date; and the read sends the console nothing.
 #include "shell_fixture.h"
 
+#include "fuzz_memory_api.h"
 #include "link_thread_fixture.h"
 #include "link/sysex/sysex_protocol.h"
 #include "memory/tables/element_numbers.h"
@@ -14,8 +15,6 @@
 #include "widgets/controls/sliders/fader.h"
 #include "windows/mixer/channel_strip.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -50,27 +49,6 @@ protected:
         QString error;
         ASSERT_TRUE(triggerMenuPath(*mainWindow.menuBar(), QString::fromLatin1(path), &error)) << qPrintable(error);
         ASSERT_TRUE(drain());
-    }
-
-    QByteArray written(int mode)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream stream(&buffer);
-        stream.setVersion(QDataStream::Qt_3_3);
-        EXPECT_EQ(api.writeDocument(stream, mode), 0);
-        return bytes;
-    }
-
-    int read(const QByteArray& bytes, int mode)
-    {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QDataStream stream(&buffer);
-        stream.setVersion(QDataStream::Qt_3_3);
-        return api.readDocument(stream, mode);
     }
 
     ChannelStrip* strip() const
@@ -138,7 +116,7 @@ TEST_F(ReadIntoOpenWindowsTest, TheOpenWindowsShowWhatTheFileHoldsOnceItIsRead)
     // Written while no window is open, so that reading them reopens none: the windows open now stay.
     std::vector<QByteArray> files;
     for (const auto& reader : readers)
-        files.push_back(written(reader.mode));
+        files.push_back(FuzzSupport::writeDocument(api, reader.mode));
     trigger("Windows/Layer/Main View");
     trigger("Windows/Master");
     ASSERT_NE(strip(), nullptr);
@@ -162,7 +140,7 @@ TEST_F(ReadIntoOpenWindowsTest, TheOpenWindowsShowWhatTheFileHoldsOnceItIsRead)
         ASSERT_EQ(edited.scene, QStringLiteral(" 00."));
         const size_t sentBefore = cable.atConsole.size();
 
-        ASSERT_EQ(read(files[i], readers[i].mode), 0);
+        ASSERT_EQ(FuzzSupport::readDocument(api, files[i], readers[i].mode), 0);
         EXPECT_EQ(api.getValue(kInputFader, 0, channel), fileLevel);
         EXPECT_EQ(editFlag(), 0);
         EXPECT_TRUE(waitUntil([&] { return shown() == fromFile; }))

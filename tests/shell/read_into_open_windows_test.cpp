@@ -1,6 +1,6 @@
-// A file read while windows are open: the mixer layer's strips, the master section and the selected
-// channel show what the file holds as soon as it is read, with the console offline, so that nothing
-// but the read itself can bring the windows up to date; and the read sends the console nothing.
+// A file read while windows are open: the mixer layer's strips and the master section show what the
+// file holds as soon as it is read, with the console offline, so that nothing but the read itself can
+// bring the windows up to date; and the read sends the console nothing.
 #include "shell_fixture.h"
 
 #include "fuzz_memory_api.h"

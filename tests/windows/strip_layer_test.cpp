@@ -304,28 +304,45 @@ TEST_F(StripLayerTest, EveryBoundControlOfAStripFollowsTheConsoleAndReachesIt)
     }
 }
 
+// A layer opens while another thread stores the console's fader values; once the reader has stopped
+// and the link has gone quiet, the strip of that channel shows the last value stored. The reader goes
+// on until it has stored values after the layer was built, so that it ran beside the building.
 TEST_F(StripLayerTest, AReaderThreadStoresValuesWhileALayerOpens)
 {
-    std::atomic<bool> stop{false};
+    constexpr int kChannel = 5;
     std::atomic<int> stored{0};
-    std::thread reader([&] {
-        for (int value = 0; !stop.load(); value = (value + 1) % 1000) {
-            api->storeReceivedValue(kInputFader, 0, 5, value, MemApiTest::kLocal);
+    std::atomic<int> last{-1};
+    std::jthread reader([&](std::stop_token stop) {
+        for (int value = 0; !stop.stop_requested(); value = (value + 1) % 1000) {
+            api->storeReceivedValue(kInputFader, 0, kChannel, value, MemApiTest::kLocal);
+            last = value;
             ++stored;
         }
     });
+    ASSERT_TRUE(waitUntil([&] { return stored.load() > 0; }));
     QWidget layer;
+    std::vector<ChannelStrip*> opened;
     for (int position = 0; position < kStrips; ++position) {
         auto* strip = new ChannelStrip(&layer);
         strip->setStripType(0);
         strip->postInitialize(*api);
         strip->setPosition(position);
         strip->layerChanged(0);
+        opened.push_back(strip);
     }
-    ASSERT_TRUE(cable.drain(*api));
-    stop = true;
+    const int storedWhenOpen = stored.load();
+    ASSERT_TRUE(waitUntil([&] { return stored.load() > storedWhenOpen; })) << "the reader still stores";
+    reader.request_stop();
     reader.join();
-    EXPECT_GT(stored.load(), 0);
+
+    ASSERT_TRUE(cable.drain(*api));
+    const int lastStored = last.load();
+    EXPECT_EQ(api->getValue(kInputFader, 0, kChannel), lastStored);
+    ChannelStrip* strip = opened[kChannel];
+    ASSERT_EQ(strip->channel(), kChannel);
+    auto* fader = strip->formWidget<CFader>(QStringLiteral("fader"));
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->value(), fader->maxValue() - lastStored) << "the strip shows the last value stored";
 }
 
 TEST_F(StripLayerTest, DoubleClickingTheChannelLabelAsksForTheSelectedChannelEditorOfItsChannel)

@@ -6,6 +6,7 @@
 
 #include "link/memapi/editor_settings.h"
 #include "link/memapi/mem_api_basic.h"
+#include "memory/base/mem_result.h"
 #include "platform/property_page.h"
 #include "platform/task_memory.h"
 #include "support/screenshot.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <atomic>
 #include <thread>
@@ -105,11 +107,13 @@ protected:
         return qobject_cast<QMdiArea*>(window.centralWidget());
     }
 
-    // The console asks for a window: it writes one of its window-request parameters and reports it.
+    // The console asks for a window: it writes one of its window-request parameters and reports it,
+    // in one message. Each message is a request: the emulator reports a change of the value as it
+    // stores it, so the value is reported again only when it stayed.
     void consoleRequest(int parameter, int value)
     {
-        ports->console().setParameter(kOstrlWindow, parameter, 0, value);
-        ports->console().reportParameter(kOstrlWindow, parameter, 0);
+        if (ports->console().setParameter(kOstrlWindow, parameter, 0, value) != kMemOk)
+            ports->console().reportParameter(kOstrlWindow, parameter, 0);
     }
 
     // The workspace's frames that hold an editor window of the name ("Calvan;<kind>").
@@ -395,6 +399,61 @@ TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesReques
     ASSERT_TRUE(drain());
     EXPECT_EQ(timeDisplays().size(), 1) << "the state written opened and closed no window";
     EXPECT_EQ(request(), 1);
+}
+
+// The notice of a state the editor wrote itself may reach the window requests' notifiers late: while
+// another thread holds the memory API with its notifications deferred (a patch reset does), the
+// notice is posted and arrives after the write. Such a notice is no request of the console: the
+// window the user hid and showed again stays, and the console's next request toggles it once.
+TEST_F(PropertyPageTest, TheLateNoticeOfAWindowsOwnStateIsNoConsoleRequest)
+{
+    QMdiArea* workspace = activateForConsoleRequests();
+    ASSERT_NE(workspace, nullptr);
+    constexpr int kOstrlWinTime = 4;
+    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
+    consoleRequest(kOstrlWinTime, 1);
+    ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
+    ASSERT_TRUE(drain());
+    const QPointer<QMdiSubWindow> frame = timeDisplays().first();
+    ASSERT_EQ(workspace->activeSubWindow(), frame);
+    TMemAPIBasic* api = memAPI();
+    const auto request = [api] { return api->getValue(kOstrlWindow, kOstrlWinTime, 0); };
+
+    api->lock();
+    api->beginDeferredNotification();
+    frame->hide();
+    frame->show();
+    workspace->setActiveSubWindow(frame);
+    api->endDeferredNotification();
+    api->unlock();
+    ASSERT_TRUE(drain());
+    ASSERT_FALSE(frame.isNull()) << "the notices of the states written closed no window";
+    EXPECT_EQ(timeDisplays(), QList<QMdiSubWindow*>{frame}) << "and opened none";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_NE(request(), 0) << "shown";
+
+    consoleRequest(kOstrlWinTime, 1);
+    EXPECT_TRUE(waitUntil([&] { return timeDisplays().isEmpty(); })) << "the request closes the active window";
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(timeDisplays().isEmpty()) << "and toggles it only once";
+}
+
+// Each message of the console is one request, however the messages arrive: two sent back to back,
+// which reach the editor before it serves the first, open the window and close it again.
+TEST_F(PropertyPageTest, EachOfTheConsolesRequestsTogglesTheWindowOnce)
+{
+    QMdiArea* workspace = activateForConsoleRequests();
+    ASSERT_NE(workspace, nullptr);
+    constexpr int kOstrlWinTime = 4;
+    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")).size(); };
+    consoleRequest(kOstrlWinTime, 1);
+    consoleRequest(kOstrlWinTime, 1);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(timeDisplays(), 0) << "opened and closed";
+    consoleRequest(kOstrlWinTime, 1);
+    EXPECT_TRUE(waitUntil([&] { return timeDisplays() == 1; })) << "the next request opens it";
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(timeDisplays(), 1);
 }
 
 TEST_F(PropertyPageTest, WithoutAnEditorNothingIsBuilt)

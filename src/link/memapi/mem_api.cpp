@@ -548,6 +548,9 @@ int TMemAPI::storeReceivedValueUntold(int element, int parameter, int channel, i
         result = target->setValueMarked(channel, parameter, value, writeMarks);
     }
     if (result == kMemOk || (result == kMemNoChange && element == kOstrlWindow)) {
+        if (element == kOstrlWindow) {
+            countWindowRequest(parameter);
+        }
         receivedValueStored(element, parameter, channel);
         if (secondWord >= 0) {
             receivedValueStored(element, secondWord, channel);

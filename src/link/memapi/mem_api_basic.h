@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 #include <initializer_list>
 #include <memory>
@@ -485,6 +486,11 @@ public:
     // Counts the modal dialogs open: false before one is shown, true after it closed.
     void trackModalDialog(bool after);
     int modalDialogCount() const { return m_modalDialogCount.load(std::memory_order_acquire); }
+    // The console's window requests stored so far at a parameter of the window-request element: every
+    // value received there is one request, also a value equal to the last. The editor's own writes
+    // there (the windows' states) are not counted, so that a notifier of the address tells the console's
+    // requests from the notices of those writes, however late and however often it is told.
+    int windowRequestCount(int parameter) const;
 
     // ---- State ------------------------------------------------------------------------------------
 
@@ -564,6 +570,9 @@ protected:
     // Carries a deferred notification to the user-interface thread.
     void postNotifyChange(int element, int parameter, int channel);
 
+    // Counts a window request the console sent at the parameter (windowRequestCount).
+    void countWindowRequest(int parameter);
+
     // The heartbeat flag; changed on the user-interface thread only.
     void setHeartbeat(bool present) { m_heartbeat.store(present, std::memory_order_release); }
 
@@ -641,5 +650,7 @@ private:
     bool m_blinkOn = false;
     int m_blinkInterval = kDefaultBlinkInterval;
     std::atomic<int> m_modalDialogCount{0};
+    static constexpr int kWindowRequestParameters = 16;
+    std::array<std::atomic<int>, kWindowRequestParameters> m_windowRequests{}; // see windowRequestCount
     std::atomic<int> m_offlineInterval{kDefaultOfflineInterval};
 };

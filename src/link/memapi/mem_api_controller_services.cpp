@@ -114,6 +114,19 @@ QMetaObject::Connection TMemAPIBasic::connectOnlineChanged(const QObject* receiv
     return connect(this, SIGNAL(onlineChanged(bool)), receiver, slot);
 }
 
+int TMemAPIBasic::windowRequestCount(int parameter) const
+{
+    if (parameter < 0 || parameter >= kWindowRequestParameters)
+        return 0;
+    return m_windowRequests[static_cast<size_t>(parameter)].load(std::memory_order_acquire);
+}
+
+void TMemAPIBasic::countWindowRequest(int parameter)
+{
+    if (parameter >= 0 && parameter < kWindowRequestParameters)
+        m_windowRequests[static_cast<size_t>(parameter)].fetch_add(1, std::memory_order_acq_rel);
+}
+
 void TMemAPIBasic::trackModalDialog(bool after)
 {
     if (after) {

@@ -9,6 +9,15 @@ COstrlNotifier::COstrlNotifier(QObject* parent)
     setObjectName(QStringLiteral("Ostrl Notifier Object"));
 }
 
+// Bound under the memory API's lock, which the reader holds while it stores and counts a request:
+// the requests counted before are not this notifier's.
+void COstrlNotifier::attach()
+{
+    if (TMemAPIBasic* api = memoryAPI())
+        m_requestsServed = api->windowRequestCount(parameter());
+    CSimpleNotifier::attach();
+}
+
 void COstrlNotifier::process(const UINT8* data, int operation, UInt32 extra)
 {
     (void)data;
@@ -21,12 +30,16 @@ void COstrlNotifier::process(const UINT8* data, int operation, UInt32 extra)
         api->postObserverEvent(this);
         return;
     }
+    const int received = api->windowRequestCount(parameter());
+    const int requests = received - m_requestsServed;
+    m_requestsServed = received;
+    const int value = api->getValue(element, parameter(), channel());
+    setCachedValue(value);
     // A request that reaches the editor while one of its modal dialogs is open opens nothing.
     if (api->modalDialogCount() > 0)
         return;
-    const int value = api->getValue(element, parameter(), channel());
-    setCachedValue(value);
-    emitValueChanged(value);
+    for (int request = 0; request < requests; ++request)
+        emitValueChanged(value);
 }
 
 void COstrlNotifier::setValue(int value)

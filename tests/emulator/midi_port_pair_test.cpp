@@ -2,6 +2,7 @@
 
 #include "emulator/midi_port_pair.h"
 #include "memory/elements/element.h"
+#include "support/thread_guard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST(MidiPortPair, AtWireRateASenderIsHeldForItsMessagesWireTime)
     const auto wire = TMidiEndpoint::wireTime(100, kRate);
 
     const auto start = std::chrono::steady_clock::now();
-    std::thread other([&] { pair.editorSide()->send(second); });
+    std::jthread other([&] { pair.editorSide()->send(second); });
     pair.editorSide()->send(first);
     const auto firstReturned = std::chrono::steady_clock::now();
     other.join();
@@ -184,6 +185,13 @@ TEST(MidiPortPair, TheEmulatorMayRunOnItsOwnThread)
     pair.attachConsole(emulator);
     Listener editor(pair.editorSide());
     thread.start();
+    // However the test ends, the emulator stops and its thread ends (deleting it) before the
+    // listener and the thread go.
+    const TestThreads::ScopeExit endThread([&] {
+        QMetaObject::invokeMethod(emulator, &TConsoleEmulator::stop, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    });
     QMetaObject::invokeMethod(emulator, &TConsoleEmulator::start, Qt::QueuedConnection);
 
     pair.editorSide()->send(toQByteArray({0xF0, 0x43, 0x30, 0x3E, 0x06, 0x04, 0x24, 0x00, 0x00, 0xF7}));
@@ -191,10 +199,6 @@ TEST(MidiPortPair, TheEmulatorMayRunOnItsOwnThread)
     const Bytes answer = {0xF0, 0x43, 0x10, 0x3E, 0x06, 0x04, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0xF7};
     auto count = [&](const Bytes& message) { return std::count(editor.received.begin(), editor.received.end(), message); };
     EXPECT_TRUE(EmulatorTest::waitUntil([&] { return count(beat) >= 3 && count(answer) == 1; }));
-
-    QMetaObject::invokeMethod(emulator, &TConsoleEmulator::stop, Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
 }
 
 // The built-in console as the host runs it: the emulator on one thread, the cable on another at the
@@ -233,6 +237,14 @@ TEST(MidiPortPair, OnACableHeartbeatsNeverQueueBehindMeterData)
         sentBytes += message.size();
     });
     cableThread.start();
+    // However the test ends, the emulator stops and the cable is deleted on its thread, which then
+    // ends, before anything its deliveries use goes.
+    const TestThreads::ScopeExit endCableThread([&] {
+        emulator.stop();
+        QMetaObject::invokeMethod(pair, [pair] { delete pair; }, Qt::BlockingQueuedConnection);
+        cableThread.quit();
+        cableThread.wait();
+    });
     // Every input meter (pre and post fader, 96 channels in fours of 24), the buses and the stereo
     // meters: 10 messages and 542 bytes a tick, 10,840 bytes a second at the default interval.
     for (int param = 0; param < 2; ++param) {
@@ -248,11 +260,6 @@ TEST(MidiPortPair, OnACableHeartbeatsNeverQueueBehindMeterData)
     EXPECT_TRUE(EmulatorTest::waitUntil([&] { return receivedHeartbeats.load() >= 12; }, 30000));
     // A second of the cable is 3,125 bytes.
     EXPECT_LT(longestQueueBeforeHeartbeat, TConsoleEmulator::kCableBytesPerSecond / 4);
-
-    emulator.stop();
-    QMetaObject::invokeMethod(pair, [pair] { delete pair; }, Qt::BlockingQueuedConnection);
-    cableThread.quit();
-    cableThread.wait();
 }
 
 } // namespace

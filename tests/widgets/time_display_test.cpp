@@ -5,11 +5,11 @@
 #include "memory/tables/named_address_registry.h"
 
 #include "console_cable_fixture.h"
+#include "support/thread_guard.h"
 
 #include <QTest>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -192,16 +192,15 @@ TEST_F(TimeDisplayTest, ValuesReadOnTheReaderThreadArriveInsideThePostedEvent)
     const std::array<uint8_t, 5> before = display->timeValue();
     const Bytes message = Sysex::timeData(0, std::array<uint8_t, 5>{0, 3, 4, 5, 6});
     std::atomic<bool> posted{false};
-    std::promise<void> taken;
-    std::thread reader([&, done = taken.get_future()] {
+    std::jthread reader([&](const std::stop_token& taken) {
         display->process(message.data(), procRefresh, 0);
         posted.store(true, std::memory_order_relaxed);
-        done.wait();
+        TestThreads::waitForStop(taken);
     });
     EXPECT_TRUE(pollUntil([&] { return posted.load(std::memory_order_relaxed); }));
     EXPECT_EQ(display->timeValue(), before) << "nothing taken on the reader thread";
     EXPECT_TRUE(waitUntil([&] { return display->timeValue()[1] == 3; }));
-    taken.set_value();
+    reader.request_stop();
     reader.join();
 }
 

@@ -10,12 +10,13 @@
 #include "widgets/controls/displays/meter.h"
 #include "widgets/controls/buttons/toggle_control.h"
 
+#include "support/thread_guard.h"
+
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QProgressBar>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 using namespace GenericTest;
@@ -149,16 +150,15 @@ TEST_F(GenericBehaviourTest, AnEffectLoadedOffTheUserInterfaceThreadRebuildsThro
     // The thread stays until the form is rebuilt, as the MIDI thread does: only the posted event
     // orders the post before the rebuild (in a ThreadSanitizer build, its hand-over marks).
     std::atomic<bool> posted{false};
-    std::promise<void> rebuilt;
-    std::thread other([&, done = rebuilt.get_future()] {
+    std::jthread other([&](const std::stop_token& rebuilt) {
         form.effectLoaded(0);
         posted.store(true, std::memory_order_relaxed);
-        done.wait();
+        TestThreads::waitForStop(rebuilt);
     });
     EXPECT_TRUE(pollUntil([&] { return posted.load(std::memory_order_relaxed); }));
     EXPECT_TRUE(form.formWidget(QStringLiteral("dialGroup_1"))->isHidden()) << "nothing built off the thread";
     EXPECT_TRUE(waitUntil([&] { return !form.formWidget(QStringLiteral("dialGroup_1"))->isHidden(); }));
-    rebuilt.set_value();
+    other.request_stop();
     other.join();
 }
 

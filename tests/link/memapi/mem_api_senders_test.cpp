@@ -92,11 +92,11 @@ TEST_F(ProtocolSenderTest, WithoutAnOutputNothingIsSent)
 
 TEST_F(ProtocolSenderTest, ReplacingTheOutputWhileSendersRun)
 {
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> senders;
+    // Each sender runs until a stop is requested: by the test, or by its destructor.
+    std::vector<std::jthread> senders;
     for (int i = 0; i < 3; ++i) {
-        senders.emplace_back([&, i] {
-            while (!stop.load()) {
+        senders.emplace_back([this, i](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
                 api->sendParameterChange(27, 0, i, 100);
             }
         });
@@ -116,8 +116,10 @@ TEST_F(ProtocolSenderTest, ReplacingTheOutputWhileSendersRun)
         }
     }
     api->setMidiOutput(nullptr);
-    stop = true;
-    for (std::thread& sender : senders) {
+    for (std::jthread& sender : senders) {
+        sender.request_stop();
+    }
+    for (std::jthread& sender : senders) {
         sender.join();
     }
     for (const auto& log : logs) {

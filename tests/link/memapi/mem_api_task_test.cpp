@@ -240,7 +240,7 @@ TEST_F(TransmitTest, MessageSentOnTheUserInterfaceThreadFollowsTheChangesWritten
 TEST_F(TransmitTest, WriteOnAnotherThreadIsSentBeforeItReturns)
 {
     int sentOnReturn = -1;
-    std::thread([&] {
+    std::jthread([&] {
         api->setValue(kInputFader, 0, 9, 823, kAll, 1);
         sentOnReturn = log->count();
     }).join();
@@ -290,7 +290,7 @@ TEST_F(TransmitTest, ValuesWrittenTogetherAreSentAndSeenTogether)
     std::atomic<bool> lockFree{false};
     receiver.onProcess = [&] {
         seenY.push_back(api->getValue(kSurround, 6, kChannel));
-        std::thread other([&] {
+        std::jthread other([&] {
             api->lock();
             api->unlock();
             lockFree = true;
@@ -378,7 +378,7 @@ TEST_F(TransmitTest, ElementsWithoutAWireAddressAreNeverSent)
 TEST_F(TransmitTest, TenChangesFromAWorkerCauseOneRefreshAndReachTheConsoleInOrder)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 8), nullptr);
-    std::thread([this] {
+    std::jthread([this] {
         for (int value = 1; value <= 10; ++value) {
             api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
         }
@@ -395,7 +395,7 @@ TEST_F(TransmitTest, ConcurrentWritersLoseNoChange)
 {
     constexpr int kWriters = 4;
     constexpr int kWrites = 200;
-    std::vector<std::thread> writers;
+    std::vector<std::jthread> writers;
     for (int writer = 0; writer < kWriters; ++writer) {
         writers.emplace_back([this, writer] {
             for (int i = 1; i <= kWrites; ++i) {
@@ -404,7 +404,7 @@ TEST_F(TransmitTest, ConcurrentWritersLoseNoChange)
             }
         });
     }
-    for (std::thread& writer : writers) {
+    for (std::jthread& writer : writers) {
         writer.join();
     }
     letTheThreadFinish();
@@ -461,16 +461,15 @@ TEST_F(TransmitTest, ResetStopsTheThreadAndStartsANewOne)
 
 TEST_F(TransmitTest, ShutDownWhileWritersRun)
 {
-    std::atomic<bool> stop{false};
     std::atomic<int> written{0};
-    std::thread writer([&] {
-        for (int i = 0; !stop; ++i) {
+    std::jthread writer([&](const std::stop_token& stop) {
+        for (int i = 0; !stop.stop_requested(); ++i) {
             api->setValue(kInputFader, 0, 1, i % 1000, kAll, 1);
             ++written;
         }
     });
     EXPECT_TRUE(waitUntil([&] { return written >= 100 && log->count() > 0; }));
-    stop = true;
+    writer.request_stop();
     writer.join();
     api.reset();
     SUCCEED();
@@ -481,7 +480,7 @@ TEST_F(TransmitTest, ShutDownWhileWritersRun)
 TEST_F(TransmitTest, ReceivedValueIsNotifiedAndNeverSent)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 4), nullptr);
-    std::thread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
+    std::jthread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
     ASSERT_TRUE(drain(*api));
     EXPECT_EQ(receiver.count(), 1);
     EXPECT_EQ(receiver.calls()[0].thread, QThread::currentThread());
@@ -493,7 +492,7 @@ TEST_F(TransmitTest, ReceivedValueIsNotifiedAndNeverSent)
 TEST_F(TransmitTest, ReceivedValueIsNotifiedOnceAlsoAfterTheThreadsNextScan)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 4), nullptr);
-    std::thread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
+    std::jthread([this] { api->storeReceivedValue(kInputFader, 0, 4, 700, kAll & ~kTransmit); }).join();
     ASSERT_TRUE(waitUntil([&] { return receiver.count() == 1; }));
 
     const int rounds = api->completedMemAPITaskRounds();
@@ -541,7 +540,7 @@ TEST_F(TransmitTest, ReceivedRunIsNotifiedOnceForEachObservedValue)
         api->mixerMemory()->element(kInputFader)->markValue(channel, 0, kNotify);
     }
     api->unlock();
-    std::thread([this, &run] {
+    std::jthread([this, &run] {
         EXPECT_EQ(api->receiveMessage(int(run.size()), run.data()), TMemAPI::kReceiveApplied);
     }).join();
 
@@ -590,7 +589,7 @@ TEST_F(TransmitTest, ValuesStoredUnderTheReadersHoldAreToldWithItsNextRun)
     MemAddress address;
     ASSERT_TRUE(api->elementAddress(kInputFader, 0, &address));
     const Bytes run = Sysex::parameterRun(0, address.area, address.element, 0, Sysex::kRunAll, levels);
-    std::thread([&] {
+    std::jthread([&] {
         api->lock();
         api->mixerMemory()->setRulesEnabled(false);
         api->storeReceivedValue(kBusFader, 0, 3, bus, kAll & ~kTransmit);
@@ -658,7 +657,7 @@ TEST_F(TransmitTest, ReceivedRunRaisesTheSceneEditFlagOnlyForAnEdit)
         MemAddress address;
         ASSERT_TRUE(api->elementAddress(c.element, c.parameter, &address));
         const Bytes run = Sysex::parameterRun(0, address.area, address.element, address.param, Sysex::kRunAll, values);
-        std::thread([this, &run] { api->receiveMessage(int(run.size()), run.data()); }).join();
+        std::jthread([this, &run] { api->receiveMessage(int(run.size()), run.data()); }).join();
         ASSERT_TRUE(flushPostedEvents());
 
         api->lock();
@@ -747,7 +746,7 @@ TEST_F(TransmitTest, ResetDropsTheQueue)
 
 TEST_F(TransmitTest, AutomixStoreIsFetchedAtOnceOnTheUserInterfaceThread)
 {
-    std::thread([this] { api->postFetchRemoteStore(TMemAPI::kAutomixLibrary, 7, false); }).join();
+    std::jthread([this] { api->postFetchRemoteStore(TMemAPI::kAutomixLibrary, 7, false); }).join();
     EXPECT_TRUE(api->syncs.empty());
     ASSERT_TRUE(waitUntil([&] { return !api->syncs.empty(); }));
     ASSERT_EQ(api->syncs.size(), 1u);
@@ -788,7 +787,7 @@ TEST_F(TransmitEmulatorTest, ValueSetOnTheUserInterfaceThreadReachesTheConsoleAs
 TEST_F(TransmitEmulatorTest, TenChangesFromAWorkerCauseOneRefreshAndTheConsoleEndsWithTheLast)
 {
     api->registerObserver(&receiver, TMemAPIBasic::makeObserverKey(kInputFader, 0, 8), nullptr);
-    std::thread([this] {
+    std::jthread([this] {
         for (int value = 1; value <= 10; ++value) {
             api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
         }

@@ -2,6 +2,7 @@
 // runs the transfer while the test's thread stands for the host's MIDI thread and delivers the
 // console's answers.
 #include "support/link_thread_fixture.h"
+#include "support/thread_guard.h"
 
 #include "hostsdk/mp_client_progress_handler.h"
 #include "link/bulk/bulk_accessors.h"
@@ -130,6 +131,20 @@ protected:
         api->setMidiOutput(nullptr);
     }
 
+    // Ends the transfer of a worker thread that a test leaves early (an assertion failed): cancels it
+    // and delivers the messages until the worker is done, so that the worker's jthread, declared
+    // before the guard that this answers, can join. A cancel that comes before the transfer has begun
+    // is not kept: it is made again.
+    auto endTransferOnLeaving(const std::atomic<bool>& done)
+    {
+        return TestThreads::ScopeExit([this, &done] {
+            while (!done.load()) {
+                api->cancelSyncrohnization(1223);
+                waitUntil([&] { return done.load(); }, 100);
+            }
+        });
+    }
+
     // Runs a synchronisation on another thread (as the host would call it) while this thread delivers
     // the messages; answers its result and how long it took.
     int synchronize(bool toConsole, bool all, SyncSelection* selection = nullptr,
@@ -139,7 +154,7 @@ protected:
         int result = 0;
         QElapsedTimer clock;
         clock.start();
-        std::thread worker([&] {
+        std::jthread worker([&] {
             result = toConsole ? api->transmitToConsole(all, progress, selection)
                                : api->receiveFromConsole(all, progress, selection);
             done.store(true);
@@ -366,10 +381,11 @@ TEST_F(BulkSyncTest, CancelDuringAWaitEndsAtOnceWithoutEpilogue)
     api->setAnswerTimeoutOverride(20000);
     std::atomic<bool> done{false};
     int result = 0;
-    std::thread worker([&] {
+    std::jthread worker([&] {
         result = api->receiveFromConsole(true, nullptr, nullptr);
         done.store(true);
     });
+    const auto endTransfer = endTransferOnLeaving(done);
     // The console answers the prologue and the first bulk requests, then goes silent.
     ASSERT_TRUE(waitUntil([&] { return cable.receivedStartingWith({0xF0, 0x43, 0x20, 0x7E}).size() >= 3; }, 20000));
     cable.console.setAnswering(false);
@@ -423,10 +439,11 @@ TEST_F(BulkSyncTest, CancelDuringTheFirstWaitAnswersCancelledInBothDirections)
         const int unanswered = cable.console.unansweredRequests();
         std::atomic<bool> done{false};
         int result = -1;
-        std::thread worker([&] {
+        std::jthread worker([&] {
             result = c.run(&progress);
             done.store(true);
         });
+        const auto endTransfer = endTransferOnLeaving(done);
         ASSERT_TRUE(waitUntil([&] { return cable.console.unansweredRequests() > unanswered; }, 20000)) << c.name;
         EXPECT_TRUE(api->isSynchronizing()) << c.name;
         api->cancelSyncrohnization(1223);
@@ -458,10 +475,11 @@ TEST_F(BulkSyncTest, EveryConfigurationEntryIsAnsweredByTheConsole)
     // The prologue alone: every entry's answer arrives (a missing one would time out).
     std::atomic<bool> done{false};
     int result = -1;
-    std::thread worker([&] {
+    std::jthread worker([&] {
         result = api->configureConsole(false, true);
         done.store(true);
     });
+    const auto endTransfer = endTransferOnLeaving(done);
     ASSERT_TRUE(waitUntil([&] { return done.load(); }, 30000));
     worker.join();
     EXPECT_EQ(result, 0);

@@ -362,7 +362,7 @@ TEST_F(ProgressDialogTest, ClosingTheWindowCancels)
 
 TEST_F(ProgressDialogTest, AnEarlyEndIsPassedToTheMemoryApi)
 {
-    std::thread bulk([this] { dialog.MPCancel(0, kTimedOut); });
+    std::jthread bulk([this] { dialog.MPCancel(0, kTimedOut); });
     bulk.join();
     EXPECT_EQ(api.cancelCodes(), std::vector<int>{kTimedOut});
 }
@@ -376,7 +376,7 @@ TEST_F(ProgressDialogTest, ReportsFromAnotherThreadAreCoalesced)
     ASSERT_NE(bar, nullptr);
     SignalCount values(bar, &QProgressBar::valueChanged);
 
-    std::thread bulk([this] {
+    std::jthread bulk([this] {
         dialog.MPProgress(0, 1, 10, u"Gate Library");
         dialog.MPProgress(0, 2, 10, u"Comp Library");
         dialog.MPProgress(0, 3, 10, u"EQ Library");
@@ -401,12 +401,11 @@ TEST_F(ProgressDialogTest, CancellingWhileTheBulkThreadReportsDoesNotDeadlock)
     api.ui->now += 1000;
     dialog.checkShow();
 
-    std::atomic<bool> stop{false};
     std::atomic<int> reports{0};
-    std::thread bulk([&] {
+    std::jthread bulk([&](const std::stop_token& stop) {
         QElapsedTimer guard;
         guard.start();
-        for (int i = 1; !stop.load() && guard.elapsed() < 10000; ++i) {
+        for (int i = 1; !stop.stop_requested() && guard.elapsed() < 10000; ++i) {
             {
                 std::lock_guard<std::mutex> lock(bulkMutex);
                 dialog.MPProgress(0, i % 1000, 1000, u"Channel Library");
@@ -419,7 +418,7 @@ TEST_F(ProgressDialogTest, CancellingWhileTheBulkThreadReportsDoesNotDeadlock)
     cancelButtonOf(dialog)->click();
     // Replays keep arriving and each passes the cancellation on, taking the bulk mutex.
     ASSERT_TRUE(waitUntil([&] { return api.cancelCodes().size() > 3; }));
-    stop = true;
+    bulk.request_stop();
     bulk.join();
     ASSERT_TRUE(flushPostedEvents());
     EXPECT_TRUE(dialog.isCancelled());
@@ -552,7 +551,7 @@ TEST_F(SyncRunTest, ARequestWhileARunIsGoingIsQueuedAndRefused)
 TEST_F(SyncRunTest, OffTheUserInterfaceThreadTheTransferRunsWithoutADialog)
 {
     int result = -1;
-    std::thread host([&] { result = api.synchronizeWithProgress(true, true, nullptr); });
+    std::jthread host([&] { result = api.synchronizeWithProgress(true, true, nullptr); });
     host.join();
     EXPECT_EQ(result, 0);
     ASSERT_EQ(api.transferList().size(), 1u);
@@ -843,7 +842,7 @@ TEST_F(AskUserTest, FromAnotherThreadItRunsOnTheUserInterfaceThread)
         onGuiThread = QThread::currentThread() == qApp->thread();
         return int(QDialog::Rejected);
     };
-    std::thread host([this] { api.askUser2sync(); });
+    std::jthread host([this] { api.askUser2sync(); });
     host.join();
     EXPECT_EQ(api.ui->execCount, 0);
     ASSERT_TRUE(waitUntil([&] { return api.ui->execCount == 1; }));

@@ -92,7 +92,7 @@ TEST_F(EditorSessionTest, DisconnectFromAWorkerThreadRunsOnTheUserInterfaceThrea
     std::atomic<bool> returned{false};
     std::atomic<HRESULT> result{E_FAIL};
     std::atomic<bool> portsHeldAtReturn{true};
-    std::thread worker([&] {
+    std::jthread worker([&] {
         result = editor.editor()->MPDisconnect();
         portsHeldAtReturn = !host.grants().empty();
         returned = true;
@@ -134,7 +134,7 @@ TEST_F(EditorSessionTest, PortConfigurationChangeFollowsTheHostsLists)
 
     // From another thread the refresh is posted and S_FALSE answered at once.
     std::atomic<HRESULT> result{S_OK};
-    std::thread worker([&] { result = sink->MPNotify(&MPNOTIFY_PortConfigurationChanged); });
+    std::jthread worker([&] { result = sink->MPNotify(&MPNOTIFY_PortConfigurationChanged); });
     worker.join();
     EXPECT_EQ(result.load(), S_FALSE);
     EXPECT_TRUE(drain());
@@ -245,7 +245,7 @@ TEST_F(EditorSessionTest, HostCancelsItsSynchronisationDuringAWait)
         for (int attempt = 0; attempt < 10 && result == S_OK; ++attempt) {
             const int unanswered = console.unansweredRequests();
             std::atomic<bool> done{false};
-            std::thread hostThread([&] {
+            std::jthread hostThread([&] {
                 result = services->MPSynchronize(toConsole, nullptr, 0);
                 done.store(true);
             });

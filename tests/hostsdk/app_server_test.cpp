@@ -46,7 +46,7 @@ TEST(CAppServer, NamesTheApplicationsThreadAsTheUserInterfaceThread)
     QThread* seenFromWorker = nullptr;
     bool workerIsGui = true;
     QObject* targetFromWorker = nullptr;
-    std::thread worker([&] {
+    std::jthread worker([&] {
         seenFromWorker = CAppServer::Instance().guiThread();
         CAppServer::Instance().release();
         workerIsGui = isGuiThread();
@@ -78,7 +78,7 @@ TEST(CAppServer, BusyPreparationShowsTheWaitCursorUntilTheEventLoopRuns)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // From another thread it is only counted.
-    std::thread worker([] { CAppServer::PrepareForBusyAction(nullptr); });
+    std::jthread worker([] { CAppServer::PrepareForBusyAction(nullptr); });
     worker.join();
     EXPECT_EQ(CAppServer::busyActionCount(), before + 3);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

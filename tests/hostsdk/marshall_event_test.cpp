@@ -72,7 +72,7 @@ TEST(TMarshallEvent, EachFormRunsOnceLaterOnTheUserInterfaceThread)
 {
     Target target;
     OtherTarget second;
-    std::thread poster([&] {
+    std::jthread poster([&] {
         EXPECT_TRUE(TMarshallEvent::post(&target, &record));
         EXPECT_TRUE(TMarshallEvent::post(&target, &recordOne, 41));
         EXPECT_TRUE(TMarshallEvent::post(&target, &recordThree, 7, -8, 9));
@@ -196,7 +196,7 @@ TEST(TMarshallEvent, EventsFromManyThreadsRunExactlyOnce)
     stress = &record;
     Target target;
     std::atomic<int> finished{0};
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &target, &finished] {
             for (int i = 0; i < kPerThread; ++i)
@@ -209,7 +209,7 @@ TEST(TMarshallEvent, EventsFromManyThreadsRunExactlyOnce)
     clock.start();
     while (finished.load() < kThreads && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (std::thread& thread : threads)
+    for (std::jthread& thread : threads)
         thread.join();
     drainPostedEvents();
     stress = nullptr;
@@ -264,7 +264,7 @@ TEST(TMarshallEvent, NothingRunsAfterItsTargetWasDeleted)
     // phaseDone[p] counts the threads that posted all their events for phase p; only then may the
     // user-interface thread delete that phase's target, with many of its events still queued.
     std::vector<std::atomic<int>> phaseDone(kPhases);
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int p = 0; p < kPhases; ++p) {
@@ -286,7 +286,7 @@ TEST(TMarshallEvent, NothingRunsAfterItsTargetWasDeleted)
             ++nextToDelete;
         }
     }
-    for (std::thread& thread : threads)
+    for (std::jthread& thread : threads)
         thread.join();
     ASSERT_EQ(nextToDelete, kPhases);
     drainPostedEvents();
@@ -314,7 +314,7 @@ TEST(TMarshallEvent, QueuedEventsOfDeletedTargetsAreDropped)
     std::vector<std::unique_ptr<Target>> targets;
     for (int i = 0; i < kTargets; ++i)
         targets.push_back(std::make_unique<Target>());
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&targets] {
             for (int i = 0; i < kPerTarget; ++i) {
@@ -323,7 +323,7 @@ TEST(TMarshallEvent, QueuedEventsOfDeletedTargetsAreDropped)
             }
         });
     }
-    for (std::thread& thread : threads)
+    for (std::jthread& thread : threads)
         thread.join();
     for (int k = 0; k < kTargets; k += 2)
         targets[static_cast<std::size_t>(k)].reset();

@@ -209,14 +209,14 @@ TEST_F(PictureServerTest, PicturesAskedForOnManyThreadsAtOnceAreDrawnAsAlone)
     }
     ASSERT_EQ(asked.size(), size_t(4));
     std::vector<std::vector<QImage>> got(8);
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (size_t t = 0; t < got.size(); ++t) {
         threads.emplace_back([&asked, &got, t] {
             for (const SPictureEntry* entry : asked)
                 got[t].push_back(CPictureGenerator::picture(entry->name, kRatio));
         });
     }
-    for (std::thread& thread : threads)
+    for (std::jthread& thread : threads)
         thread.join();
     for (size_t i = 0; i < asked.size(); ++i) {
         const QImage alone = CPictureGenerator::render(*asked[i], kRatio);

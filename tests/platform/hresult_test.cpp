@@ -94,14 +94,14 @@ TEST(Interlocked, IncrementsFromManyThreadsAreNeverLostOrShared)
     constexpr int kPerThread = 20000;
     std::atomic<LONG> counter{0};
     std::vector<std::atomic<int>> seen(kThreads * kPerThread + 1);
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < kPerThread; ++i)
                 seen[static_cast<std::size_t>(InterlockedIncrement(counter))].fetch_add(1);
         });
     }
-    for (std::thread& thread : threads)
+    for (std::jthread& thread : threads)
         thread.join();
     EXPECT_EQ(counter.load(), kThreads * kPerThread);
     for (std::size_t i = 1; i < seen.size(); ++i)

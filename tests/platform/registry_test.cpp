@@ -463,8 +463,8 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
 {
     constexpr int kThreads = 4;
     constexpr int kKeys = 20;
-    std::vector<std::thread> threads;
     std::atomic<int> failures{0};
+    std::vector<std::jthread> threads; // after what the threads use: joined before it goes
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < kKeys; ++i) {
@@ -477,7 +477,7 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
             }
         });
     }
-    for (std::thread& thread : threads)
+    for (std::jthread& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
 

@@ -279,7 +279,7 @@ int saveAsOrdinaryUser(TestDocument& document)
     if (geteuid() != 0)
         return document.saveDocument(nullptr, 0);
     int result = 0;
-    std::thread saver([&] {
+    std::jthread saver([&] {
         setfsuid(65534);
         result = document.saveDocument(nullptr, 0);
     });

@@ -501,7 +501,7 @@ TEST_F(ControllerTest, AnAdditionalSelectedChannelViewKeepsTheChannelItWasOpened
 TEST_F(ControllerTest, PreloadingBuildsOneUnboundStripOnTheUserInterfaceThreadAndLetsItGo)
 {
     QPointer<QWidget> preloaded;
-    std::thread connecting([this] { TEditorController::postPreload(api); });
+    std::jthread connecting([this] { TEditorController::postPreload(api); });
     connecting.join();
     QCoreApplication::processEvents();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -609,7 +609,7 @@ TEST_F(ControllerTest, AutomixSuffixFollowsTheRunningStateOnce)
 TEST_F(ControllerTest, BlinkTimerIsMadeOnTheUserInterfaceThreadFromAHeartbeatHeardElsewhere)
 {
     (void)commands();
-    std::thread midi([this] { api.setHardOnline(); });
+    std::jthread midi([this] { api.setHardOnline(); });
     midi.join();
     ASSERT_TRUE(drain());
     QTimer* blink = nullptr;

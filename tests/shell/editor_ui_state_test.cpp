@@ -329,7 +329,7 @@ TEST_F(EditorUIStateTest, ACaptureOffTheUserInterfaceThreadKeepsTheLastCapture)
     state.capture();
     const QByteArray captured = api.windowStates();
     openWindow<MainMixerLayerWindow>(nullptr, MixerLayer, -1, &api, nullptr, nullptr, nullptr);
-    std::thread host([this] { state.capture(); });
+    std::jthread host([this] { state.capture(); });
     host.join();
     EXPECT_EQ(api.windowStates(), captured);
 }

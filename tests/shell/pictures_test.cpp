@@ -106,7 +106,7 @@ TEST(ShellThread, IsGuiThreadOnlyOnTheApplicationThread)
     // A standard thread: its join orders the answer before the read, also for ThreadSanitizer
     // (QThread::wait() joins inside Qt, out of its sight).
     bool onWorker = true;
-    std::thread worker([&] { onWorker = isGuiThread(); });
+    std::jthread worker([&] { onWorker = isGuiThread(); });
     worker.join();
     EXPECT_FALSE(onWorker);
 }

@@ -281,7 +281,7 @@ TEST_F(WindowFactoryTest, BlockedRequestsOpenNothingAndCloseNothing)
 TEST_F(WindowFactoryTest, CallsFromAnotherThreadAnswerNullAndLeaveTheListsClean)
 {
     TimeDisplay* result = reinterpret_cast<TimeDisplay*>(1);
-    std::thread caller([&] {
+    std::jthread caller([&] {
         result = openWindow<TimeDisplay>(nullptr, TimecodeCounter, -1, &api, nullptr, nullptr, nullptr);
     });
     caller.join();

@@ -59,7 +59,7 @@ public:
     {
         QObject::disconnect(cable.pair.editorSide(), &TMidiEndpoint::received, api.get(), nullptr);
         QObject::connect(cable.pair.editorSide(), &TMidiEndpoint::received, api.get(), [this](const QByteArray& message) {
-            std::thread reader([&] {
+            std::jthread reader([&] {
                 api->receiveMIDI(int(message.size()), reinterpret_cast<const UINT8*>(message.constData()));
             });
             reader.join();

@@ -132,7 +132,7 @@ TEST_F(EqCurveTest, ChangesReceivedOnAnotherThreadArriveAsOneRedraw)
     flatBands();
     bind(kChannel);
     ASSERT_TRUE(drain());
-    std::thread([this] {
+    std::jthread([this] {
         api->storeReceivedValue(kInputEQ, kBand[3][0], kChannel, 0, MemApiTest::kLocal);
         api->storeReceivedValue(kInputEQ, kBand[3][2], kChannel, -180, MemApiTest::kLocal);
     }).join();

@@ -47,7 +47,7 @@ protected:
         cable.console.setTimeInterval(0);
         api->setMidiOutput(new CableOutput(cable.pair.editorSide()));
         QObject::connect(cable.pair.editorSide(), &TMidiEndpoint::received, api.get(), [this](const QByteArray& message) {
-            std::thread reader([&] {
+            std::jthread reader([&] {
                 readerThread = QThread::currentThread();
                 api->receiveMIDI(int(message.size()), reinterpret_cast<const UINT8*>(message.constData()));
             });
@@ -152,7 +152,7 @@ TEST_F(FaderBindingTest, BurstOffTheUserInterfaceThreadCoalescesIntoOneRefresh)
     bind();
     ASSERT_TRUE(cable.drain(*api));
     texts.clear();
-    std::thread([this] {
+    std::jthread([this] {
         for (int value = 100; value <= 1000; value += 100) {
             api->storeReceivedValue(kInputFader, 0, kChannel, value, MemApiTest::kLocal);
         }
@@ -167,7 +167,7 @@ TEST_F(FaderBindingTest, FaderDeletedWithARefreshPendingIsNotTouched)
 {
     bind();
     ASSERT_TRUE(cable.drain(*api));
-    std::thread([this] { fader->process(nullptr, procRefresh, 0); }).join();
+    std::jthread([this] { fader->process(nullptr, procRefresh, 0); }).join();
     ASSERT_EQ(fader->pendingRefresh(), 1);
     delete fader;
     fader = nullptr;

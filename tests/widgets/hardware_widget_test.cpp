@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace LinkTest;
 using MemApiTest::kBackupKeySelect;
@@ -110,7 +111,7 @@ TEST_F(HardwareWidgetTest, ChangeFromAnotherThreadArrivesOnTheUserInterfaceThrea
 {
     bind();
     QSignalSpy changes(tracker, &CHardwareWidget::channelChanged);
-    std::thread([this] { tracker->changeChannel(42); }).join();
+    std::jthread([this] { tracker->changeChannel(42); }).join();
     EXPECT_EQ(changes.count(), 0) << "not before the event loop runs";
     ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
     EXPECT_EQ(tracker->ownChannel(), 42);

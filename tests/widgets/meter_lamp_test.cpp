@@ -93,7 +93,7 @@ TEST_F(ThresholdMeterTest, LevelsFromAnotherThreadArriveInsideThePostedEvent)
     api->setOnline(true);
     setGate(1);
     api->bindMemoryProxies(&window, kChannel);
-    std::thread reader([&] { deliver(*lamp, 8191); });
+    std::jthread reader([&] { deliver(*lamp, 8191); });
     reader.join();
     EXPECT_EQ(lamp->level(), 0);
     ASSERT_TRUE(waitUntil([&] { return lamp->currentPicture() == 1; }));

@@ -205,7 +205,7 @@ TEST(MeterThreadTest, DeliveriesOffTheInterfaceThreadArriveInsideThePostedEvent)
 {
     CMeter meter;
     meter.setMeterImage(picture(7, 72));
-    std::thread reader([&] {
+    std::jthread reader([&] {
         deliver(meter, 4095, 8191);
         deliver(meter, 2052, 8191);
     });
@@ -218,7 +218,7 @@ TEST(MeterThreadTest, DeliveriesOffTheInterfaceThreadArriveInsideThePostedEvent)
 TEST(MeterThreadTest, DeliveriesForADeletedMeterAreDropped)
 {
     auto* meter = new CMeter;
-    std::thread reader([&] { deliver(*meter, 4095); });
+    std::jthread reader([&] { deliver(*meter, 4095); });
     reader.join();
     delete meter;
     EXPECT_TRUE(flushPostedEvents()); // the posted delivery must not reach the deleted meter

@@ -253,7 +253,7 @@ TEST_F(OnOffButtonTest, RefreshFromAnotherThreadIsCarriedToTheUserInterfaceThrea
     setFromEditor(25, 0, 4, 0);
     COnOffButton* button = makeButton(QStringLiteral("FEkInputChannelOn/kChannelOn"), 4);
     ASSERT_TRUE(drain());
-    std::thread([&] { api->storeReceivedValue(25, 0, 4, 1, MemApiTest::kLocal); }).join();
+    std::jthread([&] { api->storeReceivedValue(25, 0, 4, 1, MemApiTest::kLocal); }).join();
     EXPECT_FALSE(button->isOn()) << "the other thread touched the widget";
     EXPECT_TRUE(waitUntil([&] { return button->isOn(); }));
 }

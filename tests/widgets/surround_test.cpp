@@ -203,7 +203,7 @@ TEST_F(SurroundTest, DragWritesBothCoordinatesAsOneChange)
     observer.onProcess = [&] {
         seenY.push_back(api->getValue(kInputSurround, 6, kChannel));
         std::atomic<bool> taken{false};
-        std::thread other([&] {
+        std::jthread other([&] {
             api->lock();
             taken = true;
             api->unlock();

@@ -53,7 +53,7 @@ TEST(EffectEditorFrameConstruction, ARefreshBeforeSetUpDoesNothingOnAnyThread)
     RefreshEventCounter counter;
     editor.installEventFilter(&counter);
     editor.effectChanged();
-    std::thread other([&] { editor.effectChanged(); });
+    std::jthread other([&] { editor.effectChanged(); });
     other.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.count.load(), 0) << "no event is posted without a memory API";
@@ -239,7 +239,7 @@ TEST_F(FrameFixture, ARefreshOnAnotherThreadPostsExactlyOneEventAndChangesNothin
     editor->installEventFilter(&counter);
     const int refreshes = editor->workingRefreshes;
 
-    std::thread other([&] { editor->effectChanged(); });
+    std::jthread other([&] { editor->effectChanged(); });
     other.join();
     EXPECT_EQ(editor->workingRefreshes, refreshes) << "nothing is done off the user-interface thread";
     QCoreApplication::sendPostedEvents(editor, CEffectEditorFrame::EditorRefreshEventType);
@@ -254,7 +254,7 @@ TEST_F(FrameFixture, ARefreshEventForADeletedEditorIsDropped)
     loadOwnEffect(3);
     QPointer<TestEditor> editor = openForUnit(3);
     ASSERT_FALSE(editor.isNull());
-    std::thread other([&] { editor->effectChanged(); });
+    std::jthread other([&] { editor->effectChanged(); });
     other.join();
     delete editor->parentWidget();
     turnEventLoop();

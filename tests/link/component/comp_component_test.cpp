@@ -189,7 +189,7 @@ TEST(SimpleMarshallerTest, WaitedRecordReturnsTheResultAndLivesOnForItsGracePeri
     CountedTarget target;
     std::atomic<bool> returned{false};
     std::atomic<HRESULT> result{S_OK};
-    std::thread caller([&] {
+    std::jthread caller([&] {
         // The target is not an editor object: the record runs nothing and reports so.
         result = TSimpleMarshaller::marshal(new IMPInitialise_MPDisconnect_params(&target),
                                             &IMPInitialise_MPDisconnect_params::run);

@@ -419,7 +419,7 @@ TEST_F(LibraryEmulatorTest, SynchronisationFromTheConsoleCarriesAutomix)
 
     std::atomic<bool> done{false};
     int result = -1;
-    std::thread worker([&] {
+    std::jthread worker([&] {
         result = api->receiveFromConsole(true, nullptr, nullptr);
         done.store(true);
     });

@@ -190,7 +190,7 @@ TEST(MemApiLifecycleTest, UserInterfaceThreadIsTheApplicationServers)
         EXPECT_EQ(server.guiThread(), QThread::currentThread());
         EXPECT_TRUE(isGuiThread());
         bool workerIsGui = true;
-        std::thread([&] { workerIsGui = isGuiThread(); }).join();
+        std::jthread([&] { workerIsGui = isGuiThread(); }).join();
         EXPECT_FALSE(workerIsGui);
     }
     EXPECT_EQ(server.useCount(), base) << "and gives it back";
@@ -216,7 +216,7 @@ TEST(MemApiLifecycleTest, LockIsRecursiveAndKeepsOtherThreadsOut)
     api.setValue(kInputFader, 0, 1, 600, kLocal, 0); // takes the lock a third time
     std::atomic<pid_t> writerId{0};
     std::atomic<bool> written{false};
-    std::thread writer([&] {
+    std::jthread writer([&] {
         writerId = gettid();
         api.setValue(kInputFader, 0, 1, 601, kLocal, 0);
         written = true;

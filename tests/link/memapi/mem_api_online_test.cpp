@@ -99,13 +99,13 @@ TEST_F(OnlineStateTest, EnteringTheOnlineStateAsksForAutomixStateAndSamplingRate
 
 TEST_F(OnlineStateTest, HeartbeatFromTheMidiThreadIsHandledOnTheUserInterfaceThread)
 {
-    std::thread([this] { api->setHardOnline(); }).join();
+    std::jthread([this] { api->setHardOnline(); }).join();
     EXPECT_FALSE(api->hasHeartbeat()) << "carried to the user-interface thread";
     EXPECT_TRUE(waitUntil([&] { return api->hasHeartbeat(); }));
     ASSERT_EQ(seen.threads.size(), 1u);
     EXPECT_EQ(seen.threads[0], QThread::currentThread());
 
-    std::thread([this] { api->setHardOffline(); }).join();
+    std::jthread([this] { api->setHardOffline(); }).join();
     EXPECT_TRUE(waitUntil([&] { return !api->hasHeartbeat(); }));
     ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(seen.stateChanged, (std::vector<bool>{true, false}));

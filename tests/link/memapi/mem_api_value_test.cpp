@@ -258,7 +258,7 @@ TEST_F(MemApiValueTest, DeferredNotificationRunsLaterOnTheUserInterfaceThread)
 TEST_F(MemApiValueTest, DeferredWriteOnAnotherThreadIsNotifiedOnTheUserInterfaceThread)
 {
     api->beginDeferredNotification();
-    std::thread([this] { api->setValue(kInputFader, 0, 4, 700, kLocal, 1); }).join();
+    std::jthread([this] { api->setValue(kInputFader, 0, 4, 700, kLocal, 1); }).join();
     EXPECT_EQ(api->getValue(kInputFader, 0, 4), 700);
     EXPECT_TRUE(api->notified().empty());
 
@@ -271,7 +271,7 @@ TEST_F(MemApiValueTest, DeferredWriteOnAnotherThreadIsNotifiedOnTheUserInterface
 TEST_F(MemApiValueTest, UndeferredWriteIsNotifiedOnTheWritersThread)
 {
     QThread* writerThread = nullptr;
-    std::thread([&] {
+    std::jthread([&] {
         writerThread = QThread::currentThread();
         api->setValue(kInputFader, 0, 4, 700, kLocal, 1);
     }).join();

@@ -405,7 +405,7 @@ TEST_F(MemProxyBindingTest, ReceivedValuesRefreshBoundWidgetsOnTheUserInterfaceT
 {
     BoundWidget fader(&window, QStringLiteral("fader"), QStringLiteral("FEkInputFader"));
     api->bindMemoryProxies(&fader, 3);
-    std::thread([this] { api->storeReceivedValue(kInputFader, 0, 3, 555, kLocal); }).join();
+    std::jthread([this] { api->storeReceivedValue(kInputFader, 0, 3, 555, kLocal); }).join();
     EXPECT_TRUE(waitUntil([&] { return fader.shown == 555; }));
 }
 

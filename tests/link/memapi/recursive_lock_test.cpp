@@ -24,7 +24,7 @@ TEST(RecursiveLockTest, ContendedHoldsShortAndLongAreExclusive)
     std::atomic<int> overlaps{0};
     std::atomic<int> notHeld{0};
     long long counter = 0; // guarded by lock
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
@@ -53,7 +53,7 @@ TEST(RecursiveLockTest, ContendedHoldsShortAndLongAreExclusive)
             }
         });
     }
-    for (std::thread& thread : threads) {
+    for (std::jthread& thread : threads) {
         thread.join();
     }
     EXPECT_EQ(overlaps.load(), 0);
@@ -69,7 +69,7 @@ TEST(RecursiveLockTest, WaiterGetsItOnlyAfterTheHoldersLastUnlock)
     TRecursiveLock lock;
     lock.lock();
     std::atomic<bool> taken{false};
-    std::thread waiter([&] {
+    std::jthread waiter([&] {
         lock.lock();
         taken = true;
         lock.unlock();

@@ -346,7 +346,7 @@ TEST_F(MeterHubTest, SuspendedMeteringRequestsNothingAndTakesNoData)
 
     hub().resumeMetering();
     EXPECT_TRUE(meterRequests().empty()) << "still suspended once";
-    std::thread([this] { hub().resumeMetering(); }).join(); // the bulk transfer's thread
+    std::jthread([this] { hub().resumeMetering(); }).join(); // the bulk transfer's thread
     EXPECT_EQ(meterRequests().size(), 1u);
     EXPECT_TRUE(waitUntil([&] { return hub().requestTimer()->isActive(); })) << "armed on the user-interface thread";
     hub().resumeMetering(); // one too many

@@ -84,7 +84,7 @@ TEST_F(NotifierTest, BoundNotifierFollowsItsAddress)
     api->setValue(kInputFader, 0, 6, 400, kLocal, 0);
     EXPECT_EQ(announced.values.size(), 2u) << "another channel";
 
-    std::thread([this] {
+    std::jthread([this] {
         for (int value = 500; value < 510; ++value) {
             api->setValue(kInputFader, 0, 5, value, kLocal, 0);
         }
@@ -354,7 +354,7 @@ TEST_F(CurrentTimeTest, ConsoleTimeCodeArrivesOnTheMidiThreadAndIsRefreshedOnThe
     // The reader runs on the MIDI thread: the value is announced there, the refresh follows here.
     const Bytes message = timeMessage({0x00, 0x01, 0x01, 0x01, 0x01});
     QThread* midi = nullptr;
-    std::thread([&] {
+    std::jthread([&] {
         midi = QThread::currentThread();
         api->receiveMIDI(int(message.size()), message.data());
     }).join();
@@ -454,7 +454,7 @@ TEST_F(NameObserverTest, ObserverWithoutAShortNameIgnoresIt)
 TEST_F(NameObserverTest, NameWrittenCharacterByCharacterIsReloadedAFewTimesAtMost)
 {
     const QString name = QStringLiteral("Kick drum inside");
-    std::thread([&] {
+    std::jthread([&] {
         for (int i = 0; i < name.size(); ++i) {
             api->setValue(kInputChannelName, 4 + i, 3, name.at(i).unicode(), kAll, 0);
         }
@@ -475,19 +475,19 @@ TEST_F(NameObserverTest, ReloadReadsTheMemoryWithoutHoldingTheObserverMutex)
     std::atomic<bool> armed{false};
     std::vector<bool> mutexFree;
     std::promise<void> taken;
-    std::thread other;
+    std::jthread other;
     api->onNameRead = [&] {
         if (QThread::currentThread() != QCoreApplication::instance()->thread() || !armed.exchange(false)) {
             return;
         }
-        other = std::thread([&] {
+        other = std::jthread([&] {
             (void)names.pendingCount();
             taken.set_value();
         });
         mutexFree.push_back(taken.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready);
     };
     armed = true;
-    std::thread([&] { api->setValue(kInputChannelName, 4, 3, 'G', kAll, 0); }).join();
+    std::jthread([&] { api->setValue(kInputChannelName, 4, 3, 'G', kAll, 0); }).join();
     const bool drained = drain(*api);
     if (other.joinable()) {
         other.join(); // a mutex the reload held is let go once it has read the name

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(HubDeliveryTest, BurstFromAnotherThreadIsDeliveredOnceOnTheUserInterfaceThread)
 {
-    std::thread([this] {
+    std::jthread([this] {
         for (int i = 0; i < 10; ++i) {
             hub.notify(nullptr);
         }
@@ -85,7 +85,7 @@ TEST_F(HubDeliveryTest, BurstFromAnotherThreadIsDeliveredOnceOnTheUserInterfaceT
     EXPECT_EQ(receiver.calls()[0].operation, 0);
     EXPECT_FALSE(hub.isPending());
 
-    std::thread([this] { hub.notify(nullptr); }).join();
+    std::jthread([this] { hub.notify(nullptr); }).join();
     ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 2) << "the next burst is delivered again";
 }
@@ -93,7 +93,7 @@ TEST_F(HubDeliveryTest, BurstFromAnotherThreadIsDeliveredOnceOnTheUserInterfaceT
 TEST_F(HubDeliveryTest, DeferredDeliveryCarriesTheFirstTwoBytes)
 {
     const UINT8 data[] = {0x12, 0x34, 0x56};
-    std::thread([&] { hub.notify(data); }).join();
+    std::jthread([&] { hub.notify(data); }).join();
     ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(receiver.count(), 1);
     EXPECT_EQ(receiver.calls()[0].data, (Bytes{0x12, 0x34}));
@@ -101,7 +101,7 @@ TEST_F(HubDeliveryTest, DeferredDeliveryCarriesTheFirstTwoBytes)
 
 TEST_F(HubDeliveryTest, NotificationOnTheUserInterfaceThreadIsDeliveredAtOnceAndThePendingOneLater)
 {
-    std::thread([this] { hub.notify(nullptr); }).join();
+    std::jthread([this] { hub.notify(nullptr); }).join();
     const UINT8 data[] = {0x01, 0x02};
     hub.notify(data);
     ASSERT_EQ(receiver.count(), 1) << "delivered at once";
@@ -116,7 +116,7 @@ TEST_F(HubDeliveryTest, DirectHubDeliversEveryCallOnTheNotifyingThread)
 {
     QThread* notifier = nullptr;
     const UINT8 data[] = {0xAB, 0xCD};
-    std::thread([&] {
+    std::jthread([&] {
         notifier = QThread::currentThread();
         for (int i = 0; i < 3; ++i) {
             direct.notify(data);
@@ -139,7 +139,7 @@ TEST_F(HubDeliveryTest, PendingDeliveryOfADestroyedHubIsDropped)
                      [this](const UINT8* data, int operation, UInt32 extra) {
                          receiver.process(data, operation, extra);
                      });
-    std::thread([&] { doomed->notify(nullptr); }).join();
+    std::jthread([&] { doomed->notify(nullptr); }).join();
     doomed.reset();
     ASSERT_TRUE(flushPostedEvents());
     EXPECT_EQ(receiver.count(), 0);
@@ -158,7 +158,7 @@ TEST(HubQueueTest, HubsDueTogetherDeliverOnceEachInTheOrderTheyCameDue)
         QObject::connect(hubs.back().get(), &TObserverProxy::trigger, hubs.back().get(),
                          [&delivered, index](const UINT8*, int, UInt32) { delivered.push_back(index); });
     }
-    std::thread([&hubs] {
+    std::jthread([&hubs] {
         for (int index = kHubs - 1; index >= 0; --index) {
             hubs[size_t(index)]->notify(nullptr);
         }
@@ -209,7 +209,7 @@ TEST(HubQueueTest, HubsToldTogetherDeliverOnceEachInTheGivenOrder)
         told.push_back(hubs[size_t(index)].get());
     }
     Qt::HANDLE notifier = nullptr;
-    std::thread([&] {
+    std::jthread([&] {
         notifier = QThread::currentThreadId();
         hubs[kAlreadyDue]->notify(nullptr);
         TObserverProxy::notifyAll(told);
@@ -371,8 +371,8 @@ TEST_F(ObserverRegistrationTest, DataHubGetsTheMessage)
 
 TEST_F(ObserverRegistrationTest, HubMadeOnAnotherThreadDeliversOnTheUserInterfaceThread)
 {
-    std::thread([this] { api->registerObserver(&first, key, nullptr); }).join();
-    std::thread([this] { api->notifyObservers(kInputFader, 0, 3); }).join();
+    std::jthread([this] { api->registerObserver(&first, key, nullptr); }).join();
+    std::jthread([this] { api->notifyObservers(kInputFader, 0, 3); }).join();
     ASSERT_TRUE(flushPostedEvents());
     ASSERT_EQ(first.count(), 1);
     EXPECT_EQ(first.calls()[0].thread, QThread::currentThread());
@@ -382,7 +382,7 @@ TEST_F(ObserverRegistrationTest, HubMadeOnAnotherThreadDeliversOnTheUserInterfac
 
 TEST_F(ObserverRegistrationTest, OneRefreshEventPerProxyInFlight)
 {
-    std::thread([this] {
+    std::jthread([this] {
         for (int i = 0; i < 5; ++i) {
             api->postObserverEvent(&first);
         }
@@ -425,7 +425,7 @@ TEST_F(ObserverRegistrationTest, NotifyingUnderTheMemoryApiLockWhileReceiversRea
     api->registerObserver(&first, key, nullptr);
     first.onProcess = [this] { api->getValue(kInputFader, 0, 3); };
     std::atomic<bool> done{false};
-    std::thread midi([&] {
+    std::jthread midi([&] {
         for (int i = 0; i < 2000; ++i) {
             api->lock();
             api->notifyObserverHub(key, nullptr);
@@ -443,7 +443,7 @@ TEST_F(ObserverRegistrationTest, NotifyingUnderTheMemoryApiLockWhileReceiversRea
 TEST_F(ObserverRegistrationTest, ValueWrittenFromAWorkerReachesItsObserverOnTheUserInterfaceThread)
 {
     api->registerObserver(&first, key, nullptr);
-    std::thread([this] {
+    std::jthread([this] {
         for (int value = 1; value <= 10; ++value) {
             api->setValue(kInputFader, 0, 3, value * 10, kLocal, 0);
         }

@@ -151,7 +151,7 @@ TEST(NamedAddressRegistry, ConcurrentOpenCloseAndLookups)
     // One user keeps the registry open; others open, look up and close at the same time.
     ASSERT_EQ(openNamedAddressRegistry(), 1);
     std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&failures] {
             for (int i = 0; i < 2000; ++i) {
@@ -169,7 +169,7 @@ TEST(NamedAddressRegistry, ConcurrentOpenCloseAndLookups)
             }
         });
     }
-    for (std::thread& thread : threads) {
+    for (std::jthread& thread : threads) {
         thread.join();
     }
     EXPECT_EQ(failures.load(), 0);

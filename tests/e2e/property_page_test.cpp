@@ -503,7 +503,7 @@ TEST_F(PropertyPageTest, CallsFromAHostThreadReturnAtOnceAndRunOnTheUserInterfac
     std::atomic<HRESULT> activated{E_FAIL};
     std::atomic<HRESULT> moved{E_FAIL};
     const RECT place{0, 0, 640, 480};
-    std::thread worker([&] {
+    std::jthread worker([&] {
         activated = page->Activate(windowHandle(), &rect, FALSE);
         moved = page->Move(&place);
     });
@@ -515,7 +515,7 @@ TEST_F(PropertyPageTest, CallsFromAHostThreadReturnAtOnceAndRunOnTheUserInterfac
     EXPECT_TRUE(waitUntil([&] { return qobject_cast<QMdiArea*>(window.centralWidget()) != nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return window.size() == QSize(640, 480); }));
 
-    std::thread deactivate([&] { page->Deactivate(); });
+    std::jthread deactivate([&] { page->Deactivate(); });
     deactivate.join();
     EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
 }

@@ -438,6 +438,34 @@ TEST_F(PropertyPageTest, TheLateNoticeOfAWindowsOwnStateIsNoConsoleRequest)
     EXPECT_TRUE(timeDisplays().isEmpty()) << "and toggles it only once";
 }
 
+// A request of the console has arrived and its notice still waits for the user-interface thread when
+// a window writes its own state at the same address. The openers refuse everything while the state is
+// written, so the request is not served by the notice of that write but by its own, afterwards.
+TEST_F(PropertyPageTest, ARequestThatArrivesAsTheWindowWritesItsStateIsServedAfterwards)
+{
+    QMdiArea* workspace = activateForConsoleRequests();
+    ASSERT_NE(workspace, nullptr);
+    constexpr int kOstrlWinTime = 4;
+    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
+    consoleRequest(kOstrlWinTime, 1);
+    ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
+    ASSERT_TRUE(drain());
+    QMdiSubWindow* frame = timeDisplays().first();
+    ASSERT_EQ(workspace->activeSubWindow(), frame);
+    TMemAPIBasic* api = memAPI();
+
+    const int before = api->windowRequestCount(kOstrlWinTime);
+    consoleRequest(kOstrlWinTime, 1);
+    ASSERT_TRUE(TestWait::pollUntil([&] { return api->windowRequestCount(kOstrlWinTime) > before; }))
+        << "the request arrived while this thread's events wait";
+    frame->hide();
+    frame->show();
+    workspace->setActiveSubWindow(frame);
+    EXPECT_TRUE(waitUntil([&] { return timeDisplays().isEmpty(); })) << "the request closes the active window";
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(timeDisplays().isEmpty());
+}
+
 // Each message of the console is one request, however the messages arrive: two sent back to back,
 // which reach the editor before it serves the first, open the window and close it again.
 TEST_F(PropertyPageTest, EachOfTheConsolesRequestsTogglesTheWindowOnce)

@@ -2,6 +2,7 @@
 
 #include "hostsdk/app_server.h"
 #include "link/memapi/mem_api_basic.h"
+#include "shell/factory/window_controller.h"
 
 COstrlNotifier::COstrlNotifier(QObject* parent)
     : CSimpleNotifier(parent)
@@ -30,11 +31,15 @@ void COstrlNotifier::process(const UINT8* data, int operation, UInt32 extra)
         api->postObserverEvent(this);
         return;
     }
+    const int value = api->getValue(element, parameter(), channel());
+    setCachedValue(value);
+    // While a window writes its own state here the openers refuse every request: one counted by then
+    // is served by the notice that its reader posts after counting it.
+    if (TWindowController::of(*api).windowRequestBlockCount() > 0)
+        return;
     const int received = api->windowRequestCount(parameter());
     const int requests = received - m_requestsServed;
     m_requestsServed = received;
-    const int value = api->getValue(element, parameter(), channel());
-    setCachedValue(value);
     // A request that reaches the editor while one of its modal dialogs is open opens nothing.
     if (api->modalDialogCount() > 0)
         return;

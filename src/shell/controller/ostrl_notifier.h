@@ -12,7 +12,8 @@
 // (TMemAPIBasic::windowRequestCount), whatever the refreshes were for: the notice of a state that
 // the editor's windows wrote at the address, even one that arrives after the write, announces
 // nothing, and two requests told in one refresh toggle twice. The requests before binding are not
-// announced.
+// announced, and a refresh while the windows' openers are blocked (a window writes its state) leaves
+// the requests for the next one.
 class COstrlNotifier : public CSimpleNotifier {
     Q_OBJECT
 

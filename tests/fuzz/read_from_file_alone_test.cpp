@@ -5,6 +5,10 @@
 #include "fuzz_memory_api.h"
 
 #include "link/memapi/mem_api.h"
+#include "memory/base/mem_result.h"
+#include "memory/elements/element.h"
+#include "memory/elements/mixer_memory.h"
+#include "memory/rules/rule_elements.h"
 #include "memory/tables/element_numbers.h"
 #include "platform/hresult.h"
 
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,6 +167,177 @@ TEST(ReadFromFileAloneTest, TheWholeMirrorAfterAReadIsTheFilesWhateverWasReadBef
             EXPECT_TRUE(alone.unchanged(*editor)) << "the same whole mirror as B read alone";
             EXPECT_EQ(sessionState(*editor), aloneSession);
         }
+    }
+}
+
+// ---- Values that the change rules tie to others ---------------------------------------------------------
+
+namespace rules = RuleElements;
+
+// The mode that byte 0 of a document fuzz input names (fuzz/reader_fuzz.h).
+int modeOf(const QByteArray& input)
+{
+    constexpr int kModes[] = {TMemAPI::kDocumentHost, TMemAPI::kDocumentEditorFile, TMemAPI::kDocumentBody,
+                              TMemAPI::kDocumentHost};
+    return kModes[input.at(0) & 0x03];
+}
+
+// Found by fuzzing: an editor file whose surround bus assignments hold roles more than once (the 3.1
+// and 5.1 formats role 0 on every bus, the 6.1 format 6 6 1 0 0 0 0). Each read into the same editor
+// turned every assignment round by one place. The read makes each one whole: a bus keeps its role
+// unless an earlier bus holds it, and the others take the roles left, lowest first.
+constexpr const char* kRepeatedRoles = "document-surround-bus-assignment-no-permutation";
+
+struct Assignment {
+    int param;
+    std::vector<int> roles;
+};
+const Assignment kWholeAssignments[] = {
+    {rules::kSurr31BusAssign, {0, 1, 2, 3}},
+    {rules::kSurr51BusAssign, {0, 1, 2, 3, 4, 5}},
+    {rules::kSurr61BusAssign, {6, 2, 1, 0, 3, 4, 5}},
+};
+
+// What the editor read before the file: nothing, the file itself, or another document of the corpus.
+struct ReadBefore {
+    const char* name;
+    const char* document;
+};
+const ReadBefore kReadsBefore[] = {
+    {"into a fresh editor", nullptr},
+    {"twice", kRepeatedRoles},
+    {"after a fresh editor's file", "editor_file"},
+    {"after a host document", "host_document"},
+    {"after a mirror alone", "tagged_mirror"},
+    {"after a file with other knob bounds", "document-A-widened-knob-range"},
+};
+
+TEST(ReadFromFileAloneTest, ABusAssignmentThatIsNoPermutationIsMadeWholeWhateverWasReadBefore)
+{
+    const QByteArray input = corpusFile("document", kRepeatedRoles);
+    ASSERT_EQ(modeOf(input), TMemAPI::kDocumentEditorFile);
+    MirrorSnapshot alone;
+    QByteArray aloneSession;
+    for (const ReadBefore& before : kReadsBefore) {
+        SCOPED_TRACE(before.name);
+        const auto editor = freshEditor();
+        if (before.document != nullptr) {
+            const QByteArray document = corpusFile("document", before.document);
+            ASSERT_EQ(readDocument(*editor, documentBody(document), modeOf(document)), 0);
+        }
+        ASSERT_EQ(readDocument(*editor, documentBody(input), TMemAPI::kDocumentEditorFile), 0);
+        for (const Assignment& assignment : kWholeAssignments) {
+            for (size_t bus = 0; bus < assignment.roles.size(); ++bus) {
+                const int role = editor->getValue(rules::kSetupSurrBusAssign, assignment.param, int(bus));
+                EXPECT_EQ(role, assignment.roles[bus]) << "format " << assignment.param << ", bus " << bus;
+            }
+        }
+        if (before.document == nullptr) {
+            alone.take(*editor);
+            aloneSession = sessionState(*editor);
+            continue;
+        }
+        EXPECT_TRUE(alone.unchanged(*editor)) << "the same whole mirror as the file read alone";
+        EXPECT_EQ(sessionState(*editor), aloneSession);
+    }
+}
+
+// One value of the mirror: element, channel, parameter, value.
+struct Held {
+    int element;
+    int channel;
+    int param;
+    int value;
+};
+
+// A file holding values that a change rule ties to other values, and a file read before it whose
+// values the rule would work from if it ran on the values as they are read. Both are written by
+// editors whose mirrors held the values as the console sends them (without the editor's rules); held
+// is what the file leaves, however it is read.
+struct TiedValuesCase {
+    const char* name;
+    std::vector<Held> before;
+    std::vector<Held> file;
+    Held held;
+};
+
+const std::vector<TiedValuesCase>& tiedValuesCases()
+{
+    static const std::vector<TiedValuesCase> cases = {
+        {"the solo safe of inputs that the file does not pair",
+         {{rules::kInputPair, 0, rules::kPair, 1}, {rules::kInputPair, 1, rules::kPair, 1},
+          {rules::kSetupSoloChOn, 0, rules::kSoloChSafe, 1}, {rules::kSetupSoloChOn, 1, rules::kSoloChSafe, 1}},
+         {{rules::kSetupSoloChOn, 0, rules::kSoloChSafe, 1}},
+         {rules::kSetupSoloChOn, 0, rules::kSoloChSafe, 1}},
+        {"the global recall safe of buses that the file does not pair",
+         {{rules::kBusPair, 2, rules::kPair, 1}, {rules::kBusPair, 3, rules::kPair, 1},
+          {rules::kGlobalRecallSafeBus, 2, 0, 1}, {rules::kGlobalRecallSafeBus, 3, 0, 1}},
+         {{rules::kGlobalRecallSafeBus, 2, 0, 1}},
+         {rules::kGlobalRecallSafeBus, 2, 0, 1}},
+        {"the fade time of AUX that the file does not pair",
+         {{rules::kAUXPair, 4, rules::kPair, 1}, {rules::kAUXPair, 5, rules::kPair, 1},
+          {rules::kGlobalAUXFadeTime, 4, 0, 50}, {rules::kGlobalAUXFadeTime, 5, 0, 50}},
+         {{rules::kGlobalAUXFadeTime, 4, 0, 50}, {rules::kGlobalAUXFadeTime, 5, 0, 20}},
+         {rules::kGlobalAUXFadeTime, 4, 0, 50}},
+        {"a user-layer strip holding a code that no channel answers to",
+         {{rules::kUserAssignableLayer, 0, 3, 40}},
+         {{rules::kUserAssignableLayer, 0, 3, 122}},
+         {rules::kUserAssignableLayer, 0, 3, 0}},
+        {"an SPL 85 reference of 1",
+         {{rules::kSetupSurrMonitor, 0, rules::kSurrMonitorSPL85, 1},
+          {rules::kSetupSurrMonitor, 0, rules::kMonitorSurrSPL85Level, 100}},
+         {{rules::kSetupSurrMonitor, 0, rules::kSurrMonitorSPL85, 1},
+          {rules::kSetupSurrMonitor, 0, rules::kMonitorSurrSPL85Level, 1}},
+         {rules::kSetupSurrMonitor, 0, rules::kMonitorSurrSPL85Level, 1}},
+        {"a snap to SPL 85 without SPL 85",
+         {{rules::kSetupSurrMonitor, 0, rules::kSnapToSPL85, 1}},
+         {{rules::kSetupSurrMonitor, 0, rules::kSnapToSPL85, 1}},
+         {rules::kSetupSurrMonitor, 0, rules::kSnapToSPL85, 1}},
+        {"an AUX following surround beyond the file's surround mode",
+         {{rules::kSceneSurroundMode, 0, rules::kSurroundMode, 1}},
+         {{rules::kSceneSurroundMode, 0, rules::kSurroundMode, 1}, {rules::kAUXPair, 4, rules::kPairFS, 1}},
+         {rules::kAUXPair, 4, rules::kPairFS, 0}},
+    };
+    return cases;
+}
+
+// An editor file of a fresh editor whose mirror holds the values.
+QByteArray editorFileHolding(const std::vector<Held>& values)
+{
+    const auto editor = freshEditor();
+    for (const Held& v : values) {
+        const int result = editor->mixerMemory()->element(v.element)->writeValue(v.channel, v.param, v.value, false);
+        EXPECT_TRUE(result == kMemOk || result == kMemNoChange) << v.element << "/" << v.param << "/" << v.channel;
+    }
+    const QByteArray file = FuzzSupport::writeDocument(*editor, TMemAPI::kDocumentEditorFile);
+    EXPECT_FALSE(file.isEmpty());
+    return file;
+}
+
+TEST(ReadFromFileAloneTest, ValuesThatRulesTieToOthersAreTheFilesWhateverWasReadBefore)
+{
+    constexpr int kMode = TMemAPI::kDocumentEditorFile;
+    for (const TiedValuesCase& c : tiedValuesCases()) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = editorFileHolding(c.file);
+        const QByteArray before = editorFileHolding(c.before);
+
+        const auto alone = freshEditor();
+        ASSERT_EQ(readDocument(*alone, file, kMode), 0);
+        const auto twice = freshEditor();
+        ASSERT_EQ(readDocument(*twice, file, kMode), 0);
+        ASSERT_EQ(readDocument(*twice, file, kMode), 0);
+        const auto afterOther = freshEditor();
+        ASSERT_EQ(readDocument(*afterOther, before, kMode), 0);
+        ASSERT_EQ(readDocument(*afterOther, file, kMode), 0);
+
+        MirrorSnapshot mirror;
+        mirror.take(*alone);
+        for (FreshEditor* editor : {alone.get(), twice.get(), afterOther.get()}) {
+            EXPECT_EQ(editor->getValue(c.held.element, c.held.param, c.held.channel), c.held.value);
+        }
+        EXPECT_TRUE(mirror.unchanged(*twice)) << "read twice";
+        EXPECT_TRUE(mirror.unchanged(*afterOther)) << "read after the other file";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "memory/base/mem_result.h"
 #include "memory/base/memory_helpers.h"
+#include "memory/rules/surround_rules.h"
 
 #include <vector>
 
@@ -85,4 +86,13 @@ int CSetupCollection::validateRecord(std::span<const uint8_t> record, std::span<
         return CCollectionBase::validateRecord(relabelled, out, index, converted);
     }
     return CCollectionBase::validateRecord(record, out, index, converted);
+}
+
+int CSetupCollection::unpackRecord(int index, uint32_t marks, bool compare, std::span<uint8_t> record)
+{
+    const int result = CCollectionBase::unpackRecord(index, marks, compare, record);
+    if (result == kMemOk && compare) {
+        SurroundRules::makeBusAssignmentsWhole(elements(), marks);
+    }
+    return result;
 }

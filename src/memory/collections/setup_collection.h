@@ -21,4 +21,9 @@ public:
     // than to the setup (meter layer switch, remote switch latch, converter rates, solo state, automix
     // enable, monitor panel state).
     static bool keepsPresentValue(int element, int param);
+
+    // After the values, each surround format's bus assignment is made whole: the assignment's rule
+    // stores a recall's roles as they come, and a record may hold an assignment that is no
+    // permutation.
+    int unpackRecord(int index, uint32_t marks, bool compare, std::span<uint8_t> record) override;
 };

@@ -321,7 +321,8 @@ bool inputSoloRule(ElementArray elements, ParamChange& change, uint32_t marks)
         }
         return soloSwitch(elements, change, marks, soloKindOf(kInputSolo));
     case kSoloChSafe:
-        return followPartner(elements, change, marks, kInputPair);
+        // A recall of the setup brings the partner's own switch.
+        return isRecalling(elements) || followPartner(elements, change, marks, kInputPair);
     default:
         return true;
     }
@@ -440,7 +441,12 @@ bool userLayerRule(ElementArray elements, ParamChange& change, uint32_t marks)
 {
     const int code = change.value;
     if ((code >= 121 && code <= 124) || code > kLastUserLayerCode) {
-        return false; // no channel answers to these codes
+        // No channel answers to these codes. A recall leaves the strip empty instead of keeping what
+        // it held before the recall.
+        if (!isRecalling(elements)) {
+            return false;
+        }
+        change.value = 0;
     }
     const int layer = channelOf(change);
     const int strip = paramOf(change);

@@ -70,7 +70,7 @@ void releaseAssignedMasterSolo(ElementArray elements, int layer, int strip, uint
 // ---- Rules --------------------------------------------------------------------------------------
 
 // kSetupSoloChOn: the input solo switch (refused on a raised fader in fader-release mode); the solo
-// safe follows the pair.
+// safe follows the pair, except in a recall of the setup, which brings the partner's own.
 bool inputSoloRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kSetupSoloMasterOn: the output solo switch.
 bool outputSoloRule(ElementArray elements, ParamChange& change, uint32_t marks);
@@ -86,7 +86,8 @@ bool soloSetupRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kBackupSolo: the console-wide solo kind; the rule stores it itself and answers false.
 bool soloStateRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kUserAssignableLayer: a code sits on one strip of a layer at a time; a strip that gives up a master
-// releases the master's solo unless another strip still holds it.
+// releases the master's solo unless another strip still holds it. A code no channel answers to is
+// refused, and in a recall empties the strip.
 bool userLayerRule(ElementArray elements, ParamChange& change, uint32_t marks);
 
 } // namespace SoloRules

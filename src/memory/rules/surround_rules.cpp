@@ -55,6 +55,57 @@ constexpr std::array<BassPreset, 8> kBassPresets = {{
     {1, 3, 2, 0, 10},
 }};
 
+// The surround formats' bus assignments: the parameter of kSetupSurrBusAssign and the buses (and
+// roles) of the format.
+struct BusAssignFormat {
+    int param;
+    int buses;
+};
+constexpr BusAssignFormat kBusAssignFormats[] = {
+    {kSurr31BusAssign, 4},
+    {kSurr51BusAssign, 6},
+    {kSurr61BusAssign, 7},
+};
+constexpr int kMostAssignedBuses = 7;
+
+// The buses of the format whose assignment param is; 0 for another parameter.
+int assignedBuses(int param)
+{
+    for (const BusAssignFormat& format : kBusAssignFormats) {
+        if (format.param == param) {
+            return format.buses;
+        }
+    }
+    return 0;
+}
+
+// One format's assignment made a permutation: in bus order a bus keeps its role unless an earlier bus
+// holds it or it lies beyond the format; those buses take the roles no bus holds, lowest first.
+void makeAssignmentWhole(ElementArray elements, const BusAssignFormat& format, uint32_t marks)
+{
+    std::array<bool, kMostAssignedBuses> held{};
+    std::array<bool, kMostAssignedBuses> keeps{};
+    for (int bus = 0; bus < format.buses; ++bus) {
+        const int role = valueOf(elements, kSetupSurrBusAssign, bus, format.param);
+        const auto at = static_cast<size_t>(bus);
+        keeps[at] = role >= 0 && role < format.buses && !held[static_cast<size_t>(role)];
+        if (keeps[at]) {
+            held[static_cast<size_t>(role)] = true;
+        }
+    }
+    int free = 0; // as many roles are free as buses keep none, so the search stays inside the format
+    for (int bus = 0; bus < format.buses; ++bus) {
+        if (keeps[static_cast<size_t>(bus)]) {
+            continue;
+        }
+        while (held[static_cast<size_t>(free)]) {
+            ++free;
+        }
+        held[static_cast<size_t>(free)] = true;
+        setOther(elements, kSetupSurrBusAssign, bus, format.param, free, marks);
+    }
+}
+
 // Monitor buses that the monitor bus solo covers, by surround mode 0-3 (0 for another mode).
 int soloBusCount(int mode)
 {
@@ -273,6 +324,21 @@ void restoreStdSources(ElementArray elements, uint32_t marks)
 
 } // namespace
 
+void endSurroundFollowBeyondMode(ElementArray elements, int mode, uint32_t marks)
+{
+    const int firstStopped = mode == 0 ? 0 : mode == 1 ? 4 : mode == 2 ? 6 : 8;
+    for (int aux = firstStopped; aux < 8; ++aux) {
+        setOther(elements, kAUXPair, aux, kPairFS, 0, marks);
+    }
+}
+
+void makeBusAssignmentsWhole(ElementArray elements, uint32_t marks)
+{
+    for (const BusAssignFormat& format : kBusAssignFormats) {
+        makeAssignmentWhole(elements, format, marks);
+    }
+}
+
 int partnerSurroundDirection(int pattern, int direction)
 {
     if (pattern < 0 || pattern >= kPatternCount || direction < 0 || direction >= kDirectionCount) {
@@ -441,11 +507,7 @@ bool surroundModeRule(ElementArray elements, ParamChange& change, uint32_t marks
     if (mode == 0) {
         setOther(elements, kBackupKeySelect, 0, kKeySelectPanLink, 0, marks);
     }
-    // The AUX beyond those the mode lets follow surround stop following.
-    const int firstStopped = mode == 0 ? 0 : mode == 1 ? 4 : mode == 2 ? 6 : 8;
-    for (int aux = firstStopped; aux < 8; ++aux) {
-        setOther(elements, kAUXPair, aux, kPairFS, 0, marks);
-    }
+    endSurroundFollowBeyondMode(elements, mode, marks);
     setMonitor(elements, kMonitorBusSolo, 0, marks);
     const int buses = elements[kSetupSurrMoniBus]->channelCount();
     for (int bus = 0; bus < buses; ++bus) {
@@ -658,7 +720,8 @@ bool surroundMonitorRule(ElementArray elements, ParamChange& change, uint32_t ma
         }
         return true;
     case kMonitorSurrSPL85Level:
-        if (monitorValue(elements, kSurrMonitorSPL85) == 1) {
+        // A recall brings the reference and the snap with its record: stored as they come.
+        if (!recalling && monitorValue(elements, kSurrMonitorSPL85) == 1) {
             if (value <= 1) {
                 return false;
             }
@@ -682,6 +745,9 @@ bool surroundMonitorRule(ElementArray elements, ParamChange& change, uint32_t ma
         }
         return true;
     case kSnapToSPL85:
+        if (recalling) {
+            return true;
+        }
         if (value != 0) {
             return monitorValue(elements, kSurrMonitorSPL85) != 0;
         }
@@ -755,12 +821,15 @@ bool monitorPatchRule(ElementArray, ParamChange& change, uint32_t)
 bool busAssignRule(ElementArray elements, ParamChange& change, uint32_t marks)
 {
     const int param = paramOf(change);
-    int buses;
-    switch (param) {
-    case kSurr31BusAssign: buses = 4; break;
-    case kSurr51BusAssign: buses = 6; break;
-    case kSurr61BusAssign: buses = 7; break;
-    default: return true;
+    const int buses = assignedBuses(param);
+    if (buses == 0) {
+        return true;
+    }
+    if (isRecalling(elements)) {
+        // A recall brings every bus's role with its record: each is stored as it comes, and the
+        // recall makes the assignment whole afterwards (makeBusAssignmentsWhole). A swap here would
+        // work on the roles that the buses held before the recall.
+        return true;
     }
     const int bus = channelOf(change);
     if (bus >= buses) {

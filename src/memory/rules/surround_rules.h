@@ -46,6 +46,15 @@ void reapplyBassManagePattern(ElementArray elements, uint32_t marks);
 // going on counts up and dims; going off counts down and releases the dim with the last one.
 bool dimBackCount(ElementArray elements, int switchElement, int value, uint32_t marks);
 
+// The AUX beyond those that the surround mode lets follow surround stop following (kPairFS of
+// kAUXPair).
+void endSurroundFollowBeyondMode(ElementArray elements, int mode, uint32_t marks);
+// Makes each format's bus assignment (kSetupSurrBusAssign) a permutation of its roles again after a
+// recall stored the roles as they came: in bus order, a bus keeps its role unless an earlier bus holds
+// it already or the role lies beyond the format; such buses take the roles that no bus holds, lowest
+// first. The result depends on the stored assignment alone; a permutation stays as it is.
+void makeBusAssignmentsWhole(ElementArray elements, uint32_t marks);
+
 // ---- Rules --------------------------------------------------------------------------------------
 
 // kScenePanMode: a pan-linked AUX pair's mode is shared with every linked pair and the channel mode.
@@ -62,13 +71,15 @@ bool channelPanRule(ElementArray elements, ParamChange& change, uint32_t marks);
 bool auxPanRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kInputSurround: a surround-linked pair derives the partner from the channel.
 bool inputSurroundRule(ElementArray elements, ParamChange& change, uint32_t marks);
-// kSetupSurrMonitor: monitor matrix, bass management, bus solo, SPL 85, speaker oscillator.
+// kSetupSurrMonitor: monitor matrix, bass management, bus solo, SPL 85, speaker oscillator; a recall
+// stores the SPL 85 reference level and snap as they come.
 bool surroundMonitorRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kSetupSurrMoniBus: the monitor bus solo selection and the oscillator's bus switches.
 bool monitorBusRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kSetupSurrMonitorPatch: the patch points a format does not have are refused.
 bool monitorPatchRule(ElementArray elements, ParamChange& change, uint32_t marks);
-// kSetupSurrBusAssign: each format's assignment stays a permutation (writes swap).
+// kSetupSurrBusAssign: each format's assignment stays a permutation (writes swap); a recall stores
+// its roles as they come.
 bool busAssignRule(ElementArray elements, ParamChange& change, uint32_t marks);
 // kBackupMonitor: the control-room sources and dim.
 bool monitorRule(ElementArray elements, ParamChange& change, uint32_t marks);

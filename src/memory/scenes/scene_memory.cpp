@@ -5,6 +5,7 @@
 #include "memory/compressor/block_compressor.h"
 #include "memory/elements/mixer_memory.h"
 #include "memory/rules/group_rules.h"
+#include "memory/rules/surround_rules.h"
 #include "memory/scenes/mem_file.h"
 #include "memory/scenes/scene_layouts.h"
 
@@ -356,6 +357,9 @@ int CSceneMemory::unpackRecord(int index, uint32_t marks, bool compare, std::spa
         if (surroundAfter != surroundBefore) {
             surround->applyChangeRule(0, 0, surroundAfter, marks);
         }
+        // Also without a change of mode, so that the follow switches after a recall depend on the
+        // record alone, not on the mode held before it.
+        SurroundRules::endSurroundFollowBeyondMode(all, surroundAfter, marks);
     }
     const CElement* panMode = memory().element(kScenePanMode);
     CElement* keySelect = memory().element(kBackupKeySelect);

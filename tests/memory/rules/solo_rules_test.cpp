@@ -90,6 +90,8 @@ TEST(SoloRules, ExclusiveSoloAndPairs)
          join({outputSolo(6, 1), outputSolo(7, 0)})},
         {"the solo safe follows the pair", {{kInputPair, 8, kPair, 1}}, {kSetupSoloChOn, 8, kSoloChSafe, 1}, kMemOk,
          {{kSetupSoloChOn, 8, kSoloChSafe, 1}, {kSetupSoloChOn, 9, kSoloChSafe, 1}}},
+        {"a recall of the setup brings the partner's own", {{kInputPair, 8, kPair, 1}}, {kSetupSoloChOn, 8, kSoloChSafe, 1},
+         kMemOk, {{kSetupSoloChOn, 8, kSoloChSafe, 1}, {kSetupSoloChOn, 9, kSoloChSafe, 0}}, {.recalling = true}},
     });
 }
 
@@ -222,6 +224,8 @@ TEST(SoloRules, UserLayerStrips)
     runCases({
         {"codes 121-124 are refused", {}, {kUserAssignableLayer, 0, 3, 122}, kMemNoChange,
          {{kUserAssignableLayer, 0, 3, 0}}},
+        {"in a recall they empty the strip", {{kUserAssignableLayer, 0, 3, 40}}, {kUserAssignableLayer, 0, 3, 122}, kMemOk,
+         {{kUserAssignableLayer, 0, 3, 0}}, {.recalling = true}},
         {"a channel moves off the strip of the same layer that held it",
          {{kUserAssignableLayer, 1, 3, 40}, {kUserAssignableLayer, 2, 3, 40}}, {kUserAssignableLayer, 1, 7, 40}, kMemOk,
          {{kUserAssignableLayer, 1, 3, 0}, {kUserAssignableLayer, 1, 7, 40}, {kUserAssignableLayer, 2, 3, 40}}},

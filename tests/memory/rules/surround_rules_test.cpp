@@ -389,6 +389,11 @@ TEST(MonitorRules, SplReferenceAndOscillator)
           {kBackupMonitor, 0, kMonitorSurrLevel, 80}, {kSetupSurrMonitor, 0, kMonitorSurrSPL85Level, 80}},
          {kSetupSurrMonitor, 0, kSnapToSPL85, 0}, kMemNoChange, {{kSetupSurrMonitor, 0, kSnapToSPL85, 1}}},
         {"nor set without SPL 85", {}, {kSetupSurrMonitor, 0, kSnapToSPL85, 1}, kMemNoChange, {{kSetupSurrMonitor, 0, kSnapToSPL85, 0}}},
+        {"a recall stores its reference as it comes, also 1", {{kSetupSurrMonitor, 0, kSurrMonitorSPL85, 1}},
+         {kSetupSurrMonitor, 0, kMonitorSurrSPL85Level, 1}, kMemOk, {{kSetupSurrMonitor, 0, kMonitorSurrSPL85Level, 1}},
+         {.recalling = true}},
+        {"and its snap", {}, {kSetupSurrMonitor, 0, kSnapToSPL85, 1}, kMemOk, {{kSetupSurrMonitor, 0, kSnapToSPL85, 1}},
+         {.recalling = true}},
         {"the monitor level moves the snap", {{kSetupSurrMonitor, 0, kSurrMonitorSPL85, 1}, {kSetupSurrMonitor, 0, kMonitorSurrSPL85Level, 70}},
          {kBackupMonitor, 0, kMonitorSurrLevel, 70}, kMemOk, {{kSetupSurrMonitor, 0, kSnapToSPL85, 1}}},
         {"the rotating oscillator switches the oscillator on", {}, {kSetupSurrMonitor, 0, kSpeakerOscRotOn, 1}, kMemOk,
@@ -432,7 +437,43 @@ TEST(MonitorRules, PatchPointsAndBusAssignment)
          {{kSetupSurrBusAssign, 6, kSurr51BusAssign, 0}}},
         {"a value no other bus holds is refused", {{kSetupSurrBusAssign, 0, kSurr31BusAssign, 1}},
          {kSetupSurrBusAssign, 0, kSurr31BusAssign, 2}, kMemNoChange, {{kSetupSurrBusAssign, 0, kSurr31BusAssign, 1}}},
+        {"a recall stores a bus's role as it comes", permutation, {kSetupSurrBusAssign, 1, kSurr51BusAssign, 4}, kMemOk,
+         {{kSetupSurrBusAssign, 1, kSurr51BusAssign, 4}, {kSetupSurrBusAssign, 4, kSurr51BusAssign, 4}}, {.recalling = true}},
     });
+}
+
+// What a recall leaves is made whole by the stored roles alone: each format's assignment is a
+// permutation again, the buses beyond the format keep theirs.
+TEST(MonitorRules, BusAssignmentsMadeWhole)
+{
+    struct Case {
+        const char* name;
+        int param;
+        std::vector<int> stored;
+        std::vector<int> whole;
+    };
+    const Case cases[] = {
+        {"a permutation stays", kSurr51BusAssign, {5, 3, 1, 0, 2, 4}, {5, 3, 1, 0, 2, 4}},
+        {"one role on every bus gives the factory order", kSurr31BusAssign, {0, 0, 0, 0}, {0, 1, 2, 3}},
+        {"the buses after the first holder take the roles left, lowest first", kSurr61BusAssign, {6, 6, 1, 0, 0, 0, 0},
+         {6, 2, 1, 0, 3, 4, 5}},
+        {"the first of two buses keeps a role", kSurr31BusAssign, {3, 2, 3, 2}, {3, 2, 0, 1}},
+    };
+    constexpr int kBeyondEveryFormat = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto memory = makeRuleMemory();
+        std::vector<Value> stored = {{kSetupSurrBusAssign, kBeyondEveryFormat, c.param, 1}};
+        for (size_t bus = 0; bus < c.stored.size(); ++bus) {
+            stored.push_back({kSetupSurrBusAssign, int(bus), c.param, c.stored[bus]});
+        }
+        storeWithoutRules(*memory, stored);
+        SurroundRules::makeBusAssignmentsWhole(memory->elements(), MarkMasks::kAll);
+        for (size_t bus = 0; bus < c.whole.size(); ++bus) {
+            EXPECT_EQ(valueOf(*memory, kSetupSurrBusAssign, int(bus), c.param), c.whole[bus]) << "bus " << bus;
+        }
+        EXPECT_EQ(valueOf(*memory, kSetupSurrBusAssign, kBeyondEveryFormat, c.param), 1) << "a bus beyond the format";
+    }
 }
 
 TEST(MonitorRules, ControlRoomSources)

@@ -792,6 +792,10 @@ TEST_F(TransmitEmulatorTest, TenChangesFromAWorkerCauseOneRefreshAndTheConsoleEn
             api->setValue(kInputFader, 0, 8, value * 50, kAll, 1);
         }
     }).join();
+    // The transmit thread may still hold marks of the writes (the worker found the element claimed):
+    // its scan ends before this thread's events run, so that every notice finds the one delivery
+    // still waiting.
+    ASSERT_TRUE(finishTransmitScan(*api));
     ASSERT_TRUE(waitUntil([&] { return cable.console.memory().element(kInputFader)->value(8, 0) == 500; }));
     ASSERT_TRUE(cable.drain(*api));
     EXPECT_EQ(receiver.count(), 1);

@@ -116,6 +116,28 @@ protected:
             ports->console().reportParameter(kOstrlWindow, parameter, 0);
     }
 
+    static constexpr int kOstrlWinTime = 4;
+    // The frames of the time display (the window of kOstrlWinTime) in the workspace.
+    static QList<QMdiSubWindow*> timeDisplaysIn(QMdiArea& workspace)
+    {
+        return framesOf(workspace, QStringLiteral("Calvan;27"));
+    }
+
+    // The page active for the console's requests, and the time display that one of them opened, active
+    // in the workspace once the link is quiet; null when a step failed.
+    QMdiSubWindow* timeDisplayTheConsoleOpened(QMdiArea*& workspace)
+    {
+        workspace = activateForConsoleRequests();
+        if (workspace == nullptr)
+            return nullptr;
+        consoleRequest(kOstrlWinTime, 1);
+        QMdiArea& area = *workspace;
+        if (!waitUntil([&] { return timeDisplaysIn(area).size() == 1; }) || !drain())
+            return nullptr;
+        QMdiSubWindow* frame = timeDisplaysIn(area).first();
+        return area.activeSubWindow() == frame ? frame : nullptr;
+    }
+
     // The workspace's frames that hold an editor window of the name ("Calvan;<kind>").
     static QList<QMdiSubWindow*> framesOf(QMdiArea& workspace, const QString& name)
     {
@@ -385,8 +407,7 @@ TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesReques
 {
     QMdiArea* workspace = activateForConsoleRequests();
     ASSERT_NE(workspace, nullptr);
-    constexpr int kOstrlWinTime = 4;
-    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
+    const auto timeDisplays = [workspace] { return timeDisplaysIn(*workspace); };
     consoleRequest(kOstrlWinTime, 1);
     ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
     QMdiSubWindow* frame = timeDisplays().first();
@@ -407,15 +428,10 @@ TEST_F(PropertyPageTest, AWindowTheConsoleOpenedKeepsItsStateInTheConsolesReques
 // window the user hid and showed again stays, and the console's next request toggles it once.
 TEST_F(PropertyPageTest, TheLateNoticeOfAWindowsOwnStateIsNoConsoleRequest)
 {
-    QMdiArea* workspace = activateForConsoleRequests();
-    ASSERT_NE(workspace, nullptr);
-    constexpr int kOstrlWinTime = 4;
-    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
-    consoleRequest(kOstrlWinTime, 1);
-    ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
-    ASSERT_TRUE(drain());
-    const QPointer<QMdiSubWindow> frame = timeDisplays().first();
-    ASSERT_EQ(workspace->activeSubWindow(), frame);
+    QMdiArea* workspace = nullptr;
+    const QPointer<QMdiSubWindow> frame = timeDisplayTheConsoleOpened(workspace);
+    ASSERT_NE(frame, nullptr) << "the console's request opens the window";
+    const auto timeDisplays = [workspace] { return timeDisplaysIn(*workspace); };
     TMemAPIBasic* api = memAPI();
     const auto request = [api] { return api->getValue(kOstrlWindow, kOstrlWinTime, 0); };
 
@@ -443,15 +459,10 @@ TEST_F(PropertyPageTest, TheLateNoticeOfAWindowsOwnStateIsNoConsoleRequest)
 // written, so the request is not served by the notice of that write but by its own, afterwards.
 TEST_F(PropertyPageTest, ARequestThatArrivesAsTheWindowWritesItsStateIsServedAfterwards)
 {
-    QMdiArea* workspace = activateForConsoleRequests();
-    ASSERT_NE(workspace, nullptr);
-    constexpr int kOstrlWinTime = 4;
-    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")); };
-    consoleRequest(kOstrlWinTime, 1);
-    ASSERT_TRUE(waitUntil([&] { return timeDisplays().size() == 1; })) << "the console's request opens the window";
-    ASSERT_TRUE(drain());
-    QMdiSubWindow* frame = timeDisplays().first();
-    ASSERT_EQ(workspace->activeSubWindow(), frame);
+    QMdiArea* workspace = nullptr;
+    QMdiSubWindow* frame = timeDisplayTheConsoleOpened(workspace);
+    ASSERT_NE(frame, nullptr) << "the console's request opens the window";
+    const auto timeDisplays = [workspace] { return timeDisplaysIn(*workspace); };
     TMemAPIBasic* api = memAPI();
 
     const int before = api->windowRequestCount(kOstrlWinTime);
@@ -472,8 +483,7 @@ TEST_F(PropertyPageTest, EachOfTheConsolesRequestsTogglesTheWindowOnce)
 {
     QMdiArea* workspace = activateForConsoleRequests();
     ASSERT_NE(workspace, nullptr);
-    constexpr int kOstrlWinTime = 4;
-    const auto timeDisplays = [workspace] { return framesOf(*workspace, QStringLiteral("Calvan;27")).size(); };
+    const auto timeDisplays = [workspace] { return timeDisplaysIn(*workspace).size(); };
     consoleRequest(kOstrlWinTime, 1);
     consoleRequest(kOstrlWinTime, 1);
     ASSERT_TRUE(drain());

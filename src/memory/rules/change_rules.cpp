@@ -26,6 +26,11 @@ void installChangeRules(CMixerMemory& memory)
     memory.setChannelOnRoutine(GroupRules::linkedChannelOn);
 }
 
+bool followPartnerOutsideRecall(ElementArray elements, const ParamChange& change, uint32_t marks, int pairElement)
+{
+    return isRecalling(elements) || followPartner(elements, change, marks, pairElement);
+}
+
 bool followPartner(ElementArray elements, const ParamChange& change, uint32_t marks, int pairElement)
 {
     const int channel = channelOf(change);

@@ -83,6 +83,11 @@ inline int elementOf(const ParamChange& change) { return static_cast<int>(change
 // When the channel is paired (kPair of pairElement), the partner channel receives the same value of
 // the same parameter. Always lets the write proceed.
 bool followPartner(ElementArray elements, const ParamChange& change, uint32_t marks, int pairElement);
+// The same for a value that only the setup record holds, except while a record is recalled: the
+// recall brings the partner's own value, and the pairing it would follow is the one held before the
+// read (the scene, which holds the pairs, comes after the setup), so a recalled value is stored as it
+// comes.
+bool followPartnerOutsideRecall(ElementArray elements, const ParamChange& change, uint32_t marks, int pairElement);
 // Lets the write proceed unchanged.
 bool acceptChange(ElementArray elements, ParamChange& change, uint32_t marks);
 // Drops a direct write: the value is derived and only other rules write it.

@@ -44,13 +44,11 @@ bool followPartnerRule(ElementArray elements, ParamChange& change, uint32_t mark
     return followPartner(elements, change, marks, PairElement);
 }
 
-// The same for a value that only the setup record holds. A recall of the setup brings the partner's
-// own value, and the pairing it would follow is the one held before the read (the scene, which holds
-// the pairs, comes after the setup): a recalled value is stored as it comes.
+// The same for a value that only the setup record holds (followPartnerOutsideRecall).
 template <int PairElement>
 bool setupFollowPartnerRule(ElementArray elements, ParamChange& change, uint32_t marks)
 {
-    return isRecalling(elements) || followPartner(elements, change, marks, PairElement);
+    return followPartnerOutsideRecall(elements, change, marks, PairElement);
 }
 
 template <int PairElement>

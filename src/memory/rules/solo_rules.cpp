@@ -321,8 +321,7 @@ bool inputSoloRule(ElementArray elements, ParamChange& change, uint32_t marks)
         }
         return soloSwitch(elements, change, marks, soloKindOf(kInputSolo));
     case kSoloChSafe:
-        // A recall of the setup brings the partner's own switch.
-        return isRecalling(elements) || followPartner(elements, change, marks, kInputPair);
+        return ChangeRules::followPartnerOutsideRecall(elements, change, marks, kInputPair);
     default:
         return true;
     }
